@@ -1,0 +1,87 @@
+// Small helpers shared by the crypto tests: hex texts, deterministic
+// pseudo-random bytes and a byte_sink that collects into a vector.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "putty/support.h"
+
+namespace crypto_test {
+
+using bytes = std::vector<unsigned char>;
+
+inline bytes from_hex(const std::string& hex) {
+    bytes out;
+    int hi = -1;
+    for (char c : hex) {
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else continue;  // blanks and separators
+        if (hi < 0) hi = v;
+        else {
+            out.push_back(static_cast<unsigned char>(hi * 16 + v));
+            hi = -1;
+        }
+    }
+    return out;
+}
+
+inline std::string to_hex(const void* data, size_t len) {
+    static const char digits[] = "0123456789abcdef";
+    auto p = static_cast<const unsigned char*>(data);
+    std::string s;
+    for (size_t i = 0; i < len; ++i) {
+        s += digits[p[i] >> 4];
+        s += digits[p[i] & 15];
+    }
+    return s;
+}
+inline std::string to_hex(const bytes& b) {
+    return to_hex(b.data(), b.size());
+}
+
+inline bytes text_bytes(const std::string& s) {
+    return bytes(s.begin(), s.end());
+}
+
+// The same bytes on every run for a given seed.
+inline bytes pseudo_random_bytes(size_t n, uint32_t seed) {
+    std::mt19937 gen(seed);
+    bytes out(n);
+    for (auto& b : out) b = static_cast<unsigned char>(gen() >> 24);
+    return out;
+}
+
+struct vector_sink {
+    crypto::byte_sink sink;
+    bytes data;
+    vector_sink() { crypto::byte_sink_init(&sink, write); }
+    vector_sink(const vector_sink&) = delete;
+    vector_sink& operator=(const vector_sink&) = delete;
+    static void write(crypto::byte_sink* s, const void* p, size_t n) {
+        auto self = reinterpret_cast<vector_sink*>(reinterpret_cast<char*>(s) - offsetof(vector_sink, sink));
+        auto b = static_cast<const unsigned char*>(p);
+        self->data.insert(self->data.end(), b, b + n);
+    }
+    std::string text() const { return std::string(data.begin(), data.end()); }
+};
+
+// Output of a shell command (for the Python peer); empty when it failed.
+inline std::string run_command(const std::string& cmd) {
+    std::string out;
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) out.append(buf, n);
+    if (pclose(f) != 0) out.clear();
+    return out;
+}
+
+}  // namespace crypto_test
