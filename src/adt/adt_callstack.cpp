@@ -3,10 +3,10 @@
 #include <backtrace.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
-#include <execinfo.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <unwind.h>
 
 #include <atomic>
 #include <cerrno>
@@ -38,6 +38,36 @@ backtrace_state* symbolState() {
     return state;
 }
 
+struct UnwindState {
+    void** frames;
+    int count;
+    int max;
+    int skip;
+};
+
+_Unwind_Reason_Code unwindStep(_Unwind_Context* context, void* arg) {
+    auto* st = static_cast<UnwindState*>(arg);
+    uintptr_t pc = _Unwind_GetIP(context);
+    if (pc == 0) return _URC_END_OF_STACK;
+    if (st->skip > 0) {
+        --st->skip;
+        return _URC_NO_REASON;
+    }
+    if (st->count >= st->max) return _URC_END_OF_STACK;
+    st->frames[st->count++] = reinterpret_cast<void*>(pc);
+    return _URC_NO_REASON;
+}
+
+// Return addresses of the calling chain; frames[0] is the caller of this
+// function. The unwinder is called directly because the sanitizers wrap
+// backtrace() and add frames of their own.
+__attribute__((noinline)) int captureFrames(void** frames, int max) {
+    UnwindState st{frames, 0, max, 1};
+    _Unwind_Backtrace(unwindStep, &st);
+    asm volatile("" ::: "memory");
+    return st.count;
+}
+
 // Interrupting another thread: the signal handler records that thread's
 // chain here and flips the state.
 struct RemoteCapture {
@@ -51,7 +81,7 @@ int remoteSignal() { return SIGRTMIN + 4; }
 
 void remoteHandler(int) {
     int saved = errno;
-    g_remote.count = backtrace(g_remote.frames, kMaxFrames);
+    g_remote.count = captureFrames(g_remote.frames, kMaxFrames);
     g_remote.state.store(2, std::memory_order_release);
     errno = saved;
 }
@@ -59,10 +89,10 @@ void remoteHandler(int) {
 void installRemoteHandler() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // backtrace loads its unwinder on first use; doing that here keeps
-        // the signal handler from loading it.
+        // The unwinder reads its tables on first use; doing that here keeps
+        // the signal handler from doing it.
         void* prime[1];
-        backtrace(prime, 1);
+        captureFrames(prime, 1);
         struct sigaction sa {};
         sa.sa_handler = remoteHandler;
         sigemptyset(&sa.sa_mask);
@@ -151,7 +181,7 @@ void DescribeAddress(uint64_t address, SymbolInfo& info) {
 __attribute__((noinline)) CallStack::CallStack(int skip) {
     // Frame 0 is this constructor, frame 1 its caller.
     void* frames[kMaxFrames];
-    int n = backtrace(frames, kMaxFrames);
+    int n = captureFrames(frames, kMaxFrames);
     int drop = 2 + (skip > 0 ? skip : 0);
     if (n > drop) SetFrames(frames + drop, n - drop);
     asm volatile("" ::: "memory");
@@ -192,7 +222,7 @@ __attribute__((noinline)) void CallStack::Capture(long threadId, int skip) {
     _errorText.Clear();
     if (threadId == 0 || threadId == currentThreadId()) {
         void* frames[kMaxFrames];
-        int n = backtrace(frames, kMaxFrames);
+        int n = captureFrames(frames, kMaxFrames);
         int drop = 1 + (skip > 0 ? skip : 0);
         SetFrames(frames + drop, n > drop ? n - drop : 0);
         asm volatile("" ::: "memory");

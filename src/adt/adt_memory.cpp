@@ -147,9 +147,9 @@ void ThrowOutOfMemory() { throw std::bad_alloc(); }
 
 }  // namespace adt
 
-void MemoryManager::usageText(char* buffer) {
-    uint64_t b = bytesUsed();
-    int32_t c = blockCount();
+void MemoryManager::usageText(char* buffer) { formatUsage(buffer, bytesUsed(), blockCount()); }
+
+void MemoryManager::formatUsage(char* buffer, uint64_t b, int32_t c) {
     char* p = buffer;
     if (b > 1001000000ull) {
         p = adt::AppendGroupedNumber(p, b / 1000000);

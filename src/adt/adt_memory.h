@@ -35,9 +35,11 @@ public:
         return h[0] <= _lastSerial.load(std::memory_order_relaxed) && h[1] == kLive;
     }
 
-    // Writes the usage text ("1 001 Kb/12") into buffer, at most 23 bytes
+    // Writes the usage text ("1 001 Kb/12") into buffer, at most 32 bytes
     // with the terminating zero.
     static void usageText(char* buffer);
+    // The same text for given counters.
+    static void formatUsage(char* buffer, uint64_t bytes, int32_t blocks);
 
     // Counters for diagnostics; a moment-old value is acceptable.
     static int32_t blockCount() { return _blockCount.load(std::memory_order_relaxed); }
