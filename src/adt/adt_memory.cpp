@@ -1,9 +1,8 @@
 #include "adt/adt_memory.h"
 
-#include <malloc.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "adt/adt_log.h"
@@ -14,8 +13,6 @@
 constinit std::atomic<uintptr_t> MemoryManager::_lowBound{UINTPTR_MAX};
 constinit std::atomic<uintptr_t> MemoryManager::_highBound{0};
 constinit std::atomic<uint32_t> MemoryManager::_lastSerial{0};
-constinit std::atomic<int32_t> MemoryManager::_blockCount{0};
-constinit std::atomic<uint64_t> MemoryManager::_bytesUsed{0};
 
 namespace {
 
@@ -24,7 +21,7 @@ constinit std::atomic<MemoryManager::ReleaseHook> g_releaseHook{nullptr};
 struct BlockHeader {
     uint32_t serial;
     uint32_t state;
-    uint64_t reserved;
+    uint64_t size;  // requested bytes
 };
 static_assert(sizeof(BlockHeader) == MemoryManager::kHeaderSize);
 
@@ -34,10 +31,115 @@ inline BlockHeader* headerOf(void* user) {
 
 inline void* userOf(void* block) { return static_cast<char*>(block) + MemoryManager::kHeaderSize; }
 
-// The size bookkeeping counts what the platform allocator really reserved.
-inline size_t heapSize(void* block) { return malloc_usable_size(block); }
+// Bookkeeping without shared cache lines: every thread keeps running sums
+// (written only by their owner, read by anybody) and a run of serial
+// numbers; a thread that ends hands its sums to the retired totals.
+constexpr uint32_t kSerialRun = 4096;
+
+struct ThreadStats {
+    std::atomic<int64_t> blocks{0};
+    std::atomic<int64_t> bytes{0};
+    uint32_t serialNext = 0;
+    uint32_t serialEnd = 0;
+    ThreadStats* next = nullptr;
+    ThreadStats* prev = nullptr;
+};
+
+// Never destroyed: threads may allocate while static objects are torn down.
+struct Registry {
+    std::mutex lock;
+    ThreadStats* head = nullptr;
+    std::atomic<int64_t> retiredBlocks{0};
+    std::atomic<int64_t> retiredBytes{0};
+};
+alignas(Registry) unsigned char g_registryStorage[sizeof(Registry)];
+std::once_flag g_registryOnce;
+
+Registry& registry() {
+    std::call_once(g_registryOnce, [] { new (g_registryStorage) Registry; });
+    return *reinterpret_cast<Registry*>(g_registryStorage);
+}
+
+// Counts of a thread with no statistics record (before it is registered or
+// after it was retired) go straight to the retired totals.
+thread_local ThreadStats* t_stats = nullptr;
+thread_local bool t_retired = false;
+
+struct ThreadStatsOwner {
+    ThreadStats stats;
+    ThreadStatsOwner() {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> g(r.lock);
+        stats.next = r.head;
+        if (r.head) r.head->prev = &stats;
+        r.head = &stats;
+    }
+    ~ThreadStatsOwner() {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> g(r.lock);
+        r.retiredBlocks.fetch_add(stats.blocks.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        r.retiredBytes.fetch_add(stats.bytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        if (stats.prev) stats.prev->next = stats.next;
+        else r.head = stats.next;
+        if (stats.next) stats.next->prev = stats.prev;
+        t_stats = nullptr;
+        t_retired = true;
+    }
+};
+
+ThreadStats* threadStats() {
+    if (t_stats) return t_stats;
+    if (t_retired) return nullptr;
+    // Flag first: registering allocates nothing, but the owner's
+    // constructor must not recurse into this path.
+    t_retired = true;
+    thread_local ThreadStatsOwner owner;
+    t_retired = false;
+    t_stats = &owner.stats;
+    return t_stats;
+}
+
+inline void addCounts(ThreadStats* st, int64_t blocks, int64_t bytes) {
+    if (st) {
+        // Only the owner writes, so a plain load and store suffice.
+        st->blocks.store(st->blocks.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
+        st->bytes.store(st->bytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+    } else {
+        Registry& r = registry();
+        r.retiredBlocks.fetch_add(blocks, std::memory_order_relaxed);
+        r.retiredBytes.fetch_add(bytes, std::memory_order_relaxed);
+    }
+}
+
+inline uint32_t nextSerial(ThreadStats* st) {
+    if (!st) return MemoryManager::lastSerialAtomic().fetch_add(1, std::memory_order_relaxed) + 1;
+    if (st->serialNext == st->serialEnd) {
+        uint32_t base = MemoryManager::lastSerialAtomic().fetch_add(kSerialRun, std::memory_order_relaxed);
+        st->serialNext = base + 1;
+        st->serialEnd = base + 1 + kSerialRun;
+    }
+    return st->serialNext++;
+}
 
 }  // namespace
+
+std::atomic<uint32_t>& MemoryManager::lastSerialAtomic() { return _lastSerial; }
+
+int32_t MemoryManager::blockCount() {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> g(r.lock);
+    int64_t n = r.retiredBlocks.load(std::memory_order_relaxed);
+    for (ThreadStats* s = r.head; s; s = s->next) n += s->blocks.load(std::memory_order_relaxed);
+    return static_cast<int32_t>(n);
+}
+
+uint64_t MemoryManager::bytesUsed() {
+    Registry& r = registry();
+    std::lock_guard<std::mutex> g(r.lock);
+    int64_t n = r.retiredBytes.load(std::memory_order_relaxed);
+    for (ThreadStats* s = r.head; s; s = s->next) n += s->bytes.load(std::memory_order_relaxed);
+    return static_cast<uint64_t>(n);
+}
 
 void MemoryManager::updateBounds(void* ptr) {
     auto p = reinterpret_cast<uintptr_t>(ptr);
@@ -50,17 +152,17 @@ void MemoryManager::updateBounds(void* ptr) {
 }
 
 void* MemoryManager::alloc(size_t size) {
-    if (size > SIZE_MAX - kHeaderSize) return nullptr;
+    if (size > SIZE_MAX / 2 - kHeaderSize) return nullptr;
     void* block = std::malloc(size + kHeaderSize);
     if (!block) return nullptr;
+    ThreadStats* st = threadStats();
     auto* h = static_cast<BlockHeader*>(block);
-    h->serial = _lastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
+    h->serial = nextSerial(st);
     h->state = kLive;
-    h->reserved = 0;
+    h->size = size;
     void* user = userOf(block);
     updateBounds(user);
-    _blockCount.fetch_add(1, std::memory_order_relaxed);
-    _bytesUsed.fetch_add(heapSize(block), std::memory_order_relaxed);
+    addCounts(st, 1, static_cast<int64_t>(size + kHeaderSize));
     return user;
 }
 
@@ -74,15 +176,15 @@ void* MemoryManager::realloc(void* ptr, size_t size) {
         adt::LogError("realloc invalid ptr header");
         return nullptr;
     }
-    if (size > SIZE_MAX - kHeaderSize) return nullptr;
-    void* block = headerOf(ptr);
-    size_t oldSize = heapSize(block);
-    void* moved = std::realloc(block, size + kHeaderSize);
+    if (size > SIZE_MAX / 2 - kHeaderSize) return nullptr;
+    BlockHeader* h = headerOf(ptr);
+    size_t oldSize = h->size;
+    auto* moved = static_cast<BlockHeader*>(std::realloc(h, size + kHeaderSize));
     if (!moved) return nullptr;
-    size_t newSize = heapSize(moved);
+    moved->size = size;
     void* user = userOf(moved);
     updateBounds(user);
-    _bytesUsed.fetch_add(newSize - oldSize, std::memory_order_relaxed);
+    addCounts(threadStats(), 0, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
     return user;
 }
 
@@ -98,14 +200,13 @@ void MemoryManager::free(void* ptr) {
     }
     BlockHeader* h = headerOf(ptr);
     h->state = kReleased;
-    size_t size = heapSize(h);
+    size_t size = h->size;
     // Freed memory is filled so that a stale pointer reads a recognisable
     // pattern instead of plausible data.
-    std::memset(ptr, kFreeFill, size - kHeaderSize);
-    if (auto hook = g_releaseHook.load(std::memory_order_relaxed)) hook(ptr, size - kHeaderSize);
+    std::memset(ptr, kFreeFill, size);
+    if (auto hook = g_releaseHook.load(std::memory_order_relaxed)) hook(ptr, size);
     std::free(h);
-    _blockCount.fetch_sub(1, std::memory_order_relaxed);
-    _bytesUsed.fetch_sub(size, std::memory_order_relaxed);
+    addCounts(threadStats(), -1, -static_cast<int64_t>(size + kHeaderSize));
 }
 
 size_t MemoryManager::blockSize(void* ptr) {
@@ -118,10 +219,7 @@ size_t MemoryManager::blockSize(void* ptr) {
         adt::LogError("blockSize invalid ptr header");
         return 0;
     }
-    size_t size = heapSize(headerOf(ptr));
-    if (size >= kHeaderSize) return size - kHeaderSize;
-    adt::LogError("blockSize invalid blkSize");
-    return 0;
+    return headerOf(ptr)->size;
 }
 
 void MemoryManager::setReleaseHook(ReleaseHook hook) { g_releaseHook.store(hook); }

@@ -41,10 +41,12 @@ public:
     // The same text for given counters.
     static void formatUsage(char* buffer, uint64_t bytes, int32_t blocks);
 
-    // Counters for diagnostics; a moment-old value is acceptable.
-    static int32_t blockCount() { return _blockCount.load(std::memory_order_relaxed); }
-    static uint64_t bytesUsed() { return _bytesUsed.load(std::memory_order_relaxed); }
+    // Counters for diagnostics; a moment-old value is acceptable. Threads
+    // keep their own running sums, so reading adds them up.
+    static int32_t blockCount();
+    static uint64_t bytesUsed();
     static uint32_t lastSerial() { return _lastSerial.load(std::memory_order_relaxed); }
+    static std::atomic<uint32_t>& lastSerialAtomic();
 
     // Test hook: called with the user bytes of a block just before it goes
     // back to the heap.
@@ -54,9 +56,8 @@ public:
 private:
     static std::atomic<uintptr_t> _lowBound;
     static std::atomic<uintptr_t> _highBound;
+    // Highest serial reserved by any thread; threads take serials in runs.
     static std::atomic<uint32_t> _lastSerial;
-    static std::atomic<int32_t> _blockCount;
-    static std::atomic<uint64_t> _bytesUsed;
 };
 
 namespace adt {

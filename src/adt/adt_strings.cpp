@@ -413,11 +413,11 @@ void StringBuffer::Truncate(int length) {
     _data[length] = 0;
 }
 
-StringBuffer& StringBuffer::Append(const char* chars, int length) {
+StringBuffer& StringBuffer::AppendGrowing(const char* chars, int length) {
     if (length <= 0) return *this;
     if (_freeCount < length) {
         if (static_cast<int64_t>(_usedCount) + length > INT32_MAX / 2) ThrowOutOfMemory();
-        // The source may lie inside this buffer.
+        // The source may lie inside this buffer, which can move.
         if (chars >= _data && chars < _data + _usedCount) {
             ptrdiff_t offset = chars - _data;
             ReallocBuffer(_usedCount + length);
@@ -426,7 +426,7 @@ StringBuffer& StringBuffer::Append(const char* chars, int length) {
             ReallocBuffer(_usedCount + length);
         }
     }
-    std::memmove(_data + _usedCount, chars, length);
+    std::memcpy(_data + _usedCount, chars, static_cast<size_t>(length));
     _usedCount += length;
     _freeCount -= length;
     _data[_usedCount] = 0;

@@ -164,12 +164,30 @@ public:
     // Shortens the text (never lengthens); the terminator follows.
     void Truncate(int length);
 
-    StringBuffer& Append(const char* chars, int length);
+    StringBuffer& Append(const char* chars, int length) {
+        if (length > 0 && length <= _freeCount) {
+            // The source may lie inside this text: it ends where the copy starts.
+            std::memcpy(_data + _usedCount, chars, static_cast<size_t>(length));
+            _usedCount += length;
+            _freeCount -= length;
+            _data[_usedCount] = 0;
+            return *this;
+        }
+        return AppendGrowing(chars, length);
+    }
     StringBuffer& Append(const char* text) { return text ? Append(text, static_cast<int>(std::strlen(text))) : *this; }
     StringBuffer& Append(const LongString& s) { return Append(s.c_str(), s.Length()); }
     StringBuffer& Append(StringView view) { return Append(view.data(), view.Length()); }
     StringBuffer& Append(const StringBuffer& other) { return Append(other._data, other._usedCount); }
-    StringBuffer& Append(char c) { return Append(&c, 1); }
+    StringBuffer& Append(char c) {
+        if (_freeCount > 0) {
+            _data[_usedCount++] = c;
+            _data[_usedCount] = 0;
+            --_freeCount;
+            return *this;
+        }
+        return AppendGrowing(&c, 1);
+    }
     StringBuffer& Append(int value);
     StringBuffer& Append(long value);
     StringBuffer& Append(long long value);
@@ -185,6 +203,8 @@ public:
     LongString ToString() const { return LongString(*this); }
 
 private:
+    StringBuffer& AppendGrowing(const char* chars, int length);
+
     char* _data;
     int32_t _usedCount;
     int32_t _freeCount;

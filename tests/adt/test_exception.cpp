@@ -232,6 +232,7 @@ TEST_CASE("Another thread's stack can be dumped", "[exception]") {
     g_release = true;
     t.join();
     std::string d = textOf(dump);
+    INFO(d);
     CHECK(d.find("parkedThreadBody") != std::string::npos);
     REQUIRE(d.size() > 2);
     CHECK(d.compare(d.size() - 2, 2, "\r\n") == 0);
@@ -268,9 +269,9 @@ TEST_CASE("Faults end the process with a report", "[exception]") {
 
     auto [code2, err2] = runChild([] {
         adt::InstallFaultHandler();
-        volatile int zero = 0;
-        volatile int r = 10 / zero;
-        (void)r;
+        // Divided in assembly: the sanitizer would report a division in C++ first.
+        int a = 10, b = 0;
+        asm volatile("cltd\n\tidivl %1" : "+a"(a) : "r"(b) : "edx");
     });
     CHECK(code2 == 1);
     CHECK(err2.find("Divide by zero (int)") != std::string::npos);
