@@ -114,11 +114,14 @@ struct PcInfo {
     SymbolInfo* info;
 };
 
+// Called innermost inlined function first; the last call names the
+// function the address really belongs to, with the line of its call.
 int pcinfoCallback(void* data, uintptr_t, const char* filename, int lineno, const char* function) {
     auto* pc = static_cast<PcInfo*>(data);
-    if (pc->found) return 0;
     if (!function && !filename) return 0;
     pc->found = true;
+    pc->info->symbol = "";
+    pc->info->source = "";
     if (function) {
         int status = 0;
         char* demangled = abi::__cxa_demangle(function, nullptr, nullptr, &status);
@@ -131,7 +134,7 @@ int pcinfoCallback(void* data, uintptr_t, const char* filename, int lineno, cons
         pc->info->source = CutSourcePath(filename);
         pc->info->source.Append(line);
     }
-    return 1;
+    return 0;
 }
 
 void symbolCallback(void* data, uintptr_t, const char* symname, uintptr_t, uintptr_t) {
