@@ -73,6 +73,9 @@ TEST_CASE("MemoryManager rejects pointers it never handed out", "[memory]") {
     auto* block = static_cast<unsigned char*>(MemoryManager::alloc(128));
     REQUIRE(block != nullptr);
     auto* inner = block + 64;
+    // The range covers user addresses handed out so far; make sure it
+    // reaches into this block even when it is the highest one.
+    MemoryManager::updateBounds(block + 127);
     auto* fakeHeader = reinterpret_cast<uint32_t*>(inner - MemoryManager::kHeaderSize);
 
     struct Case {
