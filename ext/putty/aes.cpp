@@ -462,7 +462,8 @@ inline void from_planes(const W* st, unsigned char* out) {
 
 // ---- Key setup -----------------------------------------------------------------
 
-const uint8_t aes_key_setup_round_constants[10] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0x1b, 0x36};
+const uint8_t aes_key_setup_round_constants[10] = {0x01, 0x02, 0x04, 0x08, 0x10,
+                                                   0x20, 0x40, 0x80, 0x1b, 0x36};
 
 // The S-box on four bytes, through the same circuit.
 void sub_word(unsigned char* w) {
@@ -608,8 +609,10 @@ void aes_sw_cbc_decrypt(cipher_object* c, void* vblk, size_t len) {
         size_t n = nblocks >= 2 ? 2 : 1;
         std::memcpy(work, blk, 16 * n);
         std::memcpy(saved, blk, 16 * n);
-        if (n == 2) decrypt_two(ctx, work);
-        else decrypt_one(ctx, work);
+        if (n == 2)
+            decrypt_two(ctx, work);
+        else
+            decrypt_one(ctx, work);
         xor16(work, ctx->iv);
         if (n == 2) xor16(work + 16, saved);
         std::memcpy(blk, work, 16 * n);
@@ -715,27 +718,65 @@ cipher_object* aes_select(const cipher_alg* alg) {
 
 // ---- Descriptors -----------------------------------------------------------------
 
-#define AES_CBC_SW(bits, name)                                                                              \
-    const cipher_alg ssh_aes##bits##_cbc_sw = {                                                            \
-        aes_sw_new,      aes_sw_free, aes_sw_set_iv,   aes_sw_set_key, aes_sw_cbc_encrypt,                 \
-        aes_sw_cbc_decrypt, nullptr,  nullptr,         aes_no_boundary, name,                              \
-        16,              bits,        bits / 8,        CIPHER_IS_CBC,  "AES-" #bits " CBC (unaccelerated)", \
-        nullptr,         &aes_sw_extra,                                                                    \
+#define AES_CBC_SW(bits, name)                  \
+    const cipher_alg ssh_aes##bits##_cbc_sw = { \
+        aes_sw_new,                             \
+        aes_sw_free,                            \
+        aes_sw_set_iv,                          \
+        aes_sw_set_key,                         \
+        aes_sw_cbc_encrypt,                     \
+        aes_sw_cbc_decrypt,                     \
+        nullptr,                                \
+        nullptr,                                \
+        aes_no_boundary,                        \
+        name,                                   \
+        16,                                     \
+        bits,                                   \
+        bits / 8,                               \
+        CIPHER_IS_CBC,                          \
+        "AES-" #bits " CBC (unaccelerated)",    \
+        nullptr,                                \
+        &aes_sw_extra,                          \
     };
-#define AES_SDCTR_SW(bits, name)                                                                       \
-    const cipher_alg ssh_aes##bits##_sdctr_sw = {                                                     \
-        aes_sw_new,   aes_sw_free, aes_sw_set_iv, aes_sw_set_key,  aes_sw_sdctr,                       \
-        aes_sw_sdctr, nullptr,     nullptr,       aes_no_boundary, name,                               \
-        16,           bits,        bits / 8,      0,               "AES-" #bits " SDCTR (unaccelerated)", \
-        nullptr,      &aes_sw_extra,                                                                   \
+#define AES_SDCTR_SW(bits, name)                  \
+    const cipher_alg ssh_aes##bits##_sdctr_sw = { \
+        aes_sw_new,                               \
+        aes_sw_free,                              \
+        aes_sw_set_iv,                            \
+        aes_sw_set_key,                           \
+        aes_sw_sdctr,                             \
+        aes_sw_sdctr,                             \
+        nullptr,                                  \
+        nullptr,                                  \
+        aes_no_boundary,                          \
+        name,                                     \
+        16,                                       \
+        bits,                                     \
+        bits / 8,                                 \
+        0,                                        \
+        "AES-" #bits " SDCTR (unaccelerated)",    \
+        nullptr,                                  \
+        &aes_sw_extra,                            \
     };
-#define AES_GCM_SW(bits, name)                                                                                  \
-    const cipher_alg ssh_aes##bits##_gcm_sw = {                                                                \
-        aes_sw_new,         aes_sw_free,        aes_sw_gcm_set_iv,       aes_sw_set_key,                       \
-        aes_sw_gcm_crypt,   aes_sw_gcm_crypt,   aes_sw_gcm_length,       aes_sw_gcm_length,                    \
-        aes_sw_gcm_next_message, name,          16,                      bits,                                 \
-        bits / 8,           CIPHER_SEPARATE_LENGTH, "AES-" #bits " GCM (unaccelerated)", &ssh2_aesgcm_mac,      \
-        &aes_sw_extra,                                                                                         \
+#define AES_GCM_SW(bits, name)                  \
+    const cipher_alg ssh_aes##bits##_gcm_sw = { \
+        aes_sw_new,                             \
+        aes_sw_free,                            \
+        aes_sw_gcm_set_iv,                      \
+        aes_sw_set_key,                         \
+        aes_sw_gcm_crypt,                       \
+        aes_sw_gcm_crypt,                       \
+        aes_sw_gcm_length,                      \
+        aes_sw_gcm_length,                      \
+        aes_sw_gcm_next_message,                \
+        name,                                   \
+        16,                                     \
+        bits,                                   \
+        bits / 8,                               \
+        CIPHER_SEPARATE_LENGTH,                 \
+        "AES-" #bits " GCM (unaccelerated)",    \
+        &ssh2_aesgcm_mac,                       \
+        &aes_sw_extra,                          \
     };
 
 AES_CBC_SW(128, "aes128-cbc")
@@ -759,10 +800,12 @@ const cipher_alg* const aes128_gcm_list[] = {&ssh_aes128_gcm_sw, nullptr};
 const cipher_alg* const aes256_gcm_list[] = {&ssh_aes256_gcm_sw, nullptr};
 }  // namespace
 
-#define AES_SELECTOR(ident, name, bits, flags, mode, list, mac)                                              \
-    const cipher_alg ident = {                                                                               \
-        aes_select, nullptr, nullptr,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, name, 16, bits, \
-        bits / 8,   flags,   "AES-" #bits " " mode " (dummy selector vtable)", mac, list,                    \
+#define AES_SELECTOR(ident, name, bits, flags, mode, list, mac)                                   \
+    const cipher_alg ident = {                                                                    \
+        aes_select, nullptr, nullptr,  nullptr, nullptr,                                          \
+        nullptr,    nullptr, nullptr,  nullptr, name,                                             \
+        16,         bits,    bits / 8, flags,   "AES-" #bits " " mode " (dummy selector vtable)", \
+        mac,        list,                                                                         \
     };
 
 AES_SELECTOR(ssh_aes128_cbc, "aes128-cbc", 128, CIPHER_IS_CBC, "CBC", aes128_cbc_list, nullptr)
@@ -780,7 +823,7 @@ AES_SELECTOR(ssh_aes256_gcm, "aes256-gcm@openssh.com", 256, CIPHER_SEPARATE_LENG
 
 namespace {
 const cipher_alg* const aes_ssh2_list[] = {
-    &ssh_aes256_sdctr, &ssh_aes256_cbc, &ssh_rijndael_lysator, &ssh_aes192_sdctr,
+    &ssh_aes256_sdctr, &ssh_aes256_cbc,   &ssh_rijndael_lysator, &ssh_aes192_sdctr,
     &ssh_aes192_cbc,   &ssh_aes128_sdctr, &ssh_aes128_cbc,
 };
 const cipher_alg* const aesgcm_ssh2_list[] = {&ssh_aes128_gcm, &ssh_aes256_gcm};

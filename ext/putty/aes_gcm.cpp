@@ -203,8 +203,18 @@ void aesgcm_set_prefix_lengths(mac_object* m, size_t skip, size_t aad) {
 }
 
 const mac_alg ssh2_aesgcm_mac_sw = {
-    aesgcm_sw_make, aesgcm_free, aesgcm_set_key, aesgcm_start, aesgcm_result, aesgcm_advance, aesgcm_describe,
-    "",             "",          16,             0,            &aesgcm_sw_extra,
+    aesgcm_sw_make,
+    aesgcm_free,
+    aesgcm_set_key,
+    aesgcm_start,
+    aesgcm_result,
+    aesgcm_advance,
+    aesgcm_describe,
+    "",
+    "",
+    16,
+    0,
+    &aesgcm_sw_extra,
 };
 
 namespace {

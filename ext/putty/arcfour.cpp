@@ -75,13 +75,43 @@ void arcfour_crypt(cipher_object* c, void* blk, size_t len) {
 }  // namespace
 
 const cipher_alg ssh_arcfour256_ssh2 = {
-    arcfour_new,   arcfour_free, arcfour_set_iv, arcfour_set_key, arcfour_crypt, arcfour_crypt, nullptr, nullptr,
-    arcfour_no_boundary, "arcfour256", 1, 256, 32, 0, "Arcfour-256", nullptr, nullptr,
+    arcfour_new,
+    arcfour_free,
+    arcfour_set_iv,
+    arcfour_set_key,
+    arcfour_crypt,
+    arcfour_crypt,
+    nullptr,
+    nullptr,
+    arcfour_no_boundary,
+    "arcfour256",
+    1,
+    256,
+    32,
+    0,
+    "Arcfour-256",
+    nullptr,
+    nullptr,
 };
 
 const cipher_alg ssh_arcfour128_ssh2 = {
-    arcfour_new,   arcfour_free, arcfour_set_iv, arcfour_set_key, arcfour_crypt, arcfour_crypt, nullptr, nullptr,
-    arcfour_no_boundary, "arcfour128", 1, 128, 16, 0, "Arcfour-128", nullptr, nullptr,
+    arcfour_new,
+    arcfour_free,
+    arcfour_set_iv,
+    arcfour_set_key,
+    arcfour_crypt,
+    arcfour_crypt,
+    nullptr,
+    nullptr,
+    arcfour_no_boundary,
+    "arcfour128",
+    1,
+    128,
+    16,
+    0,
+    "Arcfour-128",
+    nullptr,
+    nullptr,
 };
 
 namespace {

@@ -17,7 +17,8 @@ struct blowfish_ctx {
 };
 
 inline uint32_t bf_f(const blowfish_ctx* ctx, uint32_t x) {
-    return ((ctx->s[0][x >> 24] + ctx->s[1][(x >> 16) & 0xFF]) ^ ctx->s[2][(x >> 8) & 0xFF]) + ctx->s[3][x & 0xFF];
+    return ((ctx->s[0][x >> 24] + ctx->s[1][(x >> 16) & 0xFF]) ^ ctx->s[2][(x >> 8) & 0xFF]) +
+           ctx->s[3][x & 0xFF];
 }
 
 void bf_encrypt(const blowfish_ctx* ctx, uint32_t& l, uint32_t& r) {
@@ -147,13 +148,43 @@ void bf_no_boundary(cipher_object*) {}
 }  // namespace
 
 const cipher_alg ssh_blowfish_ssh2_ctr = {
-    bf_new,  bf_free, bf_set_iv, bf_set_key, bf_sdctr, bf_sdctr, nullptr, nullptr, bf_no_boundary, "blowfish-ctr",
-    8,       256,     32,        0,          "Blowfish-256 SDCTR", nullptr, nullptr,
+    bf_new,
+    bf_free,
+    bf_set_iv,
+    bf_set_key,
+    bf_sdctr,
+    bf_sdctr,
+    nullptr,
+    nullptr,
+    bf_no_boundary,
+    "blowfish-ctr",
+    8,
+    256,
+    32,
+    0,
+    "Blowfish-256 SDCTR",
+    nullptr,
+    nullptr,
 };
 
 const cipher_alg ssh_blowfish_ssh2 = {
-    bf_new, bf_free, bf_set_iv,     bf_set_key, bf_cbc_encrypt, bf_cbc_decrypt, nullptr, nullptr, bf_no_boundary,
-    "blowfish-cbc", 8, 128, 16, CIPHER_IS_CBC, "Blowfish-128 CBC", nullptr, nullptr,
+    bf_new,
+    bf_free,
+    bf_set_iv,
+    bf_set_key,
+    bf_cbc_encrypt,
+    bf_cbc_decrypt,
+    nullptr,
+    nullptr,
+    bf_no_boundary,
+    "blowfish-cbc",
+    8,
+    128,
+    16,
+    CIPHER_IS_CBC,
+    "Blowfish-128 CBC",
+    nullptr,
+    nullptr,
 };
 
 namespace {

@@ -79,7 +79,7 @@ struct chachapoly_context {
     chacha20_state lengthCipher;  // key bytes 32-63
     chacha20_state mainCipher;    // key bytes 0-31
     poly1305_state poly;
-    unsigned seqcount;            // sequence-number bytes the MAC has taken
+    unsigned seqcount;  // sequence-number bytes the MAC has taken
     unsigned char nonce[8];
     byte_sink macsink;
     cipher_object ciph;
@@ -200,8 +200,18 @@ void chachapoly_crypt(cipher_object* c, void* blk, size_t len) {
 }
 
 const mac_alg ssh2_poly1305 = {
-    chachapoly_mac_new, chachapoly_mac_free, chachapoly_mac_set_key, chachapoly_mac_start, chachapoly_mac_result,
-    chachapoly_mac_advance, chachapoly_mac_describe, "", "", 16, 0, nullptr,
+    chachapoly_mac_new,
+    chachapoly_mac_free,
+    chachapoly_mac_set_key,
+    chachapoly_mac_start,
+    chachapoly_mac_result,
+    chachapoly_mac_advance,
+    chachapoly_mac_describe,
+    "",
+    "",
+    16,
+    0,
+    nullptr,
 };
 
 const cipher_alg ssh2_chacha20_poly1305 = {

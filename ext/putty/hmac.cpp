@@ -125,13 +125,33 @@ const hmac_params hmac_sha1_params = {&ssh_sha1, "", nullptr};
 }  // namespace
 
 const mac_alg ssh_hmac_sha256 = {
-    hmac_make,       hmac_free, hmac_set_key, hmac_start, hmac_result, hmac_advance, hmac_describe,
-    "hmac-sha2-256", "hmac-sha2-256-etm@openssh.com", 32, 32, &hmac_sha256_params,
+    hmac_make,
+    hmac_free,
+    hmac_set_key,
+    hmac_start,
+    hmac_result,
+    hmac_advance,
+    hmac_describe,
+    "hmac-sha2-256",
+    "hmac-sha2-256-etm@openssh.com",
+    32,
+    32,
+    &hmac_sha256_params,
 };
 
 const mac_alg ssh_hmac_sha1 = {
-    hmac_make,   hmac_free, hmac_set_key, hmac_start, hmac_result, hmac_advance, hmac_describe,
-    "hmac-sha1", "hmac-sha1-etm@openssh.com", 20, 20, &hmac_sha1_params,
+    hmac_make,
+    hmac_free,
+    hmac_set_key,
+    hmac_start,
+    hmac_result,
+    hmac_advance,
+    hmac_describe,
+    "hmac-sha1",
+    "hmac-sha1-etm@openssh.com",
+    20,
+    20,
+    &hmac_sha1_params,
 };
 
 }  // namespace crypto

@@ -38,22 +38,22 @@ void md5_block(uint32_t* core, const unsigned char* block) {
         uint32_t f;
         int g;
         switch (i >> 4) {
-        case 0:
-            f = (b & c) | (~b & d);
-            g = i;
-            break;
-        case 1:
-            f = (b & d) | (c & ~d);
-            g = (5 * i + 1) & 15;
-            break;
-        case 2:
-            f = b ^ c ^ d;
-            g = (3 * i + 5) & 15;
-            break;
-        default:
-            f = c ^ (b | ~d);
-            g = (7 * i) & 15;
-            break;
+            case 0:
+                f = (b & c) | (~b & d);
+                g = i;
+                break;
+            case 1:
+                f = (b & d) | (c & ~d);
+                g = (5 * i + 1) & 15;
+                break;
+            case 2:
+                f = b ^ c ^ d;
+                g = (3 * i + 5) & 15;
+                break;
+            default:
+                f = c ^ (b | ~d);
+                g = (7 * i) & 15;
+                break;
         }
         uint32_t t = a + f + md5_t[i] + x[g];
         a = d;
@@ -100,8 +100,16 @@ void md5_digest(hash_object* h, unsigned char* out) {
 }  // namespace
 
 const hash_alg ssh_md5 = {
-    md5_new, md5_reset, hash_impl_copy_from<md5_obj>, md5_digest, hash_impl_free<md5_obj>,
-    16,      64,        "MD5",                        nullptr,    "MD5",
+    md5_new,
+    md5_reset,
+    hash_impl_copy_from<md5_obj>,
+    md5_digest,
+    hash_impl_free<md5_obj>,
+    16,
+    64,
+    "MD5",
+    nullptr,
+    "MD5",
     nullptr,
 };
 

@@ -9,10 +9,10 @@
 namespace crypto {
 
 struct prng_state {
-    const hash_alg* hash;   // output up to 114 bytes
+    const hash_alg* hash;    // output up to 114 bytes
     hash_object* generator;  // has absorbed the current key; null while re-keying
-    uint32_t counter[4];    // 128-bit block counter, least significant word first
-    hash_object* keymaker;  // gathers the next key between the two re-key steps
+    uint32_t counter[4];     // 128-bit block counter, least significant word first
+    hash_object* keymaker;   // gathers the next key between the two re-key steps
     uint64_t last_reseed_ms;
     uint32_t reseed_mark;
 };

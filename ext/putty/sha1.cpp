@@ -88,14 +88,31 @@ const hash_impl_extra sha1_sw_extra = {hash_always_available, &sha1_sw_cache, nu
 }  // namespace
 
 const hash_alg ssh_sha1_sw = {
-    sha1_new,       sha1_reset,      hash_impl_copy_from<sha1_obj>, sha1_digest, hash_impl_free<sha1_obj>,
-    20,             64,              "SHA-1",                       "unaccelerated",
-    "SHA-1 (unaccelerated)",         &sha1_sw_extra,
+    sha1_new,
+    sha1_reset,
+    hash_impl_copy_from<sha1_obj>,
+    sha1_digest,
+    hash_impl_free<sha1_obj>,
+    20,
+    64,
+    "SHA-1",
+    "unaccelerated",
+    "SHA-1 (unaccelerated)",
+    &sha1_sw_extra,
 };
 
 const hash_alg ssh_sha1 = {
-    sha1_select, nullptr, nullptr, nullptr, nullptr, 20, 64, "SHA-1", "dummy selector vtable",
-    "SHA-1 (dummy selector vtable)", nullptr,
+    sha1_select,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    20,
+    64,
+    "SHA-1",
+    "dummy selector vtable",
+    "SHA-1 (dummy selector vtable)",
+    nullptr,
 };
 
 }  // namespace crypto

@@ -43,7 +43,8 @@ void sha256_block(uint32_t* core, const unsigned char* block) {
     uint32_t a = core[0], b = core[1], c = core[2], d = core[3];
     uint32_t e = core[4], f = core[5], g = core[6], h = core[7];
     for (int i = 0; i < 64; ++i) {
-        uint32_t t1 = h + (ror32(e, 6) ^ ror32(e, 11) ^ ror32(e, 25)) + ((e & f) ^ (~e & g)) + sha256_k[i] + w[i];
+        uint32_t t1 =
+            h + (ror32(e, 6) ^ ror32(e, 11) ^ ror32(e, 25)) + ((e & f) ^ (~e & g)) + sha256_k[i] + w[i];
         uint32_t t2 = (ror32(a, 2) ^ ror32(a, 13) ^ ror32(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
         h = g;
         g = f;
@@ -97,14 +98,31 @@ const hash_impl_extra sha256_sw_extra = {hash_always_available, &sha256_sw_cache
 }  // namespace
 
 const hash_alg ssh_sha256_sw = {
-    sha256_new, sha256_reset, hash_impl_copy_from<sha256_obj>, sha256_digest, hash_impl_free<sha256_obj>,
-    32,         64,           "SHA-256",                       "unaccelerated",
-    "SHA-256 (unaccelerated)", &sha256_sw_extra,
+    sha256_new,
+    sha256_reset,
+    hash_impl_copy_from<sha256_obj>,
+    sha256_digest,
+    hash_impl_free<sha256_obj>,
+    32,
+    64,
+    "SHA-256",
+    "unaccelerated",
+    "SHA-256 (unaccelerated)",
+    &sha256_sw_extra,
 };
 
 const hash_alg ssh_sha256 = {
-    sha256_select, nullptr, nullptr, nullptr, nullptr, 32, 64, "SHA-256", "dummy selector vtable",
-    "SHA-256 (dummy selector vtable)", nullptr,
+    sha256_select,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    32,
+    64,
+    "SHA-256",
+    "dummy selector vtable",
+    "SHA-256 (dummy selector vtable)",
+    nullptr,
 };
 
 }  // namespace crypto

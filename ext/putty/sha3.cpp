@@ -29,7 +29,8 @@ void keccak_f(uint64_t* a) {
         for (int i = 0; i < 25; ++i) a[i] ^= d[i % 5];
         // rho and pi: B[y, 2x + 3y] = rot(A[x, y])
         for (int x = 0; x < 5; ++x)
-            for (int y = 0; y < 5; ++y) b[y + 5 * ((2 * x + 3 * y) % 5)] = rol64(a[x + 5 * y], keccak_rotations[x][y]);
+            for (int y = 0; y < 5; ++y)
+                b[y + 5 * ((2 * x + 3 * y) % 5)] = rol64(a[x + 5 * y], keccak_rotations[x][y]);
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 5; ++x)
                 a[x + 5 * y] = b[x + 5 * y] ^ (~b[(x + 1) % 5 + 5 * y] & b[(x + 2) % 5 + 5 * y]);
@@ -104,9 +105,17 @@ void shake256_digest(hash_object* h, unsigned char* out) {
 }  // namespace
 
 const hash_alg ssh_shake256_114bytes = {
-    shake256_new, shake256_reset, hash_impl_copy_from<shake_obj>, shake256_digest, hash_impl_free<shake_obj>,
-    114,          0,              "SHAKE256",                     nullptr,
-    "SHAKE256",   nullptr,
+    shake256_new,
+    shake256_reset,
+    hash_impl_copy_from<shake_obj>,
+    shake256_digest,
+    hash_impl_free<shake_obj>,
+    114,
+    0,
+    "SHAKE256",
+    nullptr,
+    "SHAKE256",
+    nullptr,
 };
 
 }  // namespace crypto

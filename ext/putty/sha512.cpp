@@ -62,7 +62,8 @@ void sha512_block(uint64_t* core, const unsigned char* block) {
     uint64_t a = core[0], b = core[1], c = core[2], d = core[3];
     uint64_t e = core[4], f = core[5], g = core[6], h = core[7];
     for (int i = 0; i < 80; ++i) {
-        uint64_t t1 = h + (ror64(e, 14) ^ ror64(e, 18) ^ ror64(e, 41)) + ((e & f) ^ (~e & g)) + sha512_k[i] + w[i];
+        uint64_t t1 =
+            h + (ror64(e, 14) ^ ror64(e, 18) ^ ror64(e, 41)) + ((e & f) ^ (~e & g)) + sha512_k[i] + w[i];
         uint64_t t2 = (ror64(a, 28) ^ ror64(a, 34) ^ ror64(a, 39)) + ((a & b) ^ (a & c) ^ (b & c));
         h = g;
         g = f;
@@ -125,15 +126,31 @@ const hash_impl_extra sha512_sw_extra = {hash_always_available, &sha512_sw_cache
 }  // namespace
 
 const hash_alg ssh_sha384_sw = {
-    sha512_new, sha512_reset, hash_impl_copy_from<sha512_obj>, sha512_digest, hash_impl_free<sha512_obj>,
-    48,         128,          "SHA-384",                       "unaccelerated",
-    "SHA-384 (unaccelerated)", &sha384_sw_extra,
+    sha512_new,
+    sha512_reset,
+    hash_impl_copy_from<sha512_obj>,
+    sha512_digest,
+    hash_impl_free<sha512_obj>,
+    48,
+    128,
+    "SHA-384",
+    "unaccelerated",
+    "SHA-384 (unaccelerated)",
+    &sha384_sw_extra,
 };
 
 const hash_alg ssh_sha512_sw = {
-    sha512_new, sha512_reset, hash_impl_copy_from<sha512_obj>, sha512_digest, hash_impl_free<sha512_obj>,
-    64,         128,          "SHA-512",                       "unaccelerated",
-    "SHA-512 (unaccelerated)", &sha512_sw_extra,
+    sha512_new,
+    sha512_reset,
+    hash_impl_copy_from<sha512_obj>,
+    sha512_digest,
+    hash_impl_free<sha512_obj>,
+    64,
+    128,
+    "SHA-512",
+    "unaccelerated",
+    "SHA-512 (unaccelerated)",
+    &sha512_sw_extra,
 };
 
 namespace {
@@ -144,13 +161,31 @@ const hash_selector_extra sha512_select_extra = {sha512_candidates};
 }  // namespace
 
 const hash_alg ssh_sha384 = {
-    sha512_select, nullptr, nullptr, nullptr, nullptr, 48, 128, "SHA-384", "dummy selector vtable",
-    "SHA-384 (dummy selector vtable)", &sha384_select_extra,
+    sha512_select,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    48,
+    128,
+    "SHA-384",
+    "dummy selector vtable",
+    "SHA-384 (dummy selector vtable)",
+    &sha384_select_extra,
 };
 
 const hash_alg ssh_sha512 = {
-    sha512_select, nullptr, nullptr, nullptr, nullptr, 64, 128, "SHA-512", "dummy selector vtable",
-    "SHA-512 (dummy selector vtable)", &sha512_select_extra,
+    sha512_select,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    64,
+    128,
+    "SHA-512",
+    "dummy selector vtable",
+    "SHA-512 (dummy selector vtable)",
+    &sha512_select_extra,
 };
 
 }  // namespace crypto

@@ -213,23 +213,35 @@ void put_quoted_literal(byte_sink* sink, byte_span span) {
         char out[4];
         size_t n;
         switch (c) {
-        case '\n': out[0] = '\\', out[1] = 'n', n = 2; break;
-        case '\r': out[0] = '\\', out[1] = 'r', n = 2; break;
-        case '\t': out[0] = '\\', out[1] = 't', n = 2; break;
-        case '\b': out[0] = '\\', out[1] = 'b', n = 2; break;
-        case '\\': out[0] = '\\', out[1] = '\\', n = 2; break;
-        case '"': out[0] = '\\', out[1] = '"', n = 2; break;
-        default:
-            if (c >= 32 && c <= 126) {
-                out[0] = char(c);
-                n = 1;
-            } else {
-                out[0] = '\\';
-                out[1] = char('0' + (c >> 6));
-                out[2] = char('0' + ((c >> 3) & 7));
-                out[3] = char('0' + (c & 7));
-                n = 4;
-            }
+            case '\n':
+                out[0] = '\\', out[1] = 'n', n = 2;
+                break;
+            case '\r':
+                out[0] = '\\', out[1] = 'r', n = 2;
+                break;
+            case '\t':
+                out[0] = '\\', out[1] = 't', n = 2;
+                break;
+            case '\b':
+                out[0] = '\\', out[1] = 'b', n = 2;
+                break;
+            case '\\':
+                out[0] = '\\', out[1] = '\\', n = 2;
+                break;
+            case '"':
+                out[0] = '\\', out[1] = '"', n = 2;
+                break;
+            default:
+                if (c >= 32 && c <= 126) {
+                    out[0] = char(c);
+                    n = 1;
+                } else {
+                    out[0] = '\\';
+                    out[1] = char('0' + (c >> 6));
+                    out[2] = char('0' + ((c >> 3) & 7));
+                    out[3] = char('0' + (c & 7));
+                    n = 4;
+                }
         }
         put_data(sink, out, n);
     }

@@ -36,8 +36,10 @@ bytes run_cipher(const cipher_alg* alg, bool enc, const bytes& key, const bytes&
     if (chunk == 0) chunk = data.size() ? data.size() : 1;
     for (size_t off = 0; off < data.size(); off += chunk) {
         size_t n = std::min(chunk, data.size() - off);
-        if (enc) cipher_encrypt(c, data.data() + off, n);
-        else cipher_decrypt(c, data.data() + off, n);
+        if (enc)
+            cipher_encrypt(c, data.data() + off, n);
+        else
+            cipher_decrypt(c, data.data() + off, n);
     }
     cipher_free(c);
     return data;
@@ -50,7 +52,9 @@ struct GcmResult {
 
 // GCM through OpenSSL: the SSH layout has the 4-byte length as AAD.
 GcmResult openssl_gcm(const bytes& key, const bytes& iv, const bytes& aad, const bytes& pt) {
-    const EVP_CIPHER* c = key.size() == 16 ? EVP_aes_128_gcm() : key.size() == 24 ? EVP_aes_192_gcm() : EVP_aes_256_gcm();
+    const EVP_CIPHER* c = key.size() == 16   ? EVP_aes_128_gcm()
+                          : key.size() == 24 ? EVP_aes_192_gcm()
+                                             : EVP_aes_256_gcm();
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     EVP_EncryptInit_ex(ctx, c, nullptr, nullptr, nullptr);
     EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, int(iv.size()), nullptr);
@@ -117,7 +121,8 @@ TEST_CASE("AES reproduces FIPS 197 Appendix C through the CBC descriptors", "[cr
     };
     const Case cases[] = {
         {&ssh_aes128_cbc, "000102030405060708090a0b0c0d0e0f", "69c4e0d86a7b0430d8cdb78070b4c55a"},
-        {&ssh_aes192_cbc, "000102030405060708090a0b0c0d0e0f1011121314151617", "dda97ca4864cdfe06eaf70a0ec0d7191"},
+        {&ssh_aes192_cbc, "000102030405060708090a0b0c0d0e0f1011121314151617",
+         "dda97ca4864cdfe06eaf70a0ec0d7191"},
         {&ssh_aes256_cbc, "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
          "8ea2b7ca516745bfeafc49904b496089"},
     };
@@ -135,9 +140,9 @@ TEST_CASE("AES CBC and SDCTR equal OpenSSL on random data", "[crypto][aes]") {
         const EVP_CIPHER* (*theirs)();
     };
     const Mode modes[] = {
-        {&ssh_aes128_cbc, EVP_aes_128_cbc},     {&ssh_aes192_cbc, EVP_aes_192_cbc},
-        {&ssh_aes256_cbc, EVP_aes_256_cbc},     {&ssh_rijndael_lysator, EVP_aes_256_cbc},
-        {&ssh_aes128_sdctr, EVP_aes_128_ctr},   {&ssh_aes192_sdctr, EVP_aes_192_ctr},
+        {&ssh_aes128_cbc, EVP_aes_128_cbc},   {&ssh_aes192_cbc, EVP_aes_192_cbc},
+        {&ssh_aes256_cbc, EVP_aes_256_cbc},   {&ssh_rijndael_lysator, EVP_aes_256_cbc},
+        {&ssh_aes128_sdctr, EVP_aes_128_ctr}, {&ssh_aes192_sdctr, EVP_aes_192_ctr},
         {&ssh_aes256_sdctr, EVP_aes_256_ctr},
     };
     uint32_t seed = 1000;
@@ -190,23 +195,28 @@ TEST_CASE("AES-GCM reproduces the published GCM test cases", "[crypto][aes][gcm]
         std::string key, iv, aad, pt, ct, tag;
     };
     const std::string p64 =
-        "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a721c3c0c95956809532fcf0e2449a6b525b16aedf5"
+        "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a721c3c0c95956809532fcf0e2449a6b525b16a"
+        "edf5"
         "aa0de657ba637b391aafd255";
     const Case cases[] = {
         {&ssh_aes128_gcm, "00000000000000000000000000000000", "000000000000000000000000", "",
-         "00000000000000000000000000000000", "0388dace60b6a392f328c2b971b2fe78", "ab6e47d42cec13bdf53a67b21257bddf"},
+         "00000000000000000000000000000000", "0388dace60b6a392f328c2b971b2fe78",
+         "ab6e47d42cec13bdf53a67b21257bddf"},
         {&ssh_aes128_gcm, "feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888", "", p64,
-         "42831ec2217774244b7221b784d0d49ce3aa212f2c02a4e035c17e2329aca12e21d514b25466931c7d8f6a5aac84aa051ba30b39"
+         "42831ec2217774244b7221b784d0d49ce3aa212f2c02a4e035c17e2329aca12e21d514b25466931c7d8f6a5aac84aa051ba"
+         "30b39"
          "6a0aac973d58e091473f5985",
          "4d5c2af327cd64a62cf35abd2ba6fab4"},
         {&ssh_aes128_gcm, "feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888",
          "feedfacedeadbeeffeedfacedeadbeefabaddad2", p64.substr(0, 120),
-         "42831ec2217774244b7221b784d0d49ce3aa212f2c02a4e035c17e2329aca12e21d514b25466931c7d8f6a5aac84aa051ba30b39"
+         "42831ec2217774244b7221b784d0d49ce3aa212f2c02a4e035c17e2329aca12e21d514b25466931c7d8f6a5aac84aa051ba"
+         "30b39"
          "6a0aac973d58e091",
          "5bc94fbc3221a5db94fae95ae7121a47"},
         {&ssh_aes256_gcm, "feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308",
          "cafebabefacedbaddecaf888", "", p64,
-         "522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa8cb08e48590dbb3da7b08b1056828838c5f61e63"
+         "522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa8cb08e48590dbb3da7b08b1056828838c5f"
+         "61e63"
          "93ba7a0abcc9f662898015ad",
          "b094dac5d93471bdec1a502270e3cc6c"},
     };
@@ -256,19 +266,65 @@ TEST_CASE("AES-GCM in the SSH layout equals OpenSSL over consecutive packets", "
     }
 }
 
+// Expected outputs (ciphertext then tag) made with Python's cryptography
+// package by this script:
+//
+//   import hashlib
+//   from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+//   for i, (keylen, nblocks) in enumerate([(16, 1), (16, 5), (32, 2), (32, 7), (24, 3)]):
+//       key = hashlib.sha256(b"gcm-key-%d" % i).digest()[:keylen]
+//       iv = hashlib.sha256(b"gcm-iv-%d" % i).digest()[:12]
+//       pt = (hashlib.sha512(b"gcm-pt-%d" % i).digest() * 2)[:16 * nblocks]
+//       aad = len(pt).to_bytes(4, "big")
+//       print(keylen, nblocks, AESGCM(key).encrypt(iv, pt, aad).hex())
 TEST_CASE("AES-GCM equals Python cryptography", "[crypto][aes][gcm]") {
-    bytes key = pseudo_random_bytes(32, 77), iv = pseudo_random_bytes(12, 78), pt = pseudo_random_bytes(80, 79);
-    bytes aad(4);
-    store_be32(aad.data(), 80);
-    std::string cmd = "python3 -c \"import sys; from cryptography.hazmat.primitives.ciphers.aead import AESGCM; "
-                      "a=[bytes.fromhex(x) for x in sys.argv[1:]]; print(AESGCM(a[0]).encrypt(a[1], a[3], a[2]).hex())\" " +
-                      to_hex(key) + " " + to_hex(iv) + " " + to_hex(aad) + " " + to_hex(pt);
-    std::string out = run_command(cmd);
-    INFO("python output: " << out);
-    REQUIRE(out.size() >= 2 * (80 + 16));
-    OurGcm ours(&ssh_aes256_gcm, key, iv);
-    GcmResult got = ours.packet(5, aad, pt);
-    CHECK(to_hex(got.ct) + to_hex(got.tag) == out.substr(0, 2 * (80 + 16)));
+    struct Case {
+        size_t keylen, nblocks;
+        std::string out;
+    };
+    const Case cases[] = {
+        {16, 1, "64443e43787c99bb6f17a6a6a0a7238b319a244e6608964b60929f203efa705f"},
+        {16, 5,
+         "b37b6d99c55e90d8c7b0b75200b8acdcc420dab092b1759555efaaec7f3e6dae2412e1241fdee453877f1c73868b461fd95"
+         "ccc8e89"
+         "8c3c669d87bb14c2e695b79828d2e6924c616c0a187e67332a0155375f37eff8e21b3c267f93330fa6c32f"},
+        {32, 2,
+         "5c53e906880b7077d274f8b8ea506ba809e05a3ab14d879a77fcc86453c96ce1929a27a1c1987304991abceb59c4a34d"},
+        {32, 7,
+         "b1030a0086bd4c7f6c9c6dd640be14509d254890b6fc5a17089a43f751a3de02234758810f75bbbf35e236a74930940d0e1"
+         "41d20c6"
+         "6b8aa088c5d74c03a236fa7c4b80d40ab5b7804a169a900d1d76d6e57dd8a8ea29446b0a5c8bf44fdca6aef427c42adf00a"
+         "d0ddb9c"
+         "da1a144de85871e27d0496fe94758fd5f6cbce99bbd4"},
+        {24, 3,
+         "a6585eec87f35a54d08b6d196aadc3b3d4e7260b3c411f7dce1e03d487f18630856c55766e2d67da6ba778d97e722d4e44c"
+         "93e6ef7"
+         "fb738dc08669fbfbb736dc"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        auto digest = [](const EVP_MD* md, const std::string& text) {
+            bytes out(EVP_MD_get_size(md));
+            EVP_Digest(text.data(), text.size(), out.data(), nullptr, md, nullptr);
+            return out;
+        };
+        bytes key = digest(EVP_sha256(), "gcm-key-" + std::to_string(i));
+        key.resize(c.keylen);
+        bytes iv = digest(EVP_sha256(), "gcm-iv-" + std::to_string(i));
+        iv.resize(12);
+        bytes pt = digest(EVP_sha512(), "gcm-pt-" + std::to_string(i));
+        pt.insert(pt.end(), pt.begin(), pt.end());
+        pt.resize(16 * c.nblocks);
+        bytes aad(4);
+        store_be32(aad.data(), uint32_t(pt.size()));
+        const cipher_alg* alg = c.keylen == 16   ? &ssh_aes128_gcm
+                                : c.keylen == 32 ? &ssh_aes256_gcm
+                                                 : &ssh_aes192_gcm_sw;
+        OurGcm ours(alg, key, iv);
+        GcmResult got = ours.packet(uint32_t(i), aad, pt);
+        INFO("case " << i);
+        CHECK(to_hex(got.ct) + to_hex(got.tag) == c.out);
+    }
 }
 
 TEST_CASE("AES-GCM counters", "[crypto][aes][gcm]") {
@@ -284,7 +340,9 @@ TEST_CASE("AES-GCM counters", "[crypto][aes][gcm]") {
         store_be32(ctr + 12, 0xFFFFFFFF);
         bytes ks(32, 0);
         cipher_encrypt(c, ks.data(), ks.size());
-        bytes blocks = from_hex("0102030405060708090a0b0cffffffff" "0102030405060708090a0b0c00000000");
+        bytes blocks = from_hex(
+            "0102030405060708090a0b0cffffffff"
+            "0102030405060708090a0b0c00000000");
         CHECK(to_hex(ks) == to_hex(openssl_crypt(EVP_aes_128_ecb(), true, key, {}, blocks)));
         CHECK(to_hex(ctr, 16) == "0102030405060708090a0b0c00000001");
     }
@@ -296,8 +354,8 @@ TEST_CASE("AES-GCM counters", "[crypto][aes][gcm]") {
         CHECK(to_hex(ctr, 16) == "01020304050607090000000000000001");
         bytes first(16, 0);
         cipher_encrypt(c, first.data(), 16);  // the pending block was dropped
-        CHECK(to_hex(first) ==
-              to_hex(openssl_crypt(EVP_aes_128_ecb(), true, key, {}, from_hex("01020304050607090000000000000001"))));
+        CHECK(to_hex(first) == to_hex(openssl_crypt(EVP_aes_128_ecb(), true, key, {},
+                                                    from_hex("01020304050607090000000000000001"))));
     }
     cipher_free(c);
 }
@@ -321,16 +379,16 @@ TEST_CASE("AES descriptors and selection", "[crypto][aes]") {
          "AES-256 CBC (unaccelerated)"},
         {&ssh_rijndael_lysator, &ssh_aes256_cbc_sw, "rijndael-cbc@lysator.liu.se", 256, 1,
          "AES-256 CBC (dummy selector vtable)", "AES-256 CBC (unaccelerated)"},
-        {&ssh_aes128_sdctr, &ssh_aes128_sdctr_sw, "aes128-ctr", 128, 0, "AES-128 SDCTR (dummy selector vtable)",
-         "AES-128 SDCTR (unaccelerated)"},
-        {&ssh_aes192_sdctr, &ssh_aes192_sdctr_sw, "aes192-ctr", 192, 0, "AES-192 SDCTR (dummy selector vtable)",
-         "AES-192 SDCTR (unaccelerated)"},
-        {&ssh_aes256_sdctr, &ssh_aes256_sdctr_sw, "aes256-ctr", 256, 0, "AES-256 SDCTR (dummy selector vtable)",
-         "AES-256 SDCTR (unaccelerated)"},
-        {&ssh_aes128_gcm, &ssh_aes128_gcm_sw, "aes128-gcm@openssh.com", 128, 2, "AES-128 GCM (dummy selector vtable)",
-         "AES-128 GCM (unaccelerated)"},
-        {&ssh_aes256_gcm, &ssh_aes256_gcm_sw, "aes256-gcm@openssh.com", 256, 2, "AES-256 GCM (dummy selector vtable)",
-         "AES-256 GCM (unaccelerated)"},
+        {&ssh_aes128_sdctr, &ssh_aes128_sdctr_sw, "aes128-ctr", 128, 0,
+         "AES-128 SDCTR (dummy selector vtable)", "AES-128 SDCTR (unaccelerated)"},
+        {&ssh_aes192_sdctr, &ssh_aes192_sdctr_sw, "aes192-ctr", 192, 0,
+         "AES-192 SDCTR (dummy selector vtable)", "AES-192 SDCTR (unaccelerated)"},
+        {&ssh_aes256_sdctr, &ssh_aes256_sdctr_sw, "aes256-ctr", 256, 0,
+         "AES-256 SDCTR (dummy selector vtable)", "AES-256 SDCTR (unaccelerated)"},
+        {&ssh_aes128_gcm, &ssh_aes128_gcm_sw, "aes128-gcm@openssh.com", 128, 2,
+         "AES-128 GCM (dummy selector vtable)", "AES-128 GCM (unaccelerated)"},
+        {&ssh_aes256_gcm, &ssh_aes256_gcm_sw, "aes256-gcm@openssh.com", 256, 2,
+         "AES-256 GCM (dummy selector vtable)", "AES-256 GCM (unaccelerated)"},
     };
     for (const auto& r : rows) {
         INFO(r.sel_name);
@@ -354,8 +412,9 @@ TEST_CASE("AES descriptors and selection", "[crypto][aes]") {
     CHECK(std::string(ssh_aes192_gcm_sw.display_name) == "AES-192 GCM (unaccelerated)");
 
     REQUIRE(ssh2_aes.count == 7);
-    const char* order[] = {"aes256-ctr", "aes256-cbc", "rijndael-cbc@lysator.liu.se", "aes192-ctr",
-                           "aes192-cbc", "aes128-ctr", "aes128-cbc"};
+    const char* order[] = {"aes256-ctr", "aes256-cbc", "rijndael-cbc@lysator.liu.se",
+                           "aes192-ctr", "aes192-cbc", "aes128-ctr",
+                           "aes128-cbc"};
     for (int i = 0; i < 7; ++i) CHECK(std::string(ssh2_aes.list[i]->wire_name) == order[i]);
     REQUIRE(ssh2_aesgcm.count == 2);
     CHECK(ssh2_aesgcm.list[0] == &ssh_aes128_gcm);

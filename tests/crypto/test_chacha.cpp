@@ -120,7 +120,8 @@ TEST_CASE("ChaCha20 block function reproduces RFC 7539 2.3.2", "[crypto][chacha]
 }
 
 TEST_CASE("ChaCha20 keystream equals OpenSSL, with the 64-bit counter carry", "[crypto][chacha]") {
-    bytes key = pseudo_random_bytes(32, 1), nonce = pseudo_random_bytes(8, 2), pt = pseudo_random_bytes(300, 3);
+    bytes key = pseudo_random_bytes(32, 1), nonce = pseudo_random_bytes(8, 2),
+          pt = pseudo_random_bytes(300, 3);
     chacha20_state st;
     chacha20_set_key(&st, key.data());
     chacha20_set_nonce(&st, nonce.data());
@@ -154,7 +155,8 @@ TEST_CASE("Poly1305 reproduces RFC 7539 2.5.2 and equals OpenSSL", "[crypto][cha
     for (size_t len : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 64u, 1000u}) {
         bytes k = pseudo_random_bytes(32, seed++), m = pseudo_random_bytes(len, seed++);
         poly1305_set_key(&p, k.data());
-        for (size_t off = 0; off < len; off += 7) poly1305_update(&p, m.data() + off, std::min<size_t>(7, len - off));
+        for (size_t off = 0; off < len; off += 7)
+            poly1305_update(&p, m.data() + off, std::min<size_t>(7, len - off));
         poly1305_finish(&p, tag);
         INFO(len << " bytes");
         CHECK(to_hex(tag, 16) == to_hex(openssl_poly1305(k, m)));

@@ -50,15 +50,18 @@ bytes openssl_crypt(const char* name, bool enc, const bytes& key, const bytes& i
     return out;
 }
 
-bytes run_cipher(const cipher_alg* alg, bool enc, const bytes& key, const bytes& iv, bytes data, size_t chunk = 0) {
+bytes run_cipher(const cipher_alg* alg, bool enc, const bytes& key, const bytes& iv, bytes data,
+                 size_t chunk = 0) {
     cipher_object* c = cipher_new(alg);
     cipher_set_key(c, key.data());
     cipher_set_iv(c, iv.data());
     if (chunk == 0) chunk = data.size() ? data.size() : 1;
     for (size_t off = 0; off < data.size(); off += chunk) {
         size_t n = std::min(chunk, data.size() - off);
-        if (enc) cipher_encrypt(c, data.data() + off, n);
-        else cipher_decrypt(c, data.data() + off, n);
+        if (enc)
+            cipher_encrypt(c, data.data() + off, n);
+        else
+            cipher_decrypt(c, data.data() + off, n);
     }
     cipher_free(c);
     return data;

@@ -46,9 +46,9 @@ struct Peer {
 };
 
 const Peer peers[] = {
-    {&ssh_md5, EVP_md5},       {&ssh_sha1, EVP_sha1},       {&ssh_sha256, EVP_sha256},
-    {&ssh_sha384, EVP_sha384}, {&ssh_sha512, EVP_sha512},   {&ssh_shake256_114bytes, EVP_shake256},
-    {&ssh_sha1_sw, EVP_sha1},  {&ssh_sha256_sw, EVP_sha256}, {&ssh_sha384_sw, EVP_sha384},
+    {&ssh_md5, EVP_md5},          {&ssh_sha1, EVP_sha1},        {&ssh_sha256, EVP_sha256},
+    {&ssh_sha384, EVP_sha384},    {&ssh_sha512, EVP_sha512},    {&ssh_shake256_114bytes, EVP_shake256},
+    {&ssh_sha1_sw, EVP_sha1},     {&ssh_sha256_sw, EVP_sha256}, {&ssh_sha384_sw, EVP_sha384},
     {&ssh_sha512_sw, EVP_sha512},
 };
 
@@ -57,7 +57,8 @@ const Peer peers[] = {
 TEST_CASE("published digests", "[crypto][hash]") {
     const std::string abc448 = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
     const std::string abc896 =
-        "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrst"
+        "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnop"
+        "qrst"
         "nopqrstu";
     struct Case {
         const hash_alg* alg;
@@ -80,13 +81,16 @@ TEST_CASE("published digests", "[crypto][hash]") {
         {&ssh_sha384, abc896,
          "09330c33f71147e83d192fc782cd1b4753111b173b3b05d22fa08086e3b0f712fcc7c71a557e2db966c3e9fa91746039"},
         {&ssh_sha512, "",
-         "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd4741"
+         "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b"
+         "931bd4741"
          "7a81a538327af927da3e"},
         {&ssh_sha512, "abc",
-         "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643c"
+         "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454"
+         "d4423643c"
          "e80e2a9ac94fa54ca49f"},
         {&ssh_sha512, abc896,
-         "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d329eeb6dd"
+         "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d"
+         "329eeb6dd"
          "26545e96e55b874be909"},
     };
     for (const auto& c : cases) {
@@ -99,8 +103,8 @@ TEST_CASE("published digests", "[crypto][hash]") {
 }
 
 TEST_CASE("digests equal OpenSSL at the padding boundaries", "[crypto][hash]") {
-    const size_t lengths[] = {0, 1, 54, 55, 56, 57, 63, 64, 65, 110, 111, 112, 113, 119, 120,
-                              127, 128, 129, 134, 135, 136, 137, 271, 272, 273, 1000, 4099};
+    const size_t lengths[] = {0,   1,   54,  55,  56,  57,  63,  64,  65,  110, 111, 112,  113, 119,
+                              120, 127, 128, 129, 134, 135, 136, 137, 271, 272, 273, 1000, 4099};
     uint32_t seed = 100;
     for (const auto& p : peers) {
         for (size_t len : lengths) {
@@ -206,8 +210,10 @@ TEST_CASE("hash descriptors and their names", "[crypto][hash]") {
         INFO(r.display);
         CHECK(std::string(r.alg->display_name) == r.display);
         CHECK(std::string(r.alg->base_display_name) == r.base);
-        if (r.annotation) CHECK(std::string(r.alg->annotation) == r.annotation);
-        else CHECK(r.alg->annotation == nullptr);
+        if (r.annotation)
+            CHECK(std::string(r.alg->annotation) == r.annotation);
+        else
+            CHECK(r.alg->annotation == nullptr);
         CHECK(r.alg->hlen == r.hlen);
         CHECK(r.alg->blocklen == r.blocklen);
         CHECK(r.alg->new_ != nullptr);
@@ -250,8 +256,10 @@ bool refusing_check() {
 TEST_CASE("selector availability checks run once, also under concurrent first use", "[crypto][hash]") {
     auto base_extra = static_cast<const hash_impl_extra*>(ssh_sha512_sw.extra);
     static hash_avail_cache refusing_cache, counting_cache;
-    static const hash_impl_extra refusing_extra = {refusing_check, &refusing_cache, base_extra->initial_state};
-    static const hash_impl_extra counting_extra = {counting_check, &counting_cache, base_extra->initial_state};
+    static const hash_impl_extra refusing_extra = {refusing_check, &refusing_cache,
+                                                   base_extra->initial_state};
+    static const hash_impl_extra counting_extra = {counting_check, &counting_cache,
+                                                   base_extra->initial_state};
     static hash_alg refusing = ssh_sha512_sw;
     static hash_alg counting = ssh_sha512_sw;
     refusing.extra = &refusing_extra;
@@ -280,7 +288,8 @@ TEST_CASE("selector availability checks run once, also under concurrent first us
     static const hash_selector_extra none_extra = {none};
     hash_alg empty_selector = ssh_sha512;
     empty_selector.extra = &none_extra;
-    REQUIRE_THROWS_WITH(hash_new(&empty_selector), Catch::Contains("sha512_select ran off the end of its list"));
+    REQUIRE_THROWS_WITH(hash_new(&empty_selector),
+                        Catch::Contains("sha512_select ran off the end of its list"));
     CHECK(refusing_calls == 1);
 }
 

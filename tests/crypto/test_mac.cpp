@@ -62,13 +62,15 @@ TEST_CASE("HMAC-SHA-1 reproduces RFC 2202", "[crypto][mac][hmac]") {
     };
     const Case cases[] = {
         {repeat(0x0b, 20), text_bytes("Hi There"), "b617318655057264e28bc0b6fb378c8ef146be00"},
-        {text_bytes("Jefe"), text_bytes("what do ya want for nothing?"), "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
+        {text_bytes("Jefe"), text_bytes("what do ya want for nothing?"),
+         "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
         {repeat(0xaa, 20), repeat(0xdd, 50), "125d7342b9ac11cd91a39af48aa17b4f63f175d3"},
         {count_from_one(25), repeat(0xcd, 50), "4c9007f4026250c6bc8414f9bf50c86c2d7235da"},
         {repeat(0x0c, 20), text_bytes("Test With Truncation"), "4c1a03424b55e07fe7f27be1d58bb9324a9a5a04"},
         {repeat(0xaa, 80), text_bytes("Test Using Larger Than Block-Size Key - Hash Key First"),
          "aa4ae5e15272d00e95705637ce8a3b55ed402112"},
-        {repeat(0xaa, 80), text_bytes("Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data"),
+        {repeat(0xaa, 80),
+         text_bytes("Test Using Larger Than Block-Size Key and Larger Than One Block-Size Data"),
          "e8e99d0f45237d786d6bbaa7965c7808bbff1a91"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -83,23 +85,28 @@ TEST_CASE("HMAC-SHA-256 reproduces RFC 4231", "[crypto][mac][hmac]") {
         std::string mac;
     };
     const Case cases[] = {
-        {repeat(0x0b, 20), text_bytes("Hi There"), "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {repeat(0x0b, 20), text_bytes("Hi There"),
+         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
         {text_bytes("Jefe"), text_bytes("what do ya want for nothing?"),
          "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
-        {repeat(0xaa, 20), repeat(0xdd, 50), "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
-        {count_from_one(25), repeat(0xcd, 50), "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b"},
+        {repeat(0xaa, 20), repeat(0xdd, 50),
+         "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
+        {count_from_one(25), repeat(0xcd, 50),
+         "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b"},
         // Test case 5 compares only the first 128 bits.
         {repeat(0x0c, 20), text_bytes("Test With Truncation"), "a3b6167473100ee06e0c796c2955552b"},
         {repeat(0xaa, 131), text_bytes("Test Using Larger Than Block-Size Key - Hash Key First"),
          "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
         {repeat(0xaa, 131),
-         text_bytes("This is a test using a larger than block-size key and a larger than block-size data. The key needs "
+         text_bytes("This is a test using a larger than block-size key and a larger than block-size data. "
+                    "The key needs "
                     "to be hashed before being used by the HMAC algorithm."),
          "9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         INFO("case " << i + 1);
-        CHECK(our_hmac(&ssh_hmac_sha256, cases[i].key, cases[i].data).substr(0, cases[i].mac.size()) == cases[i].mac);
+        CHECK(our_hmac(&ssh_hmac_sha256, cases[i].key, cases[i].data).substr(0, cases[i].mac.size()) ==
+              cases[i].mac);
     }
 }
 
@@ -116,12 +123,16 @@ TEST_CASE("HMAC keys around the block length equal OpenSSL", "[crypto][mac][hmac
         size_t blocklen;
     };
     const Peer peers[] = {
-        {&ssh_hmac_sha1, EVP_sha1, 64}, {&ssh_hmac_sha256, EVP_sha256, 64}, {&sha384, EVP_sha384, 128},
-        {&sha512, EVP_sha512, 128},     {&md5, EVP_md5, 64},
+        {&ssh_hmac_sha1, EVP_sha1, 64},
+        {&ssh_hmac_sha256, EVP_sha256, 64},
+        {&sha384, EVP_sha384, 128},
+        {&sha512, EVP_sha512, 128},
+        {&md5, EVP_md5, 64},
     };
     uint32_t seed = 300;
     for (const auto& p : peers) {
-        for (size_t keylen : {size_t(0), size_t(1), p.blocklen - 1, p.blocklen, p.blocklen + 1, 3 * p.blocklen}) {
+        for (size_t keylen :
+             {size_t(0), size_t(1), p.blocklen - 1, p.blocklen, p.blocklen + 1, 3 * p.blocklen}) {
             bytes key = pseudo_random_bytes(keylen, seed++);
             bytes data = pseudo_random_bytes(keylen * 3 + 5, seed++);
             INFO(EVP_MD_get0_name(p.md()) << " key length " << keylen);
@@ -131,7 +142,8 @@ TEST_CASE("HMAC keys around the block length equal OpenSSL", "[crypto][mac][hmac
 }
 
 TEST_CASE("HMAC objects: restart, repeated result, rekey and names", "[crypto][mac][hmac]") {
-    bytes key = pseudo_random_bytes(32, 1), data = pseudo_random_bytes(100, 2), more = pseudo_random_bytes(7, 3);
+    bytes key = pseudo_random_bytes(32, 1), data = pseudo_random_bytes(100, 2),
+          more = pseudo_random_bytes(7, 3);
     mac_object* m = mac_new(&ssh_hmac_sha256);
     mac_set_key(m, make_span(key.data(), key.size()));
     unsigned char r1[32], r2[32];

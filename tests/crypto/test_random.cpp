@@ -39,7 +39,8 @@ prng_state* seeded(const bytes& seed) {
 
 }  // namespace
 
-TEST_CASE("generator output follows H(key || G || counter) and re-keys with H(key || R)", "[crypto][random]") {
+TEST_CASE("generator output follows H(key || G || counter) and re-keys with H(key || R)",
+          "[crypto][random]") {
     bytes seed = text_bytes("seed material");
     prng_state* pi = seeded(seed);
     CHECK(pi->last_reseed_ms > 0);

@@ -251,8 +251,8 @@ TEST_CASE("base64 groups", "[crypto][support]") {
         const char* hex;
     };
     const Dec cases[] = {
-        {"TWFu", 3, "4d616e"}, {"TWE=", 2, "4d61"}, {"TQ==", 1, "4d"},   {"+/+/", 3, "fbffbf"},
-        {"T=E=", 0, ""},       {"TW=u", 0, ""},     {"=QQQ", 0, ""},     {"TW*u", 0, ""},
+        {"TWFu", 3, "4d616e"}, {"TWE=", 2, "4d61"},   {"TQ==", 1, "4d"}, {"+/+/", 3, "fbffbf"},
+        {"T=E=", 0, ""},       {"TW=u", 0, ""},       {"=QQQ", 0, ""},   {"TW*u", 0, ""},
         {"TQ=A", 0, ""},       {"////", 3, "ffffff"},
     };
     for (const auto& c : cases) {

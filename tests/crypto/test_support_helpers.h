@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,11 +18,16 @@ inline bytes from_hex(const std::string& hex) {
     int hi = -1;
     for (char c : hex) {
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else continue;  // blanks and separators
-        if (hi < 0) hi = v;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            continue;  // blanks and separators
+        if (hi < 0)
+            hi = v;
         else {
             out.push_back(static_cast<unsigned char>(hi * 16 + v));
             hi = -1;
@@ -71,17 +75,5 @@ struct vector_sink {
     }
     std::string text() const { return std::string(data.begin(), data.end()); }
 };
-
-// Output of a shell command (for the Python peer); empty when it failed.
-inline std::string run_command(const std::string& cmd) {
-    std::string out;
-    FILE* f = popen(cmd.c_str(), "r");
-    if (!f) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) out.append(buf, n);
-    if (pclose(f) != 0) out.clear();
-    return out;
-}
 
 }  // namespace crypto_test
