@@ -8,6 +8,8 @@
 
 namespace adt {
 
+class LongString;
+
 class UnicodeString {
 public:
     struct Block {
@@ -42,6 +44,8 @@ public:
     char16_t* Reallocate(int n);
     void MakeUnique();
     UnicodeString& Append(const char16_t* units, int count);
+    // UTF-8 of the whole text (defined with the conversions).
+    LongString ToUtf8() const;
 
     static char16_t* Allocate(int n);
     void Release() noexcept;

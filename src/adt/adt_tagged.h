@@ -1,0 +1,359 @@
+// The tagged stream: the one binary format of server messages, form
+// descriptions, schemes, caches and clipboard rows.
+//
+// An item is a head and its data. The short head is {tag, size} for sizes up
+// to 240; the long head is {255, tag, 32-bit little-endian size}. Tag 0 has
+// no data and ends a record; the end of the input reads like tag 0.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "adt/adt_exception.h"
+#include "adt/adt_memorybuffer.h"
+#include "adt/adt_stream.h"
+#include "adt/adt_strings.h"
+
+namespace adt {
+
+constexpr uint8_t TAG_LONG = 255;
+constexpr uint32_t kTaggedShortMax = 240;
+// First item of a stream that carries the header: tag 201, "tio", 0, 1, 0.
+constexpr uint8_t kTaggedHeaderTag = 201;
+
+class TaggedWriterException : public IOException {
+public:
+    using IOException::IOException;
+};
+
+class TaggedReaderException : public IOException {
+public:
+    using IOException::IOException;
+};
+
+class MemoryTaggedWriter;
+class MemoryTaggedReader;
+
+class TaggedWriter {
+public:
+    TaggedWriter() = default;
+    TaggedWriter(const TaggedWriter&) = delete;
+    TaggedWriter& operator=(const TaggedWriter&) = delete;
+    virtual ~TaggedWriter();
+    // The writer's output.
+    virtual void Write(const void* data, uint32_t size) = 0;
+    virtual void WriteVector(const IOVector* vector, int vector_len);
+
+    void PutRaw(uint8_t tag, const void* data, uint32_t dataSize);
+    void PutTag(uint8_t tag) { PutRaw(tag, nullptr, 0); }
+    void PutByte(uint8_t tag, uint8_t value) { PutRaw(tag, &value, 1); }
+    void PutBool(uint8_t tag, bool value) { PutByte(tag, value ? 1 : 0); }
+    void PutInt32(uint8_t tag, int32_t value) { PutFixed(tag, value); }
+    void PutUInt32(uint8_t tag, uint32_t value) { PutFixed(tag, value); }
+    void PutFloat(uint8_t tag, float value) { PutFixed(tag, value); }
+    void PutInt64(uint8_t tag, int64_t value) { PutFixed(tag, value); }
+    void PutDouble(uint8_t tag, double value) { PutFixed(tag, value); }
+    void PutString(uint8_t tag, const LongString& text);
+    void PutStringIfNotEmpty(uint8_t tag, const LongString& text) {
+        if (!text.IsEmpty()) PutString(tag, text);
+    }
+    void PutAnsiString(uint8_t tag, const LongString& text) {
+        PutAnsiString(tag, StringView(text.c_str(), text.Length()));
+    }
+    void PutAnsiString(uint8_t tag, StringView text);
+    void PutAnsiString(uint8_t tag, const char* text);
+    void PutUtf16String(uint8_t tag, const LongString& text);
+    void PutBuffer(uint8_t tag, const MemoryBuffer& buffer) { PutRaw(tag, buffer.Data(), buffer.Size()); }
+    void PutTagged(uint8_t tag, MemoryTaggedWriter& nested);
+    void PutHeader();
+
+    void Flush();
+    void SetBufferSize(uint32_t size);
+    uint32_t BufferedSize() const { return _buffer_size; }
+
+protected:
+    void internalWriteBuffer(const IOVector* vector, int vector_len);
+
+    uint8_t* _buffer = nullptr;
+    uint32_t _buffer_size = 0;
+    uint32_t _buffer_alloc_size = 0;
+
+private:
+    template <class T>
+    void PutFixed(uint8_t tag, T value) {
+        static_assert(sizeof(T) <= kTaggedShortMax);
+        // Little-endian on every platform this builds for.
+        PutRaw(tag, &value, sizeof value);
+    }
+    void PutRawSlow(uint8_t tag, const void* data, uint32_t dataSize);
+};
+
+inline void TaggedWriter::PutRaw(uint8_t tag, const void* data, uint32_t dataSize) {
+    // Small items into a buffer with room: the common case of every message.
+    if (dataSize <= kTaggedShortMax && tag != 0 && tag != TAG_LONG &&
+        _buffer_alloc_size - _buffer_size >= dataSize + 2) {
+        uint8_t* p = _buffer + _buffer_size;
+        p[0] = tag;
+        p[1] = static_cast<uint8_t>(dataSize);
+        if (dataSize) std::memcpy(p + 2, data, dataSize);
+        _buffer_size += dataSize + 2;
+        return;
+    }
+    PutRawSlow(tag, data, dataSize);
+}
+
+// Writes into an output stream through a 4096-byte buffer.
+class StreamTaggedWriter : public TaggedWriter {
+public:
+    explicit StreamTaggedWriter(OutputStream* stream = nullptr);
+    // Writes what is still buffered; an output failure here is logged.
+    ~StreamTaggedWriter() override;
+    void Write(const void* data, uint32_t size) override;
+    void WriteVector(const IOVector* vector, int vector_len) override;
+    void SetStream(OutputStream* stream) { this->stream = stream; }
+
+protected:
+    OutputStream* stream;
+};
+
+// Collects items in its own block (nested records).
+class MemoryTaggedWriter : public TaggedWriter {
+public:
+    MemoryTaggedWriter() = default;
+    ~MemoryTaggedWriter() override;
+    void Write(const void* data, uint32_t size) override;
+    void WriteVector(const IOVector* vector, int vector_len) override;
+
+    bool IsEmpty() const { return _used == 0 && _buffer_size == 0; }
+    void Clear();
+    void CopyTo(MemoryBuffer& target);
+    uint32_t AssignTo(void* block, uint32_t max_size);
+    // The collected bytes, valid until the next write.
+    const uint8_t* Data() { return static_cast<const uint8_t*>(Collected().data); }
+    uint32_t Size() { return Collected().size; }
+
+private:
+    friend class TaggedWriter;
+    IOVector Collected();
+    void Reserve(uint64_t extra);
+
+    uint8_t* _block = nullptr;
+    uint32_t _used = 0;
+    uint32_t _capacity = 0;
+};
+
+// Appends to a caller's buffer; unbuffered unless given a buffer size.
+class TaggedBufferWriter : public TaggedWriter {
+public:
+    explicit TaggedBufferWriter(MemoryBuffer& target) : _target(target) {}
+    ~TaggedBufferWriter() override;
+    void Write(const void* data, uint32_t size) override { _target.Append(data, size); }
+    void WriteVector(const IOVector* vector, int vector_len) override;
+
+private:
+    MemoryBuffer& _target;
+};
+
+class TaggedReader {
+public:
+    TaggedReader() = default;
+    TaggedReader(const TaggedReader&) = delete;
+    TaggedReader& operator=(const TaggedReader&) = delete;
+    virtual ~TaggedReader();
+    // Up to size raw input bytes beyond the buffered block; 0 at the end.
+    virtual uint32_t Read(void* buffer, uint32_t size) = 0;
+    // Points next_input at the next block of input (a count of 0: none).
+    virtual void NextInput() = 0;
+
+    // The next item's tag after reading its head; 0 at tag 0 or at the end.
+    uint8_t NextTag();
+    void TagBack();
+    bool HasNextTag() { return NextTag() != 0; }
+    uint8_t GetTag() {
+        if (!tag_ready) NextTag();
+        return _tag;
+    }
+    uint32_t GetSize() {
+        if (!tag_ready) NextTag();
+        return _size;
+    }
+
+    void GetRaw(void* data, uint32_t data_size);
+    void GetRaw(uint8_t tag, void* data, uint32_t data_size);
+    void GetRaw4(void* data) { GetRaw(data, 4); }
+    void GetRaw4(uint8_t tag, void* data) { GetRaw(tag, data, 4); }
+    void GetRaw8(void* data) { GetRaw(data, 8); }
+    uint8_t GetByte() { return GetFixed<uint8_t>(); }
+    bool GetBool() { return GetFixed<uint8_t>() != 0; }
+    int32_t GetInt32() { return GetFixed<int32_t>(); }
+    uint32_t GetUInt32() { return GetFixed<uint32_t>(); }
+    float GetFloat() { return GetFixed<float>(); }
+    int64_t GetInt64() { return GetFixed<int64_t>(); }
+    double GetDouble() { return GetFixed<double>(); }
+    void GetInt64Tag(uint8_t tag, void* data) { GetRaw(tag, data, 8); }
+    // An item without data stores emptyValue, a 1-byte item (byte != 0).
+    void GetByteOr(bool& value, bool emptyValue);
+
+    void GetString(LongString& text);
+    void GetString(uint8_t tag, LongString& text);
+    void GetRawString(LongString& text);
+    void GetRawString(uint8_t tag, LongString& text);
+    LongString GetRawString();
+    void GetUtf16String(LongString& text);
+    void GetBuffer(MemoryBuffer& buffer);
+    void GetBuffer(uint8_t tag, MemoryBuffer& buffer);
+    void GetTagged(MemoryTaggedReader& nested);
+    void GetTagged(uint8_t tag, MemoryTaggedReader& nested);
+
+    void SkipTag();
+    void Skip(uint32_t n);
+    void TransferTag(TaggedWriter& writer);
+    void AltTransferTag(TaggedWriter& writer);
+    // Consumes the stream header item; anything else is
+    // "Invalid tag stream format".
+    void CheckHeader();
+    void ReadHeader() { CheckHeader(); }
+
+    // Exactly buffer_size input bytes.
+    void InternalRead(void* buffer, uint32_t buffer_size);
+
+    [[noreturn]] static void RaiseInvalidTag(uint8_t need, uint8_t but);
+    [[noreturn]] static void RaiseInvalidTagSize(uint8_t tag, uint64_t need, uint64_t but);
+    [[noreturn]] static void RaiseUnexpectedEof();
+
+protected:
+    // Input bytes that can still arrive beyond the buffered block, when the
+    // reader knows it; an item claiming more is cut short before anything
+    // is allocated for it.
+    virtual uint64_t PendingInputLimit() const { return UINT64_MAX; }
+    void ResetState() {
+        next_input = nullptr;
+        next_input_size = 0;
+        _tag = 0;
+        _size = 0;
+        tag_ready = false;
+        _tag_back = false;
+    }
+
+    const uint8_t* next_input = nullptr;
+    uint32_t next_input_size = 0;
+    uint8_t _tag = 0;
+    uint32_t _size = 0;
+    bool tag_ready = false;
+    bool _tag_back = false;
+
+private:
+    uint8_t NextTagSlow();
+    void CheckItemFits(uint32_t size) const;
+    void Consumed() {
+        tag_ready = false;
+        _tag_back = false;
+    }
+    template <class T>
+    T GetFixed() {
+        if (!tag_ready) NextTag();
+        if (_size != sizeof(T)) RaiseInvalidTagSize(_tag, sizeof(T), _size);
+        T value;
+        if (next_input_size >= sizeof(T)) {
+            std::memcpy(&value, next_input, sizeof(T));
+            next_input += sizeof(T);
+            next_input_size -= sizeof(T);
+        } else {
+            InternalRead(&value, sizeof(T));
+        }
+        Consumed();
+        return value;
+    }
+};
+
+inline uint8_t TaggedReader::NextTag() {
+    if (!_tag_back && !tag_ready && next_input_size >= 6) {
+        const uint8_t* p = next_input;
+        tag_ready = true;
+        if (p[0] != TAG_LONG) {
+            _tag = p[0];
+            _size = p[1];
+            next_input += 2;
+            next_input_size -= 2;
+        } else {
+            _tag = p[1];
+            std::memcpy(&_size, p + 2, 4);
+            next_input += 6;
+            next_input_size -= 6;
+        }
+        return _tag;
+    }
+    return NextTagSlow();
+}
+
+// Reads from an input stream through a 4096-byte block.
+class StreamTaggedReader : public TaggedReader {
+public:
+    explicit StreamTaggedReader(InputStream* stream = nullptr) : stream(stream) {}
+    uint32_t Read(void* buffer, uint32_t size) override;
+    void NextInput() override;
+    bool HasNextData();
+    void SetStream(InputStream* stream) { this->stream = stream; }
+
+protected:
+    InputStream* stream;
+
+private:
+    uint8_t _block[4096];
+};
+
+// Holds the bytes of one record at a time (nested records).
+class MemoryTaggedReader : public TaggedReader {
+public:
+    static constexpr uint32_t kInlineSize = 4096;
+    MemoryTaggedReader() = default;
+    ~MemoryTaggedReader() override;
+    uint32_t Read(void* buffer, uint32_t size) override;
+    void NextInput() override;
+
+    // Room for size bytes that become the record to read.
+    uint8_t* PrepareBuffer(uint32_t size);
+    void Reset();
+
+protected:
+    uint64_t PendingInputLimit() const override { return _data_size - _pos; }
+
+private:
+    uint8_t* CurrentBlock() { return _data_size <= kInlineSize ? _inline : _heap; }
+
+    uint8_t _inline[kInlineSize];
+    uint32_t _data_size = 0;
+    uint8_t* _heap = nullptr;
+    uint32_t _heap_capacity = 0;
+    uint32_t _pos = 0;
+};
+
+// Reads a caller's span (usually the bytes of a MemoryBuffer).
+class TaggedBufferReader : public TaggedReader {
+public:
+    TaggedBufferReader(const void* data, uint32_t size) { Reset(data, size); }
+    explicit TaggedBufferReader(const MemoryBuffer& buffer)
+        : TaggedBufferReader(buffer.Data(), buffer.Size()) {}
+    void Reset(const void* data, uint32_t size) {
+        ResetState();
+        _data = static_cast<const uint8_t*>(data);
+        _remaining = size;
+    }
+    uint32_t Read(void* buffer, uint32_t size) override;
+    void NextInput() override;
+
+protected:
+    uint64_t PendingInputLimit() const override { return _remaining; }
+
+private:
+    const uint8_t* _data;
+    uint32_t _remaining;
+};
+
+// True when the block begins with an item of tag 150 without data.
+inline bool IsTaggedMessage(const void* data, uint32_t size) {
+    auto p = static_cast<const uint8_t*>(data);
+    return size >= 2 && p[0] == 150 && p[1] == 0;
+}
+
+}  // namespace adt

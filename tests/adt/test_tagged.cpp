@@ -1,0 +1,612 @@
+#include <catch2/catch.hpp>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "adt/adt_tagged.h"
+#include "common/tagged_buildinfo.h"
+#include "test_stream_helpers.h"
+
+using adt::LongString;
+using adt::MemoryBuffer;
+using adt::TaggedReader;
+using namespace streamtest;
+
+namespace {
+
+// Expected bytes are built here from the item rules, not by the writer.
+Bytes shortItem(uint8_t tag, const Bytes& data) {
+    Bytes b{tag, static_cast<uint8_t>(data.size())};
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+Bytes longItem(uint8_t tag, const Bytes& data) {
+    uint32_t n = static_cast<uint32_t>(data.size());
+    Bytes b{0xFF,
+            tag,
+            static_cast<uint8_t>(n),
+            static_cast<uint8_t>(n >> 8),
+            static_cast<uint8_t>(n >> 16),
+            static_cast<uint8_t>(n >> 24)};
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+Bytes item(uint8_t tag, const Bytes& data) {
+    return data.size() <= 240 ? shortItem(tag, data) : longItem(tag, data);
+}
+Bytes text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+Bytes pattern(size_t n, uint8_t seed = 1) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + seed);
+    return b;
+}
+std::string str(const LongString& s) {
+    return std::string(s.c_str(), static_cast<size_t>(s.Length()));
+}
+LongString ls(const std::string& s) {
+    return LongString(s.data(), static_cast<int>(s.size()));
+}
+
+template <class Fill>
+Bytes written(Fill fill) {
+    MemoryBuffer target;
+    {
+        adt::TaggedBufferWriter w(target);
+        fill(w);
+    }
+    return toBytes(target);
+}
+
+// Hands its input over one byte at a time, both as blocks and as reads.
+class TrickleReader : public TaggedReader {
+public:
+    explicit TrickleReader(Bytes data) : _data(std::move(data)) {}
+    uint32_t Read(void* buffer, uint32_t size) override {
+        if (_pos >= _data.size() || size == 0) return 0;
+        std::memcpy(buffer, &_data[_pos++], 1);
+        return 1;
+    }
+    void NextInput() override {
+        next_input_size = 0;
+        if (_pos < _data.size()) {
+            next_input = &_data[_pos++];
+            next_input_size = 1;
+        }
+    }
+
+private:
+    Bytes _data;
+    size_t _pos = 0;
+};
+
+enum class Form { Buffer, Memory, Stream, StreamByteAtATime, Trickle };
+const char* formName(Form f) {
+    switch (f) {
+        case Form::Buffer:
+            return "buffer";
+        case Form::Memory:
+            return "memory";
+        case Form::Stream:
+            return "stream";
+        case Form::StreamByteAtATime:
+            return "stream fed one byte at a time";
+        default:
+            return "trickle";
+    }
+}
+
+// One reader of each form over the same bytes.
+struct ReaderBox {
+    ReaderBox(Form form, const Bytes& data) : _data(data) {
+        switch (form) {
+            case Form::Buffer:
+                _reader = std::make_unique<adt::TaggedBufferReader>(_data.data(),
+                                                                    static_cast<uint32_t>(_data.size()));
+                break;
+            case Form::Memory: {
+                auto m = std::make_unique<adt::MemoryTaggedReader>();
+                uint8_t* room = m->PrepareBuffer(static_cast<uint32_t>(_data.size()));
+                if (!_data.empty()) std::memcpy(room, _data.data(), _data.size());
+                _reader = std::move(m);
+                break;
+            }
+            case Form::Stream:
+            case Form::StreamByteAtATime:
+                _input = std::make_unique<RecordingInput>(_data, form == Form::Stream ? UINT32_MAX : 1);
+                _reader = std::make_unique<adt::StreamTaggedReader>(_input.get());
+                break;
+            case Form::Trickle:
+                _reader = std::make_unique<TrickleReader>(_data);
+                break;
+        }
+    }
+    TaggedReader& operator*() { return *_reader; }
+    TaggedReader* operator->() { return _reader.get(); }
+
+private:
+    Bytes _data;
+    std::unique_ptr<RecordingInput> _input;
+    std::unique_ptr<TaggedReader> _reader;
+};
+
+const Form kForms[] = {Form::Buffer, Form::Memory, Form::Stream, Form::StreamByteAtATime, Form::Trickle};
+
+using Items = std::vector<std::pair<int, Bytes>>;
+
+Items readAll(TaggedReader& r) {
+    Items items;
+    while (uint8_t tag = r.NextTag()) {
+        Bytes data(r.GetSize());
+        r.GetRaw(data.data(), static_cast<uint32_t>(data.size()));
+        items.emplace_back(tag, data);
+    }
+    return items;
+}
+
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const adt::TaggedReaderException& e) {
+        return e.what();
+    }
+    return "no TaggedReaderException";
+}
+
+}  // namespace
+
+TEST_CASE("Item heads switch from short to long between 240 and 241 bytes", "[tagged]") {
+    for (uint32_t n : {0u, 1u, 239u, 240u, 241u, 242u, 70000u}) {
+        INFO(n << " data bytes");
+        Bytes data = pattern(n);
+        Bytes expected = n <= 240 ? cat({{7, static_cast<uint8_t>(n)}, data})
+                                  : cat({{0xFF, 7, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                                          static_cast<uint8_t>(n >> 16), 0},
+                                         data});
+        CHECK(written([&](adt::TaggedWriter& w) { w.PutRaw(7, data.data(), n); }) == expected);
+    }
+    CHECK(written([](adt::TaggedWriter& w) { w.PutTag(0); }) == Bytes{0, 0});
+    CHECK(written([](adt::TaggedWriter& w) { w.PutTag(254); }) == Bytes{254, 0});
+    CHECK(written([](adt::TaggedWriter& w) { w.PutHeader(); }) ==
+          Bytes{0xC9, 0x06, 0x74, 0x69, 0x6F, 0x00, 0x01, 0x00});
+}
+
+TEST_CASE("Writers refuse tag 0 with data, tag 255 and oversized items", "[tagged]") {
+    MemoryBuffer target;
+    adt::TaggedBufferWriter w(target);
+    char data[5] = {};
+    CHECK_THROWS_WITH(w.PutRaw(0, data, 5), Catch::Contains("ASSERT: tag!=0 || dataSize==0"));
+    CHECK_THROWS_WITH(w.PutRaw(255, data, 1), Catch::Contains("ASSERT: tag!=TAG_LONG"));
+    CHECK_THROWS_AS(w.PutRaw(1, data, 0x80000000u), adt::TaggedWriterException);
+    CHECK_THROWS_WITH(w.PutRaw(1, data, 0x80000000u), "Tag size too long");
+    CHECK(target.Size() == 0);
+
+    // The buffered fast path refuses the same.
+    w.SetBufferSize(64);
+    CHECK_THROWS_WITH(w.PutRaw(255, data, 1), Catch::Contains("ASSERT: tag!=TAG_LONG"));
+    CHECK_THROWS_WITH(w.PutRaw(0, data, 1), Catch::Contains("ASSERT: tag!=0 || dataSize==0"));
+}
+
+TEST_CASE("Typed puts write their values little-endian", "[tagged]") {
+    Bytes bytes = written([](adt::TaggedWriter& w) {
+        w.PutByte(1, 0xAB);
+        w.PutBool(2, true);
+        w.PutBool(2, false);
+        w.PutInt32(3, -2);
+        w.PutInt64(4, 0x0102030405060708LL);
+        w.PutDouble(5, 1.0);
+        w.PutFloat(6, 1.0f);
+        MemoryBuffer b;
+        b.Assign("xyz", 3);
+        w.PutBuffer(7, b);
+    });
+    CHECK(bytes == cat({shortItem(1, {0xAB}), shortItem(2, {1}), shortItem(2, {0}),
+                        shortItem(3, {0xFE, 0xFF, 0xFF, 0xFF}), shortItem(4, {8, 7, 6, 5, 4, 3, 2, 1}),
+                        shortItem(5, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}), shortItem(6, {0, 0, 0x80, 0x3F}),
+                        shortItem(7, text("xyz"))}));
+}
+
+TEST_CASE("String items: wire, ANSI and UTF-16 forms", "[tagged]") {
+    Bytes bytes = written([](adt::TaggedWriter& w) {
+        w.PutString(1, ls(""));
+        w.PutString(2, ls("abc"));
+        w.PutString(3, ls("Ёж"));
+        w.PutString(4, ls("ü😀"));
+        w.PutStringIfNotEmpty(5, ls(""));
+        w.PutStringIfNotEmpty(5, ls("x"));
+        w.PutAnsiString(6, ls("Ёж ü"));
+        w.PutAnsiString(7, static_cast<const char*>(nullptr));
+        w.PutUtf16String(8, ls("aЖ😀"));
+        w.PutUtf16String(9, ls(""));
+        w.PutUtf16String(10, ls("a\xD0"));  // the cut final character gives no unit
+    });
+    CHECK(bytes ==
+          cat({shortItem(1, {}), shortItem(2, text("abc")), shortItem(3, {0xA8, 0xE6}),
+               shortItem(4, cat({{0x07, 0x0B}, text("ü😀")})), shortItem(5, text("x")),
+               shortItem(6, {0xA8, 0xE6, ' ', '?'}), shortItem(7, {}),
+               shortItem(8, {'a', 0, 0x16, 0x04, 0x00, 0xF6}), shortItem(9, {}), shortItem(10, {'a', 0})}));
+
+    for (Form form : kForms) {
+        INFO(formName(form));
+        ReaderBox r(form, bytes);
+        LongString s("previous");
+        r->GetString(1, s);
+        CHECK(s.IsEmpty());
+        r->GetString(2, s);
+        CHECK(str(s) == "abc");
+        r->GetString(3, s);
+        CHECK(str(s) == "Ёж");
+        r->GetString(4, s);
+        CHECK(str(s) == "ü😀");
+        r->GetRawString(5, s);
+        CHECK(str(s) == "x");
+        CHECK(r->NextTag() == 6);
+        r->GetRawString(s);
+        CHECK(str(s) == "\xA8\xE6 ?");
+        r->SkipTag();
+        CHECK(r->NextTag() == 8);
+        r->GetUtf16String(s);
+        CHECK(str(s) == "aЖ\xEF\x98\x80");  // the unit 0xF600 on its own
+        r->GetUtf16String(s);
+        CHECK(s.IsEmpty());
+        r->SkipTag();
+        CHECK(r->NextTag() == 0);
+    }
+}
+
+TEST_CASE("Wire strings read back: markers, single bytes and control characters", "[tagged]") {
+    Bytes bytes = cat({shortItem(1, {0x07, 0x0B}), shortItem(2, {0x07}),
+                       shortItem(3, {0x07, 0x0B, 'a', 0, 'b'}), shortItem(4, {0xC0, 0x07})});
+    ReaderBox r(Form::Buffer, bytes);
+    LongString s;
+    r->GetString(s);
+    CHECK(s.IsEmpty());
+    r->GetString(s);
+    CHECK(str(s) == "\x07");
+    r->GetString(s);
+    CHECK(str(s) == "a");
+    r->GetString(s);
+    CHECK(str(s) == "А\x07");
+
+    // A text that starts with U+0007 U+000B goes out as Windows-1251 and
+    // loses those two characters on the way back.
+    Bytes odd = written([](adt::TaggedWriter& w) { w.PutString(1, ls("\x07\x0Bqq")); });
+    CHECK(odd == shortItem(1, text("\x07\x0Bqq")));
+    ReaderBox back(Form::Buffer, odd);
+    back->GetString(s);
+    CHECK(str(s) == "qq");
+}
+
+TEST_CASE("Every reader form reads the same items, whatever the input blocks", "[tagged]") {
+    Bytes nested = cat({item(1, pattern(10)), item(2, pattern(5000)), item(0, {})});
+    Bytes stream = cat({item(201, {'t', 'i', 'o', 0, 1, 0}),
+                        item(1, {}),
+                        item(2, pattern(240)),
+                        item(3, pattern(241)),
+                        item(4, pattern(4096)),
+                        item(5, pattern(4097, 9)),
+                        item(202, nested),
+                        item(6, pattern(3)),
+                        {9, 250},
+                        pattern(250, 3)});  // a short head with a size byte above 240
+    Items expected = {{201, {'t', 'i', 'o', 0, 1, 0}},
+                      {1, {}},
+                      {2, pattern(240)},
+                      {3, pattern(241)},
+                      {4, pattern(4096)},
+                      {5, pattern(4097, 9)},
+                      {202, nested},
+                      {6, pattern(3)},
+                      {9, pattern(250, 3)}};
+    for (Form form : kForms) {
+        INFO(formName(form));
+        ReaderBox r(form, stream);
+        CHECK(readAll(*r) == expected);
+        // The end stays the end.
+        CHECK(r->NextTag() == 0);
+        CHECK(r->GetTag() == 0);
+    }
+}
+
+TEST_CASE("Unread items are skipped whole, nested records included", "[tagged]") {
+    Bytes nested = cat({item(1, pattern(100)), item(2, pattern(9000)), item(0, {})});
+    Bytes stream =
+        cat({item(1, pattern(7)), item(202, nested), item(3, pattern(300)), item(4, {0x2A, 0, 0, 0})});
+    for (Form form : kForms) {
+        INFO(formName(form));
+        ReaderBox r(form, stream);
+        CHECK(r->NextTag() == 1);
+        CHECK(r->NextTag() == 202);
+        CHECK(r->GetSize() == nested.size());
+        CHECK(r->NextTag() == 3);
+        r->SkipTag();
+        CHECK(r->GetInt32() == 42);
+        CHECK(r->NextTag() == 0);
+    }
+}
+
+TEST_CASE("Nested records written with PutTagged read back with GetTagged", "[tagged]") {
+    adt::MemoryTaggedWriter inner;
+    inner.PutInt32(1, 7);
+    inner.PutString(2, ls("вложенный"));
+    Bytes big = pattern(6000);
+    inner.PutRaw(3, big.data(), static_cast<uint32_t>(big.size()));
+    adt::MemoryTaggedWriter middle;
+    middle.PutTagged(202, inner);
+    middle.PutTag(0);
+    adt::MemoryTaggedWriter empty;
+
+    Bytes bytes = written([&](adt::TaggedWriter& w) {
+        w.PutHeader();
+        w.PutTagged(202, middle);
+        w.PutTagged(203, empty);
+        w.PutByte(9, 1);
+    });
+    Bytes innerBytes =
+        cat({shortItem(1, {7, 0, 0, 0}), shortItem(2, {0xE2, 0xEB, 0xEE, 0xE6, 0xE5, 0xED, 0xED, 0xFB, 0xE9}),
+             longItem(3, big)});
+    Bytes middleBytes = cat({longItem(202, innerBytes), {0, 0}});
+    CHECK(bytes == cat({{0xC9, 6, 't', 'i', 'o', 0, 1, 0}, longItem(202, middleBytes), {203, 0}, {9, 1, 1}}));
+    CHECK_FALSE(inner.IsEmpty());  // the nested writer keeps its content
+    CHECK(empty.IsEmpty());
+
+    for (Form form : kForms) {
+        INFO(formName(form));
+        ReaderBox r(form, bytes);
+        r->CheckHeader();
+        adt::MemoryTaggedReader m1, m2;
+        r->GetTagged(202, m1);
+        m1.GetTagged(202, m2);
+        CHECK(m2.GetInt32() == 7);
+        LongString s;
+        m2.GetString(s);
+        CHECK(str(s) == "вложенный");
+        MemoryBuffer b;
+        m2.GetBuffer(3, b);
+        CHECK(toBytes(b) == big);
+        CHECK(m2.NextTag() == 0);
+        CHECK(m1.NextTag() == 0);
+        r->GetTagged(203, m1);
+        CHECK(m1.NextTag() == 0);
+        bool flag = false;
+        r->GetByteOr(flag, false);
+        CHECK(flag);
+        CHECK(r->NextTag() == 0);
+    }
+}
+
+TEST_CASE("A MemoryTaggedReader loaded again starts at the new record", "[tagged]") {
+    adt::MemoryTaggedReader m;
+    Bytes first = cat({item(1, pattern(10)), item(2, pattern(20))});
+    Bytes second = cat({item(5, pattern(5000)), item(6, {1})});
+    Bytes third = item(7, {2});
+    std::memcpy(m.PrepareBuffer(static_cast<uint32_t>(first.size())), first.data(), first.size());
+    CHECK(readAll(m).size() == 2);
+    std::memcpy(m.PrepareBuffer(static_cast<uint32_t>(second.size())), second.data(), second.size());
+    CHECK(m.NextTag() == 5);  // left unread: the next load must not continue it
+    std::memcpy(m.PrepareBuffer(static_cast<uint32_t>(third.size())), third.data(), third.size());
+    CHECK(m.NextTag() == 7);
+    CHECK(m.GetByte() == 2);
+    CHECK(m.NextTag() == 0);
+    m.Reset();
+    CHECK(m.NextTag() == 0);
+}
+
+TEST_CASE("TagBack returns the same head again without reading", "[tagged]") {
+    Bytes bytes = cat({item(5, {1, 2, 3, 4}), item(6, {9})});
+    ReaderBox r(Form::Buffer, bytes);
+    CHECK_THROWS_WITH(r->TagBack(), Catch::Contains("ASSERT: tag_ready"));
+    CHECK(r->NextTag() == 5);
+    r->TagBack();
+    CHECK(r->NextTag() == 5);
+    CHECK(r->GetInt32() == 0x04030201);
+    CHECK(r->HasNextTag());
+    CHECK(r->GetTag() == 6);
+    CHECK(r->GetBool());
+    CHECK_FALSE(r->HasNextTag());
+}
+
+TEST_CASE("Reader errors carry their exact texts", "[tagged]") {
+    Bytes eight = item(5, pattern(8));
+    for (Form form : kForms) {
+        INFO(formName(form));
+        int32_t v;
+        {
+            ReaderBox r(form, eight);
+            CHECK(errorOf([&] { r->GetRaw4(&v); }) == "Invalid tag size(5) [need:4, but:8]");
+        }
+        {
+            ReaderBox r(form, item(7, pattern(4)));
+            CHECK(errorOf([&] { r->GetRaw4(5, &v); }) == "Invalid tag [need:5, but:7]");
+        }
+        {
+            ReaderBox r(form, Bytes());
+            CHECK(errorOf([&] { r->GetRaw4(&v); }) == "Invalid tag size(0) [need:4, but:0]");
+        }
+        {
+            ReaderBox r(form, item(3, {1, 2}));
+            bool b;
+            CHECK(errorOf([&] { r->GetByteOr(b, true); }) == "Invalid tag size(3) [need:1, but:2]");
+        }
+        {
+            ReaderBox r(form, item(3, {}));
+            bool b = false;
+            r->GetByteOr(b, true);
+            CHECK(b);
+        }
+        {
+            ReaderBox r(form, item(4, {'a', 0, 'b'}));
+            LongString s;
+            CHECK(errorOf([&] { r->GetUtf16String(s); }) == "Invalid tag size(4) [need:4, but:3]");
+        }
+        {
+            ReaderBox r(form, item(8, pattern(4)));
+            int64_t w;
+            CHECK(errorOf([&] { r->GetInt64Tag(8, &w); }) == "Invalid tag size(8) [need:8, but:4]");
+        }
+        // Input that ends inside a head or inside data.
+        for (const Bytes& cut :
+             {Bytes{5}, Bytes{0xFF, 5, 1}, Bytes{5, 4, 1, 2}, Bytes{0xFF, 5, 0, 1, 0, 0, 1}}) {
+            ReaderBox r(form, cut);
+            CHECK(errorOf([&] {
+                      r->SkipTag();
+                      r->NextTag();
+                  }) == "Tag stream unexpected eof");
+        }
+        {
+            ReaderBox r(form, item(201, {'t', 'i', 'o', 0, 2, 0}));
+            CHECK(errorOf([&] { r->CheckHeader(); }) == "Invalid tag stream format");
+        }
+        {
+            ReaderBox r(form, item(1, {'t', 'i', 'o', 0, 1, 0}));
+            CHECK(errorOf([&] { r->ReadHeader(); }) == "Invalid tag stream format");
+        }
+        {
+            ReaderBox r(form, item(201, {'t', 'i', 'o', 0, 1}));
+            CHECK(errorOf([&] { r->CheckHeader(); }) == "Invalid tag stream format");
+        }
+    }
+    CHECK_THROWS_WITH(TaggedReader::RaiseInvalidTagSize(255, 4294967296ull, 4294967295u),
+                      "Invalid tag size(255) [need:4294967296, but:4294967295]");
+}
+
+TEST_CASE("Items that claim more data than the input holds fail before anything is allocated", "[tagged]") {
+    Bytes huge = {0xFF, 9, 0xF0, 0xFF, 0xFF, 0x7F, 1, 2, 3};
+    for (Form form : {Form::Buffer, Form::Memory}) {
+        INFO(formName(form));
+        {
+            ReaderBox r(form, huge);
+            adt::MemoryTaggedReader m;
+            CHECK(errorOf([&] { r->GetTagged(m); }) == "Tag stream unexpected eof");
+        }
+        {
+            ReaderBox r(form, huge);
+            MemoryBuffer b;
+            CHECK(errorOf([&] { r->GetBuffer(b); }) == "Tag stream unexpected eof");
+            CHECK(b.AllocSize() == 0);
+        }
+        {
+            ReaderBox r(form, huge);
+            LongString s;
+            CHECK(errorOf([&] { r->GetRawString(s); }) == "Tag stream unexpected eof");
+            CHECK(errorOf([&] { r->GetString(s); }) == "Tag stream unexpected eof");
+        }
+    }
+}
+
+TEST_CASE("A buffered writer sends an overflowing item together with the buffered bytes", "[tagged]") {
+    RecordingOutput out;
+    Bytes small = pattern(200, 5);
+    {
+        adt::StreamTaggedWriter w(&out);
+        Bytes filler = pattern(236);  // 238-byte items
+        for (int i = 0; i < 16; ++i) w.PutRaw(1, filler.data(), static_cast<uint32_t>(filler.size()));
+        w.PutRaw(2, pattern(190).data(), 190);  // 16 * 238 + 192 = 4000 bytes buffered
+        CHECK(w.BufferedSize() == 4000);
+        CHECK(out.bytes.empty());
+        w.PutRaw(3, small.data(), static_cast<uint32_t>(small.size()));
+        CHECK(out.vectorCalls == std::vector<int>{3});
+        CHECK(out.bytes.size() == 4202);
+        CHECK(w.BufferedSize() == 0);
+        w.PutByte(4, 1);
+    }  // the destructor writes the rest
+    CHECK(out.bytes.size() == 4205);
+    CHECK(Bytes(out.bytes.end() - 3, out.bytes.end()) == Bytes{4, 1, 1});
+}
+
+TEST_CASE("Writer buffers flush on demand, on resize and at destruction", "[tagged]") {
+    MemoryBuffer target;
+    {
+        adt::TaggedBufferWriter w(target);
+        w.SetBufferSize(32768);
+        w.PutInt32(1, 5);
+        CHECK(target.Size() == 0);
+        w.Flush();
+        CHECK(toBytes(target) == shortItem(1, {5, 0, 0, 0}));
+        w.PutByte(2, 6);
+        w.SetBufferSize(16);
+        CHECK(target.Size() == 9);
+        w.PutByte(3, 7);
+    }
+    CHECK(toBytes(target) == cat({shortItem(1, {5, 0, 0, 0}), shortItem(2, {6}), shortItem(3, {7})}));
+
+    adt::MemoryTaggedWriter m;
+    m.SetBufferSize(64);
+    m.PutByte(1, 1);
+    CHECK_FALSE(m.IsEmpty());
+    MemoryBuffer copy;
+    m.CopyTo(copy);
+    CHECK(toBytes(copy) == shortItem(1, {1}));
+    Bytes big = pattern(100);
+    m.PutRaw(2, big.data(), 100);
+    m.CopyTo(copy);
+    CHECK(toBytes(copy) == cat({shortItem(1, {1}), shortItem(2, big)}));
+    m.Clear();
+    CHECK(m.IsEmpty());
+    m.PutRaw(1, big.data(), 15);
+    uint8_t block[16];
+    CHECK_THROWS_WITH(m.AssignTo(block, 16), Catch::Contains("ASSERT: block.size <= max_size"));
+    m.Clear();
+    m.PutRaw(1, big.data(), 14);
+    CHECK(m.AssignTo(block, 16) == 16);
+    CHECK(Bytes(block, block + 16) == shortItem(1, Bytes(big.begin(), big.begin() + 14)));
+}
+
+TEST_CASE("TransferTag copies items from any reader into a writer", "[tagged]") {
+    Bytes stream = cat({item(1, pattern(10)), item(2, pattern(9000)), item(3, {}), item(4, pattern(241))});
+    for (Form form : kForms) {
+        INFO(formName(form));
+        ReaderBox r(form, stream);
+        Bytes copied = written([&](adt::TaggedWriter& w) {
+            while (r->NextTag()) r->TransferTag(w);
+        });
+        CHECK(copied == stream);
+    }
+}
+
+TEST_CASE("The client build description reads and writes its five items", "[tagged]") {
+    ClientBuildInfo info;
+    info.programName = "orvo";
+    info.platform = "linux";
+    info.architecture = "x86_64";
+    info.suffixNumber = 3;
+    adt::MemoryTaggedWriter nested;
+    info.Write(nested);
+    Bytes bytes = written([&](adt::TaggedWriter& w) { w.PutTagged(40, nested); });
+    Bytes inner = cat({shortItem(1, text("orvo")), shortItem(2, text("linux")), shortItem(3, text("x86_64")),
+                       shortItem(5, {3, 0, 0, 0})});
+    CHECK(bytes == shortItem(40, inner));
+
+    Bytes record = cat({shortItem(1, text("\x07\x0Bname")), shortItem(9, pattern(3)),
+                        shortItem(4, text("beta")), shortItem(4, text("rc")), shortItem(5, {1, 0, 0, 0})});
+    ReaderBox r(Form::Buffer, shortItem(40, record));
+    adt::MemoryTaggedReader m;
+    r->GetTagged(40, m);
+    ClientBuildInfo read;
+    read.platform = "kept";
+    read.Read(m);
+    CHECK(str(read.programName) == "\x07\x0Bname");
+    CHECK(str(read.platform) == "kept");
+    CHECK(str(read.versionSuffix) == "rc");
+    CHECK(read.suffixNumber == 1);
+
+    ReaderBox bad(Form::Buffer, shortItem(5, {1, 0, 0, 0, 0}));
+    CHECK(errorOf([&] { read.Read(*bad); }) == "Invalid tag size(5) [need:4, but:5]");
+}
+
+TEST_CASE("IsTaggedMessage recognises a block that starts with an empty tag 150", "[tagged]") {
+    const uint8_t yes[] = {150, 0, 1};
+    const uint8_t no[] = {150, 1, 0};
+    CHECK(adt::IsTaggedMessage(yes, 2));
+    CHECK_FALSE(adt::IsTaggedMessage(yes, 1));
+    CHECK_FALSE(adt::IsTaggedMessage(no, 3));
+}
