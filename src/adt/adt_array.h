@@ -66,6 +66,7 @@ protected:
 template <class T, int Plain = IsPlainItem<T>>
 class Array : public GenericArray {
     static_assert(Plain == 0 || Plain == 1);
+    static_assert(alignof(T) <= 16, "the allocator aligns blocks to 16 bytes");
     static_assert(Plain == 0 || (std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>),
                   "items that need construction or destruction take Plain = 0");
     static constexpr bool kClass = Plain == 0;
