@@ -2,9 +2,10 @@
 // table index and no branch depends on the key or the data.
 //
 // A block's 16 bytes are held as 8 bit planes: plane k holds bit k of every
-// byte, byte i of the block at bit i of the plane. The single-block path uses
-// 16-bit planes; the two-block path 32-bit planes with the second block in
-// the upper half.
+// byte. The single-block path uses 16-bit planes, the two-block path 32-bit
+// planes with the two blocks interleaved. The state byte of row r and column
+// c of block b sits at bit (4r + c) * nb + b (nb blocks), so moving a whole
+// row to its neighbour is a single rotation of the plane.
 //
 // SubBytes inverts in GF(2^8) through the tower field GF((2^4)^2): the change
 // of basis, the GF(2^4) operations and the affine map are derived below at
@@ -225,11 +226,14 @@ static_assert(sbox_derivation_holds());
 
 // ---- Bit-sliced operations ----------------------------------------------------
 
+// Blocks per plane word.
 template <class W>
-constexpr W replicate(uint16_t m) {
-    W r = 0;
-    for (unsigned s = 0; s < sizeof(W) * 8; s += 16) r |= W(W(m) << s);
-    return r;
+constexpr int nblocks = int(sizeof(W)) / 2;
+
+template <class W>
+inline W rotr(W x, int n) {
+    constexpr int bits = int(sizeof(W)) * 8;
+    return W((x >> n) | (x << (bits - n)));
 }
 
 template <uint64_t Rows, class W>
@@ -332,39 +336,44 @@ inline void inv_sub_bytes(W* st) {
     linear_map<inv_out_rows>(inv, st);
 }
 
-// Byte i = 4 * column + row sits at bit i of a block's 16 bits.
-constexpr uint16_t row_bits(int r, int cmin, int cmax) {
-    uint16_t m = 0;
-    for (int c = cmin; c < cmax; ++c) m |= uint16_t(1 << (4 * c + r));
+// The bits of row r, columns cmin to cmax - 1, of every block.
+template <class W>
+constexpr W row_mask(int r, int cmin, int cmax) {
+    W m = 0;
+    for (int c = cmin; c < cmax; ++c)
+        for (int b = 0; b < nblocks<W>; ++b) m = W(m | W(W(1) << ((4 * r + c) * nblocks<W> + b)));
     return m;
 }
 
+// Row r moves r columns to the left.
 template <class W>
 inline W shift_rows_plane(W x) {
-    W r = x & replicate<W>(row_bits(0, 0, 4));
-    r |= W((x & replicate<W>(row_bits(1, 1, 4))) >> 4) | W((x & replicate<W>(row_bits(1, 0, 1))) << 12);
-    r |= W((x & replicate<W>(row_bits(2, 2, 4))) >> 8) | W((x & replicate<W>(row_bits(2, 0, 2))) << 8);
-    r |= W((x & replicate<W>(row_bits(3, 3, 4))) >> 12) | W((x & replicate<W>(row_bits(3, 0, 3))) << 4);
+    constexpr int nb = nblocks<W>;
+    W r = x & row_mask<W>(0, 0, 4);
+    r |= W((x >> nb) & row_mask<W>(1, 0, 3)) | W((x << (3 * nb)) & row_mask<W>(1, 3, 4));
+    r |= W((x >> (2 * nb)) & row_mask<W>(2, 0, 2)) | W((x << (2 * nb)) & row_mask<W>(2, 2, 4));
+    r |= W((x >> (3 * nb)) & row_mask<W>(3, 0, 1)) | W((x << nb) & row_mask<W>(3, 1, 4));
     return r;
 }
 
 template <class W>
 inline W inv_shift_rows_plane(W x) {
-    W r = x & replicate<W>(row_bits(0, 0, 4));
-    r |= W((x & replicate<W>(row_bits(1, 0, 3))) << 4) | W((x & replicate<W>(row_bits(1, 3, 4))) >> 12);
-    r |= W((x & replicate<W>(row_bits(2, 0, 2))) << 8) | W((x & replicate<W>(row_bits(2, 2, 4))) >> 8);
-    r |= W((x & replicate<W>(row_bits(3, 0, 1))) << 12) | W((x & replicate<W>(row_bits(3, 1, 4))) >> 4);
+    constexpr int nb = nblocks<W>;
+    W r = x & row_mask<W>(0, 0, 4);
+    r |= W((x << nb) & row_mask<W>(1, 1, 4)) | W((x >> (3 * nb)) & row_mask<W>(1, 0, 1));
+    r |= W((x << (2 * nb)) & row_mask<W>(2, 2, 4)) | W((x >> (2 * nb)) & row_mask<W>(2, 0, 2));
+    r |= W((x << (3 * nb)) & row_mask<W>(3, 3, 4)) | W((x >> nb) & row_mask<W>(3, 0, 3));
     return r;
 }
 
 // Each row position takes the byte of the next row (row + 1 mod 4) of its column.
 template <class W>
 inline W rot1(W x) {
-    return W(((x >> 1) & replicate<W>(0x7777)) | ((x << 3) & replicate<W>(0x8888)));
+    return rotr(x, 4 * nblocks<W>);
 }
 template <class W>
 inline W rot2(W x) {
-    return W(((x >> 2) & replicate<W>(0x3333)) | ((x << 2) & replicate<W>(0xCCCC)));
+    return rotr(x, 8 * nblocks<W>);
 }
 
 template <class W>
@@ -403,14 +412,14 @@ inline void inv_mix_columns(W* a) {
 }
 
 template <class W>
-inline void add_round_key(W* st, const uint16_t* rk) {
-    for (int k = 0; k < 8; ++k) st[k] ^= replicate<W>(rk[k]);
+inline void add_round_key(W* st, const W* rk) {
+    for (int k = 0; k < 8; ++k) st[k] ^= rk[k];
 }
 
 constexpr int aes_max_rounds = 14;
 
 template <class W>
-void aes_encrypt_planes(W* st, const uint16_t (*rk)[8], int rounds) {
+void aes_encrypt_planes(W* st, const W (*rk)[8], int rounds) {
     add_round_key(st, rk[0]);
     for (int r = 1; r < rounds; ++r) {
         sub_bytes(st);
@@ -424,7 +433,7 @@ void aes_encrypt_planes(W* st, const uint16_t (*rk)[8], int rounds) {
 }
 
 template <class W>
-void aes_decrypt_planes(W* st, const uint16_t (*rk)[8], int rounds) {
+void aes_decrypt_planes(W* st, const W (*rk)[8], int rounds) {
     add_round_key(st, rk[rounds]);
     for (int r = rounds - 1; r > 0; --r) {
         for (int k = 0; k < 8; ++k) st[k] = inv_shift_rows_plane(st[k]);
@@ -437,27 +446,67 @@ void aes_decrypt_planes(W* st, const uint16_t (*rk)[8], int rounds) {
     add_round_key(st, rk[0]);
 }
 
-// Bytes to planes: byte j (of 16 * blocks) goes to bit j of every plane.
+// Transposes an 8x8 bit matrix held as 8 bytes (byte j = row j, bit k =
+// column k): afterwards byte k holds bit k of every original byte.
+inline uint64_t transpose8x8(uint64_t x) {
+    uint64_t t = ((x >> 7) ^ x) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = ((x >> 14) ^ x) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = ((x >> 28) ^ x) & 0x00000000F0F0F0F0ull;
+    x ^= t ^ (t << 28);
+    return x;
+}
+
+// For bit p of a plane, the index of its byte in the input blocks.
+template <class W>
+struct plane_order {
+    uint8_t src[16 * nblocks<W>];
+};
+template <class W>
+constexpr plane_order<W> make_plane_order() {
+    plane_order<W> o{};
+    for (int b = 0; b < nblocks<W>; ++b)
+        for (int i = 0; i < 16; ++i) {
+            int r = i % 4, c = i / 4;
+            o.src[(4 * r + c) * nblocks<W> + b] = uint8_t(16 * b + i);
+        }
+    return o;
+}
+template <class W>
+constexpr plane_order<W> plane_src = make_plane_order<W>();
+
 template <class W>
 inline void to_planes(const unsigned char* in, W* st) {
-    constexpr int nbytes = int(sizeof(W)) * 8;
+    constexpr int groups = int(sizeof(W));  // 8 plane bits per group
     for (int k = 0; k < 8; ++k) st[k] = 0;
-    for (int j = 0; j < nbytes; ++j) {
-        W b = in[j];
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) st[k] |= W(((b >> k) & 1) << j);
+    for (int g = 0; g < groups; ++g) {
+        uint64_t x = 0;
+        for (int j = 0; j < 8; ++j) x |= uint64_t(in[plane_src<W>.src[8 * g + j]]) << (8 * j);
+        x = transpose8x8(x);
+        for (int k = 0; k < 8; ++k) st[k] = W(st[k] | (W((x >> (8 * k)) & 0xFF) << (8 * g)));
     }
 }
 
 template <class W>
 inline void from_planes(const W* st, unsigned char* out) {
-    constexpr int nbytes = int(sizeof(W)) * 8;
-    for (int j = 0; j < nbytes; ++j) {
-        unsigned b = 0;
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) b |= unsigned((st[k] >> j) & 1) << k;
-        out[j] = uint8_t(b);
+    constexpr int groups = int(sizeof(W));
+    for (int g = 0; g < groups; ++g) {
+        uint64_t x = 0;
+        for (int k = 0; k < 8; ++k) x |= uint64_t((st[k] >> (8 * g)) & 0xFF) << (8 * k);
+        x = transpose8x8(x);
+        for (int j = 0; j < 8; ++j) out[plane_src<W>.src[8 * g + j]] = uint8_t(x >> (8 * j));
     }
+}
+
+// A one-block plane spread to two interleaved blocks.
+inline uint32_t spread_plane(uint16_t v) {
+    uint32_t x = v;
+    x = (x | (x << 8)) & 0x00FF00FFu;
+    x = (x | (x << 4)) & 0x0F0F0F0Fu;
+    x = (x | (x << 2)) & 0x33333333u;
+    x = (x | (x << 1)) & 0x55555555u;
+    return x | (x << 1);
 }
 
 // ---- Key setup -----------------------------------------------------------------
@@ -480,7 +529,8 @@ void sub_word(unsigned char* w) {
 }
 
 struct aes_sw_ctx {
-    uint16_t rk[aes_max_rounds + 1][8];  // bit-sliced round keys
+    uint16_t rk[aes_max_rounds + 1][8];   // bit-sliced round keys, one block
+    uint32_t rk2[aes_max_rounds + 1][8];  // the same for two interleaved blocks
     int rounds;
     unsigned char iv[16];  // IV, counter or GCM counter block
     unsigned char keystream[32];
@@ -515,7 +565,10 @@ void aes_sw_setkey(aes_sw_ctx* ctx, const unsigned char* key, int key_bits) {
         for (int b = 0; b < 4; ++b) w[4 * i + b] = w[4 * (i - key_words) + b] ^ t[b];
         secure_clear(t, sizeof(t));
     }
-    for (int r = 0; r <= rounds; ++r) to_planes<uint16_t>(w + 16 * r, ctx->rk[r]);
+    for (int r = 0; r <= rounds; ++r) {
+        to_planes<uint16_t>(w + 16 * r, ctx->rk[r]);
+        for (int k = 0; k < 8; ++k) ctx->rk2[r][k] = spread_plane(ctx->rk[r][k]);
+    }
     ctx->rounds = rounds;
     secure_clear(w, sizeof(w));
 }
@@ -539,7 +592,7 @@ void decrypt_one(aes_sw_ctx* ctx, unsigned char* block) {
 void encrypt_two(aes_sw_ctx* ctx, unsigned char* blocks) {
     uint32_t st[8];
     to_planes(blocks, st);
-    aes_encrypt_planes(st, ctx->rk, ctx->rounds);
+    aes_encrypt_planes(st, ctx->rk2, ctx->rounds);
     from_planes(st, blocks);
     secure_clear(st, sizeof(st));
 }
@@ -547,7 +600,7 @@ void encrypt_two(aes_sw_ctx* ctx, unsigned char* blocks) {
 void decrypt_two(aes_sw_ctx* ctx, unsigned char* blocks) {
     uint32_t st[8];
     to_planes(blocks, st);
-    aes_decrypt_planes(st, ctx->rk, ctx->rounds);
+    aes_decrypt_planes(st, ctx->rk2, ctx->rounds);
     from_planes(st, blocks);
     secure_clear(st, sizeof(st));
 }
