@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,5 +76,17 @@ struct vector_sink {
     }
     std::string text() const { return std::string(data.begin(), data.end()); }
 };
+
+// Output of a shell command (for peers such as python3); empty when it failed.
+inline std::string run_command(const std::string& cmd) {
+    std::string out;
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) out.append(buf, n);
+    if (pclose(f) != 0) out.clear();
+    return out;
+}
 
 }  // namespace crypto_test
