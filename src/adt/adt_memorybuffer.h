@@ -38,6 +38,14 @@ public:
     void Append(const void* data, uint32_t buf_size);
     void Allocate(uint32_t n);
     uint32_t Copy(void* destination, uint32_t n) const;
+    // n more bytes in use when the capacity holds them, for the caller to
+    // fill; null (and nothing changed) when it does not.
+    uint8_t* ExtendInPlace(uint32_t n) {
+        if (_alloc_size - _size < n) return nullptr;
+        uint8_t* p = _data + _size;
+        _size += n;
+        return p;
+    }
     void ZeroFill();
 
     bool operator==(const MemoryBuffer& other) const {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
 
 #include "adt/adt_assert.h"
 #include "adt/adt_conv.h"
@@ -16,10 +15,8 @@ namespace {
 
 constexpr uint8_t kHeaderData[6] = {'t', 'i', 'o', 0, 1, 0};
 constexpr uint32_t kMaxItemSize = 2147483647u;
-
-struct FreeBlock {
-    void operator()(void* p) const { adt::Free(p); }
-};
+// Item data up to this size is given its whole block at once.
+constexpr uint32_t kGrowStep = 1u << 20;
 
 }  // namespace
 
@@ -183,23 +180,17 @@ void StreamTaggedWriter::WriteVector(const IOVector* vector, int vector_len) {
     stream->WriteVector(vector, vector_len);
 }
 
-MemoryTaggedWriter::~MemoryTaggedWriter() {
-    adt::Free(_block);
-}
-
 void MemoryTaggedWriter::Reserve(uint64_t extra) {
-    if (extra <= _capacity - _used) return;
-    if (_used + extra > UINT32_MAX) throw TaggedWriterException("Tag size too long");
-    uint64_t grown = std::min<uint64_t>(uint64_t(_used) * 2 + extra + 256, UINT32_MAX);
-    _block = static_cast<uint8_t*>(adt::Reallocate(_block, grown));
-    _capacity = static_cast<uint32_t>(grown);
+    uint64_t used = _collected.Size();
+    if (extra <= _collected.AllocSize() - used) return;
+    if (used + extra > UINT32_MAX) throw TaggedWriterException("Tag size too long");
+    _collected.ReallocMemory(static_cast<uint32_t>(std::min<uint64_t>(used * 2 + extra + 256, UINT32_MAX)));
 }
 
 void MemoryTaggedWriter::Write(const void* data, uint32_t size) {
     if (size == 0) return;
     Reserve(size);
-    std::memcpy(_block + _used, data, size);
-    _used += size;
+    std::memcpy(_collected.ExtendInPlace(size), data, size);
 }
 
 void MemoryTaggedWriter::WriteVector(const IOVector* vector, int vector_len) {
@@ -207,25 +198,21 @@ void MemoryTaggedWriter::WriteVector(const IOVector* vector, int vector_len) {
     uint64_t total = 0;
     for (int i = 0; i < vector_len; ++i) total += vector[i].size;
     Reserve(total);
-    for (int i = 0; i < vector_len; ++i) {
-        if (vector[i].size) std::memcpy(_block + _used, vector[i].data, vector[i].size);
-        _used += vector[i].size;
-    }
+    for (int i = 0; i < vector_len; ++i)
+        if (vector[i].size)
+            std::memcpy(_collected.ExtendInPlace(vector[i].size), vector[i].data, vector[i].size);
 }
 
 IOVector MemoryTaggedWriter::Collected() {
-    if (_used > 0) {
+    if (_collected.Size() > 0) {
         Flush();
-        return {_used, _block};
+        return {_collected.Size(), _collected.Data()};
     }
     return {_buffer_size, _buffer};
 }
 
 void MemoryTaggedWriter::Clear() {
-    adt::Free(_block);
-    _block = nullptr;
-    _used = 0;
-    _capacity = 0;
+    _collected.Clear();
     _buffer_size = 0;
 }
 
@@ -346,6 +333,24 @@ void TaggedReader::CheckItemFits(uint32_t size) const {
     if (size > next_input_size && size - next_input_size > PendingInputLimit()) RaiseUnexpectedEof();
 }
 
+void TaggedReader::ReadItemData(MemoryBuffer& buffer, uint32_t size) {
+    CheckItemFits(size);
+    if (size <= kGrowStep || PendingInputLimit() != UINT64_MAX) {
+        buffer.SetSize(size);
+        InternalRead(buffer.Data(), size);
+        return;
+    }
+    // A stream cannot tell how much will come: the block grows with the
+    // data that arrives, so a false size costs no more than the bytes sent.
+    uint32_t done = 0;
+    while (done < size) {
+        uint32_t step = static_cast<uint32_t>(std::min<uint64_t>(size - done, std::max(kGrowStep, done)));
+        buffer.SetSize(done + step);
+        InternalRead(buffer.Data() + done, step);
+        done += step;
+    }
+}
+
 void TaggedReader::GetRaw(void* data, uint32_t data_size) {
     ADT_ASSERT_TEXT(data_size == 0 || data != nullptr, "data_size==0 || data!=0");
     if (!tag_ready) NextTag();
@@ -379,10 +384,8 @@ void TaggedReader::GetString(LongString& text) {
         next_input += size;
         next_input_size -= size;
     } else {
-        CheckItemFits(size);
         LocalMemoryBuffer<1024> scratch;
-        scratch.SetSize(size);
-        InternalRead(scratch.Data(), size);
+        ReadItemData(scratch, size);
         WireStringToUnicode(scratch.Data(), size, text);
     }
     Consumed();
@@ -397,16 +400,17 @@ void TaggedReader::GetString(uint8_t tag, LongString& text) {
 void TaggedReader::GetRawString(LongString& text) {
     if (!tag_ready) NextTag();
     uint32_t size = _size;
+    CheckItemFits(size);
+    // A text holds at most 2^31 - 1 bytes.
     if (size > INT32_MAX) throw Exception("MemoryBuffer is too big");
     if (next_input_size >= size) {
         text.Assign(reinterpret_cast<const char*>(next_input), static_cast<int>(size));
         next_input += size;
         next_input_size -= size;
     } else {
-        CheckItemFits(size);
-        LongString result;
-        InternalRead(result.Reallocate(static_cast<int>(size)), size);
-        text = std::move(result);
+        LocalMemoryBuffer<1024> scratch;
+        ReadItemData(scratch, size);
+        text.Assign(scratch.Chars(), static_cast<int>(size));
     }
     Consumed();
 }
@@ -434,9 +438,7 @@ void TaggedReader::GetUtf16String(LongString& text) {
         next_input += size;
         next_input_size -= size;
     } else {
-        CheckItemFits(size);
-        scratch.SetSize(size);
-        InternalRead(scratch.Data(), size);
+        ReadItemData(scratch, size);
         bytes = scratch.Data();
     }
     uint32_t units = size / 2;
@@ -454,9 +456,7 @@ void TaggedReader::GetUtf16String(LongString& text) {
 
 void TaggedReader::GetBuffer(MemoryBuffer& buffer) {
     if (!tag_ready) NextTag();
-    CheckItemFits(_size);
-    buffer.SetSize(_size);
-    InternalRead(buffer.Data(), _size);
+    ReadItemData(buffer, _size);
     Consumed();
 }
 
@@ -468,8 +468,15 @@ void TaggedReader::GetBuffer(uint8_t tag, MemoryBuffer& buffer) {
 
 void TaggedReader::GetTagged(MemoryTaggedReader& nested) {
     if (!tag_ready) NextTag();
-    CheckItemFits(_size);
-    InternalRead(nested.PrepareBuffer(_size), _size);
+    uint32_t size = _size;
+    if (size <= kGrowStep || PendingInputLimit() != UINT64_MAX) {
+        CheckItemFits(size);
+        InternalRead(nested.PrepareBuffer(size), size);
+    } else {
+        MemoryBuffer data;
+        ReadItemData(data, size);
+        std::memcpy(nested.PrepareBuffer(size), data.Data(), size);
+    }
     Consumed();
 }
 
@@ -524,10 +531,10 @@ void TaggedReader::AltTransferTag(TaggedWriter& writer) {
         writer.PutRaw(tag, scratch, size);
         return;
     }
-    CheckItemFits(size);
-    std::unique_ptr<uint8_t, FreeBlock> block(static_cast<uint8_t*>(adt::Allocate(size)));
-    GetRaw(block.get(), size);
-    writer.PutRaw(tag, block.get(), size);
+    MemoryBuffer block;
+    ReadItemData(block, size);
+    Consumed();
+    writer.PutRaw(tag, block.Data(), size);
 }
 
 void TaggedReader::CheckHeader() {

@@ -77,6 +77,8 @@ protected:
     uint8_t* _buffer = nullptr;
     uint32_t _buffer_size = 0;
     uint32_t _buffer_alloc_size = 0;
+    // The memory an unbuffered writer's Write appends to, when it has one.
+    MemoryBuffer* _direct = nullptr;
 
 private:
     template <class T>
@@ -89,15 +91,23 @@ private:
 };
 
 inline void TaggedWriter::PutRaw(uint8_t tag, const void* data, uint32_t dataSize) {
-    // Small items into a buffer with room: the common case of every message.
-    if (dataSize <= kTaggedShortMax && tag != 0 && tag != TAG_LONG &&
-        _buffer_alloc_size - _buffer_size >= dataSize + 2) {
-        uint8_t* p = _buffer + _buffer_size;
-        p[0] = tag;
-        p[1] = static_cast<uint8_t>(dataSize);
-        if (dataSize) std::memcpy(p + 2, data, dataSize);
-        _buffer_size += dataSize + 2;
-        return;
+    // Small items: the common case of every message. They go straight into
+    // the write buffer, or for an unbuffered memory writer straight into
+    // its target, when there is room.
+    if (dataSize <= kTaggedShortMax && tag != 0 && tag != TAG_LONG) {
+        uint8_t* p = nullptr;
+        if (_buffer_alloc_size - _buffer_size >= dataSize + 2) {
+            p = _buffer + _buffer_size;
+            _buffer_size += dataSize + 2;
+        } else if (_direct && _buffer_alloc_size == 0) {
+            p = _direct->ExtendInPlace(dataSize + 2);
+        }
+        if (p) {
+            p[0] = tag;
+            p[1] = static_cast<uint8_t>(dataSize);
+            if (dataSize) std::memcpy(p + 2, data, dataSize);
+            return;
+        }
     }
     PutRawSlow(tag, data, dataSize);
 }
@@ -119,12 +129,11 @@ protected:
 // Collects items in its own block (nested records).
 class MemoryTaggedWriter : public TaggedWriter {
 public:
-    MemoryTaggedWriter() = default;
-    ~MemoryTaggedWriter() override;
+    MemoryTaggedWriter() { _direct = &_collected; }
     void Write(const void* data, uint32_t size) override;
     void WriteVector(const IOVector* vector, int vector_len) override;
 
-    bool IsEmpty() const { return _used == 0 && _buffer_size == 0; }
+    bool IsEmpty() const { return _collected.Size() == 0 && _buffer_size == 0; }
     void Clear();
     void CopyTo(MemoryBuffer& target);
     uint32_t AssignTo(void* block, uint32_t max_size);
@@ -137,15 +146,13 @@ private:
     IOVector Collected();
     void Reserve(uint64_t extra);
 
-    uint8_t* _block = nullptr;
-    uint32_t _used = 0;
-    uint32_t _capacity = 0;
+    MemoryBuffer _collected;
 };
 
 // Appends to a caller's buffer; unbuffered unless given a buffer size.
 class TaggedBufferWriter : public TaggedWriter {
 public:
-    explicit TaggedBufferWriter(MemoryBuffer& target) : _target(target) {}
+    explicit TaggedBufferWriter(MemoryBuffer& target) : _target(target) { _direct = &target; }
     ~TaggedBufferWriter() override;
     void Write(const void* data, uint32_t size) override { _target.Append(data, size); }
     void WriteVector(const IOVector* vector, int vector_len) override;
@@ -245,6 +252,7 @@ protected:
 private:
     uint8_t NextTagSlow();
     void CheckItemFits(uint32_t size) const;
+    void ReadItemData(MemoryBuffer& buffer, uint32_t size);
     void Consumed() {
         tag_ready = false;
         _tag_back = false;

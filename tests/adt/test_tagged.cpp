@@ -479,28 +479,74 @@ TEST_CASE("Reader errors carry their exact texts", "[tagged]") {
                       "Invalid tag size(255) [need:4294967296, but:4294967295]");
 }
 
-TEST_CASE("Items that claim more data than the input holds fail before anything is allocated", "[tagged]") {
-    Bytes huge = {0xFF, 9, 0xF0, 0xFF, 0xFF, 0x7F, 1, 2, 3};
-    for (Form form : {Form::Buffer, Form::Memory}) {
-        INFO(formName(form));
-        {
-            ReaderBox r(form, huge);
+TEST_CASE("Items that claim more data than the input holds fail without a block of that size", "[tagged]") {
+    // A long head claiming about 4 GiB followed by three bytes (found by the
+    // fuzzer: a stream reader took a 4 GiB block before reading anything).
+    Bytes huge = {0xFF, 9, 0x2C, 0x01, 0x92, 0xFF, 1, 2, 3};
+    const std::function<void(TaggedReader&)> reads[] = {
+        [](TaggedReader& r) {
             adt::MemoryTaggedReader m;
-            CHECK(errorOf([&] { r->GetTagged(m); }) == "Tag stream unexpected eof");
-        }
-        {
-            ReaderBox r(form, huge);
+            r.GetTagged(m);
+        },
+        [](TaggedReader& r) {
             MemoryBuffer b;
-            CHECK(errorOf([&] { r->GetBuffer(b); }) == "Tag stream unexpected eof");
-            CHECK(b.AllocSize() == 0);
-        }
-        {
-            ReaderBox r(form, huge);
+            r.GetBuffer(b);
+        },
+        [](TaggedReader& r) {
             LongString s;
-            CHECK(errorOf([&] { r->GetRawString(s); }) == "Tag stream unexpected eof");
-            CHECK(errorOf([&] { r->GetString(s); }) == "Tag stream unexpected eof");
+            r.GetRawString(s);
+        },
+        [](TaggedReader& r) {
+            LongString s;
+            r.GetString(s);
+        },
+        [](TaggedReader& r) {
+            LongString s;
+            r.GetUtf16String(s);
+        },
+        [](TaggedReader& r) {
+            adt::MemoryTaggedWriter w;
+            r.TransferTag(w);
+        },
+        [](TaggedReader& r) { r.SkipTag(); },
+    };
+    for (Form form : kForms) {
+        INFO(formName(form));
+        for (size_t i = 0; i < std::size(reads); ++i) {
+            INFO("read " << i);
+            ReaderBox r(form, huge);
+            std::string error;
+            try {
+                reads[i](*r);
+            } catch (const adt::Exception& e) {
+                error = e.what();
+            }
+            // A stream cannot know the text will not come, but a text is
+            // never longer than 2^31 - 1 bytes.
+            bool stream = form != Form::Buffer && form != Form::Memory;
+            CHECK(error == (i == 2 && stream ? "MemoryBuffer is too big" : "Tag stream unexpected eof"));
         }
     }
+}
+
+TEST_CASE("Large items from a stream arrive whole through the growing block", "[tagged]") {
+    Bytes big = pattern(3 * 1024 * 1024 + 17);
+    Bytes nested = cat({item(1, big), item(2, {5})});
+    Bytes stream = cat({item(1, big), item(2, nested), item(3, big), item(4, big)});
+    ReaderBox r(Form::Stream, stream);
+    MemoryBuffer b;
+    r->GetBuffer(b);
+    CHECK(toBytes(b) == big);
+    adt::MemoryTaggedReader m;
+    r->GetTagged(m);
+    m.GetBuffer(b);
+    CHECK(toBytes(b) == big);
+    CHECK(m.GetByte() == 5);
+    LongString s;
+    r->GetRawString(s);
+    CHECK(Bytes(s.c_str(), s.c_str() + s.Length()) == big);
+    Bytes copied = written([&](adt::TaggedWriter& w) { r->TransferTag(w); });
+    CHECK(copied == item(4, big));
 }
 
 TEST_CASE("A buffered writer sends an overflowing item together with the buffered bytes", "[tagged]") {
