@@ -1,0 +1,163 @@
+// Decimal arithmetic and text round trips beside their peers.
+//
+// Arithmetic peer: GCC's decimal128 (IEEE 754 decimal, 34 digits, binary
+// integer coefficient in libgcc) - the decimal arithmetic the toolchain
+// brings; libmpdec is not packaged for this system. Text peer: the standard
+// library's double text conversions (from_chars / to_chars), since decimal128
+// has no text form. The ratio lines at the end are ours / peer.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdio>
+#include <decimal/decimal>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "adt/adt_decimal.h"
+
+namespace {
+
+using std::decimal::decimal128;
+
+constexpr int kOperands = 256;
+
+struct Operand {
+    std::string text;
+    long long coefficient;  // for decimal128; values keep to 18 digits
+    int exponent;
+};
+
+// Amounts as the program sees them (up to 12 digits, 2 to 4 decimals) and
+// larger values of up to 18 digits.
+const std::vector<Operand>& operands() {
+    static const std::vector<Operand> values = [] {
+        std::vector<Operand> out;
+        std::mt19937_64 rnd(20260611);
+        for (int i = 0; i < kOperands; ++i) {
+            bool amount = i % 2 == 0;
+            long long c = static_cast<long long>(rnd() % (amount ? 1000000000000ULL : 1000000000000000000ULL)) + 1;
+            int e = amount ? -static_cast<int>(2 + rnd() % 3) : static_cast<int>(rnd() % 21) - 10;
+            if (rnd() % 4 == 0) c = -c;
+            out.push_back({std::to_string(c) + "E" + std::to_string(e), c, e});
+        }
+        return out;
+    }();
+    return values;
+}
+
+std::vector<adt::Decimal> ours() {
+    std::vector<adt::Decimal> v;
+    for (const auto& o : operands()) v.emplace_back(o.text.c_str());
+    return v;
+}
+
+std::vector<decimal128> peers() {
+    std::vector<decimal128> v;
+    for (const auto& o : operands()) v.push_back(std::decimal::make_decimal128(o.coefficient, o.exponent));
+    return v;
+}
+
+template <class Op>
+void runOurs(benchmark::State& state, Op op) {
+    auto v = ours();
+    size_t i = 0;
+    for (auto _ : state) {
+        adt::Decimal r = v[i % kOperands];
+        op(r, v[(i + 1) % kOperands]);
+        benchmark::DoNotOptimize(r);
+        ++i;
+    }
+}
+
+template <class Op>
+void runPeer(benchmark::State& state, Op op) {
+    auto v = peers();
+    size_t i = 0;
+    for (auto _ : state) {
+        decimal128 r = op(v[i % kOperands], v[(i + 1) % kOperands]);
+        benchmark::DoNotOptimize(r);
+        ++i;
+    }
+}
+
+void textOurs(benchmark::State& state) {
+    auto v = ours();
+    std::vector<std::string> texts;
+    for (auto& d : v) texts.push_back(d.ToString().c_str());
+    adt::StringBuffer out;
+    size_t i = 0;
+    for (auto _ : state) {
+        adt::Decimal d(texts[i++ % kOperands].c_str());
+        out.Truncate(0);
+        d.AppendText(out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+void textPeer(benchmark::State& state) {
+    auto v = ours();
+    std::vector<std::string> texts;
+    for (auto& d : v) texts.push_back(d.ToString().c_str());
+    char out[64];
+    size_t i = 0;
+    for (auto _ : state) {
+        const std::string& t = texts[i++ % kOperands];
+        double value;
+        std::from_chars(t.data(), t.data() + t.size(), value);
+        auto r = std::to_chars(out, out + sizeof out, value);
+        benchmark::DoNotOptimize(r.ptr);
+    }
+}
+
+// Prints ours / peer for every pair "<name>/ours" and "<name>/<peer>".
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& r : runs) _times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const auto& [name, time] : _times) {
+            auto slash = name.find('/');
+            if (slash == std::string::npos || name.substr(slash + 1) != "ours") continue;
+            for (const auto& [other, peerTime] : _times)
+                if (other != name && other.compare(0, slash + 1, name, 0, slash + 1) == 0 && peerTime > 0)
+                    std::printf("%-10s ours / %-12s = %.2f\n", name.substr(0, slash).c_str(),
+                                other.substr(slash + 1).c_str(), time / peerTime);
+        }
+    }
+
+private:
+    std::map<std::string, double> _times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::RegisterBenchmark("add/ours", [](benchmark::State& s) {
+        runOurs(s, [](adt::Decimal& r, const adt::Decimal& b) { r += b; });
+    });
+    benchmark::RegisterBenchmark("add/decimal128",
+                                 [](benchmark::State& s) { runPeer(s, [](decimal128 a, decimal128 b) { return a + b; }); });
+    benchmark::RegisterBenchmark("multiply/ours", [](benchmark::State& s) {
+        runOurs(s, [](adt::Decimal& r, const adt::Decimal& b) { r *= b; });
+    });
+    benchmark::RegisterBenchmark("multiply/decimal128",
+                                 [](benchmark::State& s) { runPeer(s, [](decimal128 a, decimal128 b) { return a * b; }); });
+    benchmark::RegisterBenchmark("divide/ours", [](benchmark::State& s) {
+        runOurs(s, [](adt::Decimal& r, const adt::Decimal& b) { r /= b; });
+    });
+    benchmark::RegisterBenchmark("divide/decimal128",
+                                 [](benchmark::State& s) { runPeer(s, [](decimal128 a, decimal128 b) { return a / b; }); });
+    benchmark::RegisterBenchmark("text/ours", textOurs);
+    benchmark::RegisterBenchmark("text/double", textPeer);
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
