@@ -111,7 +111,8 @@ void aesgcm_set_prefix(mac_object* m, size_t skip, size_t aad) {
 }
 
 mac_object* aesgcm_sw_make(const mac_alg* alg, cipher_object* cipher) {
-    ADT_ASSERT(cipher);
+    // Only an AES-GCM cipher object can key this authenticator.
+    ADT_ASSERT(cipher && cipher->vt->paired_mac == &ssh2_aesgcm_mac);
     aesgcm_ctx* ctx = snew<aesgcm_ctx>();
     std::memset(static_cast<void*>(ctx), 0, sizeof(*ctx));
     ctx->cipher = cipher;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "adt/adt_exception.h"
 #include "putty/cipher.h"
 #include "putty/mac.h"
 #include "test_support_helpers.h"
@@ -448,4 +449,9 @@ TEST_CASE("AES descriptors and selection", "[crypto][aes]") {
     CHECK(std::string(m->vt->describe(m)) == "AES-GCM (unaccelerated)");
     mac_free(m);
     cipher_free(g);
+
+    // The authenticator takes its key from an AES-GCM cipher only.
+    cipher_object* cbc = cipher_new(&ssh_aes128_cbc);
+    REQUIRE_THROWS_AS(mac_new(&ssh2_aesgcm_mac, cbc), adt::Exception);
+    cipher_free(cbc);
 }
