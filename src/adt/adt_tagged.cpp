@@ -400,8 +400,7 @@ void TaggedReader::GetString(uint8_t tag, LongString& text) {
 void TaggedReader::GetRawString(LongString& text) {
     if (!tag_ready) NextTag();
     uint32_t size = _size;
-    CheckItemFits(size);
-    // A text holds at most 2^31 - 1 bytes.
+    // A text holds at most 2^31 - 1 bytes, whatever the input still holds.
     if (size > INT32_MAX) throw Exception("MemoryBuffer is too big");
     if (next_input_size >= size) {
         text.Assign(reinterpret_cast<const char*>(next_input), static_cast<int>(size));

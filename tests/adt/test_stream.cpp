@@ -203,30 +203,40 @@ TEST_CASE("CompressionMemoryStream inflates what Python's zlib and gzip made", "
 
 TEST_CASE("CompressionStream output is read back by Python's zlib and gzip", "[stream][zlib]") {
     Bytes payload = readFixture("deflate_payload.bin");
+    // All six outputs go to Python in one run: each file name carries the
+    // window bits that zlib needs for its format.
+    std::vector<std::pair<std::string, Bytes>> cases;
+    std::string args;
     for (const Bytes& data : {payload, Bytes()}) {
         for (const Format& f : kFormats) {
-            INFO(data.size() << " bytes as " << f.extension);
             Bytes compressed = deflateAll(data, f.format);
             if (f.format == adt::CompressionGzip) {
                 REQUIRE(compressed.size() >= 2);
                 CHECK(compressed[0] == 0x1F);
                 CHECK(compressed[1] == 0x8B);
             }
-            std::string in = tempPath(std::string("out.") + f.extension);
-            std::string out = in + ".plain";
-            writeFile(in, compressed);
-            runCommand(
-                "python3 -c \"import sys, zlib; d = zlib.decompressobj(" + std::to_string(f.wbits) +
-                "); r = d.decompress(open(sys.argv[1], 'rb').read()); assert d.eof and not d.unused_data; "
-                "open(sys.argv[2], 'wb').write(r)\" " +
-                in + " " + out);
-            std::ifstream result(out, std::ios::binary);
-            Bytes plain((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
-            CHECK(plain == data);
-            unlink(in.c_str());
-            unlink(out.c_str());
             CHECK(inflateAll(compressed, f.format) == data);
+            std::string path = tempPath(std::to_string(cases.size()) + "." + std::to_string(f.wbits));
+            writeFile(path, compressed);
+            args += " " + path;
+            cases.emplace_back(path, data);
         }
+    }
+    runCommand(
+        "python3 -c \"import sys, zlib\n"
+        "for p in sys.argv[1:]:\n"
+        "    d = zlib.decompressobj(int(p.rsplit('.', 1)[1]))\n"
+        "    r = d.decompress(open(p, 'rb').read())\n"
+        "    assert d.eof and not d.unused_data, p\n"
+        "    open(p + '.plain', 'wb').write(r)\n\"" +
+        args);
+    for (const auto& [path, data] : cases) {
+        INFO(path);
+        std::ifstream result(path + ".plain", std::ios::binary);
+        Bytes plain((std::istreambuf_iterator<char>(result)), std::istreambuf_iterator<char>());
+        CHECK(plain == data);
+        unlink(path.c_str());
+        unlink((path + ".plain").c_str());
     }
 }
 

@@ -521,16 +521,14 @@ TEST_CASE("Items that claim more data than the input holds fail without a block 
             } catch (const adt::Exception& e) {
                 error = e.what();
             }
-            // A stream cannot know the text will not come, but a text is
-            // never longer than 2^31 - 1 bytes.
-            bool stream = form != Form::Buffer && form != Form::Memory;
-            CHECK(error == (i == 2 && stream ? "MemoryBuffer is too big" : "Tag stream unexpected eof"));
+            // An item that long never becomes a text, whatever the input holds.
+            CHECK(error == (i == 2 ? "MemoryBuffer is too big" : "Tag stream unexpected eof"));
         }
     }
 }
 
 TEST_CASE("Large items from a stream arrive whole through the growing block", "[tagged]") {
-    Bytes big = pattern(3 * 1024 * 1024 + 17);
+    Bytes big = pattern(1200 * 1024 + 17);  // above the block of 1 MiB given at once
     Bytes nested = cat({item(1, big), item(2, {5})});
     Bytes stream = cat({item(1, big), item(2, nested), item(3, big), item(4, big)});
     ReaderBox r(Form::Stream, stream);
