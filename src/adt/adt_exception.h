@@ -39,6 +39,9 @@ public:
     DetailedException(const char* text1, const char* text3);
     DetailedException(const char* text1, const char* text2, const char* text3);
     const char* what() const noexcept override;
+    const LongString& part1() const { return _part1; }
+    const LongString& part2() const { return _part2; }
+    const LongString& part3() const { return _part3; }
 
 private:
     LongString _part1;
