@@ -37,7 +37,8 @@ const std::vector<Operand>& operands() {
         std::mt19937_64 rnd(20260611);
         for (int i = 0; i < kOperands; ++i) {
             bool amount = i % 2 == 0;
-            long long c = static_cast<long long>(rnd() % (amount ? 1000000000000ULL : 1000000000000000000ULL)) + 1;
+            long long c =
+                static_cast<long long>(rnd() % (amount ? 1000000000000ULL : 1000000000000000000ULL)) + 1;
             int e = amount ? -static_cast<int>(2 + rnd() % 3) : static_cast<int>(rnd() % 21) - 10;
             if (rnd() % 4 == 0) c = -c;
             out.push_back({std::to_string(c) + "E" + std::to_string(e), c, e});
@@ -140,18 +141,21 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("add/ours", [](benchmark::State& s) {
         runOurs(s, [](adt::Decimal& r, const adt::Decimal& b) { r += b; });
     });
-    benchmark::RegisterBenchmark("add/decimal128",
-                                 [](benchmark::State& s) { runPeer(s, [](decimal128 a, decimal128 b) { return a + b; }); });
+    benchmark::RegisterBenchmark("add/decimal128", [](benchmark::State& s) {
+        runPeer(s, [](decimal128 a, decimal128 b) { return a + b; });
+    });
     benchmark::RegisterBenchmark("multiply/ours", [](benchmark::State& s) {
         runOurs(s, [](adt::Decimal& r, const adt::Decimal& b) { r *= b; });
     });
-    benchmark::RegisterBenchmark("multiply/decimal128",
-                                 [](benchmark::State& s) { runPeer(s, [](decimal128 a, decimal128 b) { return a * b; }); });
+    benchmark::RegisterBenchmark("multiply/decimal128", [](benchmark::State& s) {
+        runPeer(s, [](decimal128 a, decimal128 b) { return a * b; });
+    });
     benchmark::RegisterBenchmark("divide/ours", [](benchmark::State& s) {
         runOurs(s, [](adt::Decimal& r, const adt::Decimal& b) { r /= b; });
     });
-    benchmark::RegisterBenchmark("divide/decimal128",
-                                 [](benchmark::State& s) { runPeer(s, [](decimal128 a, decimal128 b) { return a / b; }); });
+    benchmark::RegisterBenchmark("divide/decimal128", [](benchmark::State& s) {
+        runPeer(s, [](decimal128 a, decimal128 b) { return a / b; });
+    });
     benchmark::RegisterBenchmark("text/ours", textOurs);
     benchmark::RegisterBenchmark("text/double", textPeer);
 

@@ -16,7 +16,9 @@ void FormatDoubleForDecimal(double value, LongString& text) {
 
 DecimalDoubleFormatterFunc DecimalDoubleFormatter = &FormatDoubleForDecimal;
 
-void InstallDecimalDoubleFormatter() { DecimalDoubleFormatter = &FormatDoubleForDecimal; }
+void InstallDecimalDoubleFormatter() {
+    DecimalDoubleFormatter = &FormatDoubleForDecimal;
+}
 
 namespace {
 
@@ -54,15 +56,21 @@ void fromMagnitude(DecNumber& n, unsigned long long magnitude, bool negative) {
 
 }  // namespace
 
-Decimal::Decimal() : _context(kDecimalContext) { decNumberZero(&_number); }
+Decimal::Decimal() : _context(kDecimalContext) {
+    decNumberZero(&_number);
+}
 
 Decimal::Decimal(const char* text) : _context(kDecimalContext) {
     decNumberFromString(&_number, text, &_context);
 }
 
-Decimal::Decimal(const Decimal& other) : _context(kDecimalContext) { decNumberCopy(&_number, &other._number); }
+Decimal::Decimal(const Decimal& other) : _context(kDecimalContext) {
+    decNumberCopy(&_number, &other._number);
+}
 
-Decimal::Decimal(double value) : _context(kDecimalContext) { fromDouble(_number, value, _context); }
+Decimal::Decimal(double value) : _context(kDecimalContext) {
+    fromDouble(_number, value, _context);
+}
 
 Decimal::Decimal(long long value) : _context(kDecimalContext) {
     unsigned long long magnitude =
@@ -70,7 +78,9 @@ Decimal::Decimal(long long value) : _context(kDecimalContext) {
     fromMagnitude(_number, magnitude, value < 0);
 }
 
-Decimal::Decimal(unsigned long long value) : _context(kDecimalContext) { fromMagnitude(_number, value, false); }
+Decimal::Decimal(unsigned long long value) : _context(kDecimalContext) {
+    fromMagnitude(_number, value, false);
+}
 
 Decimal& Decimal::operator=(const Decimal& other) {
     decNumberCopy(&_number, &other._number);
@@ -109,7 +119,10 @@ void Decimal::AppendText(StringBuffer& out) const {
     for (int i = 0; i < n; ++i) {
         int pos = n - 1 - i;
         int unit = reduced.units[pos / 3];
-        digits[i] = static_cast<char>('0' + (pos % 3 == 0 ? unit : pos % 3 == 1 ? unit / 10 : unit / 100) % 10);
+        digits[i] = static_cast<char>('0' + (pos % 3 == 0   ? unit
+                                             : pos % 3 == 1 ? unit / 10
+                                                            : unit / 100) %
+                                                10);
     }
     static const char zeros[64] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
                                    '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
@@ -183,6 +196,8 @@ bool Decimal::Equals(double value) const {
     return decNumberIsZero(&result);
 }
 
-bool Decimal::IsZero() const { return decNumberIsZero(&_number); }
+bool Decimal::IsZero() const {
+    return decNumberIsZero(&_number);
+}
 
 }  // namespace adt

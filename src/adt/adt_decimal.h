@@ -24,7 +24,7 @@ constexpr uint8_t kDecSpecial = kDecInfinity | kDecNaN | kDecSignalingNaN;
 // The engine's value: coefficient * 10^exponent. For a NaN the coefficient
 // is its payload; an infinity has a zero coefficient.
 struct DecNumber {
-    int32_t digits;     // significant digits of the coefficient, 1..30 (a zero has 1)
+    int32_t digits;  // significant digits of the coefficient, 1..30 (a zero has 1)
     int32_t exponent;
     uint8_t bits;
     uint16_t units[kDecimalUnits];  // 0..999 each, least significant first
@@ -88,23 +88,36 @@ DecNumber* decNumberFromString(DecNumber* number, const char* text, DecContext* 
 char* decNumberToString(const DecNumber* number, char* buffer);
 DecNumber* decNumberCopy(DecNumber* target, const DecNumber* source);
 DecNumber* decNumberAdd(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs, DecContext* context);
-DecNumber* decNumberSubtract(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs, DecContext* context);
-DecNumber* decNumberMultiply(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs, DecContext* context);
-DecNumber* decNumberDivide(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs, DecContext* context);
+DecNumber* decNumberSubtract(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs,
+                             DecContext* context);
+DecNumber* decNumberMultiply(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs,
+                             DecContext* context);
+DecNumber* decNumberDivide(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs,
+                           DecContext* context);
 // -1, 0 or 1; NaN when either operand is NaN.
-DecNumber* decNumberCompare(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs, DecContext* context);
+DecNumber* decNumberCompare(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs,
+                            DecContext* context);
 // lhs with the exponent given by the integer value of rhs.
-DecNumber* decNumberRescale(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs, DecContext* context);
+DecNumber* decNumberRescale(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs,
+                            DecContext* context);
 // Rounded to the context, trailing zeros removed.
 DecNumber* decNumberReduce(DecNumber* result, const DecNumber* number, DecContext* context);
 // 0 - number.
 DecNumber* decNumberMinus(DecNumber* result, const DecNumber* number, DecContext* context);
 DecNumber* decNumberZero(DecNumber* number);
 
-inline bool decNumberIsNaN(const DecNumber* n) { return (n->bits & (kDecNaN | kDecSignalingNaN)) != 0; }
-inline bool decNumberIsInfinite(const DecNumber* n) { return (n->bits & kDecInfinity) != 0; }
-inline bool decNumberIsSpecial(const DecNumber* n) { return (n->bits & kDecSpecial) != 0; }
-inline bool decNumberIsNegative(const DecNumber* n) { return (n->bits & kDecNegative) != 0; }
+inline bool decNumberIsNaN(const DecNumber* n) {
+    return (n->bits & (kDecNaN | kDecSignalingNaN)) != 0;
+}
+inline bool decNumberIsInfinite(const DecNumber* n) {
+    return (n->bits & kDecInfinity) != 0;
+}
+inline bool decNumberIsSpecial(const DecNumber* n) {
+    return (n->bits & kDecSpecial) != 0;
+}
+inline bool decNumberIsNegative(const DecNumber* n) {
+    return (n->bits & kDecNegative) != 0;
+}
 inline bool decNumberIsZero(const DecNumber* n) {
     return n->digits == 1 && n->units[0] == 0 && !decNumberIsSpecial(n);
 }

@@ -16,8 +16,7 @@ constexpr uint32_t kBase = 1000000000;
 // digits; division's normalisation adds a limb.
 constexpr int kMaxLimbs = 12;
 
-constexpr uint32_t kPow10[10] = {1,      10,      100,      1000,      10000,
-                                 100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr uint32_t kPow10[10] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 // Exponents beyond any context by far: saturating at them keeps overflow and
 // underflow decisions right without 64-bit wrap-around.
@@ -49,9 +48,13 @@ int digitsOf(uint32_t v) {
 }
 
 // Decimal digits of b; 0 for zero.
-int digitCount(const Big& b) { return b.zero() ? 0 : 9 * (b.n - 1) + digitsOf(b.d[b.n - 1]); }
+int digitCount(const Big& b) {
+    return b.zero() ? 0 : 9 * (b.n - 1) + digitsOf(b.d[b.n - 1]);
+}
 
-void growCheck(int limbs) { ADT_ASSERT(limbs <= kMaxLimbs); }
+void growCheck(int limbs) {
+    ADT_ASSERT(limbs <= kMaxLimbs);
+}
 
 void mulSmall(Big& b, uint32_t m) {
     uint64_t carry = 0;
@@ -297,7 +300,9 @@ int trailingZeros(const Big& b) {
     return z;
 }
 
-int unitCount(int digits) { return (digits + 2) / 3; }
+int unitCount(int digits) {
+    return (digits + 2) / 3;
+}
 
 void load(Big& b, const DecNumber* n) {
     int units = unitCount(std::clamp(n->digits, 1, kDecimalMaxDigits));
@@ -356,15 +361,18 @@ void setSpecial(DecNumber* res, uint8_t bits) {
     res->bits = bits;
 }
 
-void setInfinity(DecNumber* res, bool negative) { setSpecial(res, kDecInfinity | (negative ? kDecNegative : 0)); }
+void setInfinity(DecNumber* res, bool negative) {
+    setSpecial(res, kDecInfinity | (negative ? kDecNegative : 0));
+}
 
 struct Limits {
     int64_t digits, emax, emin, etiny, etop;
 };
 
 bool readContext(const DecContext* ctx, Limits& x) {
-    if (!ctx || ctx->digits < 1 || ctx->digits > kDecimalMaxDigits || ctx->emax < 0 || ctx->emax > 999999999 ||
-        ctx->emin > 0 || ctx->emin < -999999999 || ctx->rounding != DecRoundHalfUp || ctx->clamp != 0)
+    if (!ctx || ctx->digits < 1 || ctx->digits > kDecimalMaxDigits || ctx->emax < 0 ||
+        ctx->emax > 999999999 || ctx->emin > 0 || ctx->emin < -999999999 || ctx->rounding != DecRoundHalfUp ||
+        ctx->clamp != 0)
         return false;
     x.digits = ctx->digits;
     x.emax = ctx->emax;
@@ -377,7 +385,8 @@ bool readContext(const DecContext* ctx, Limits& x) {
 // Rounds (-1)^negative * (c + sticky) * 10^e half up to the context and
 // stores it; sticky stands for a fraction strictly between 0 and 1 of the
 // last digit of c, and callers pass it only when c has digits to drop.
-void finish(DecNumber* res, bool negative, Big& c, int64_t e, bool sticky, const Limits& x, uint32_t& status) {
+void finish(DecNumber* res, bool negative, Big& c, int64_t e, bool sticky, const Limits& x,
+            uint32_t& status) {
     if (c.zero() && !sticky) {
         int64_t clamped = std::clamp(e, x.etiny, x.emax);
         if (clamped != e) status |= kDecClamped;
@@ -431,7 +440,9 @@ void finish(DecNumber* res, bool negative, Big& c, int64_t e, bool sticky, const
     if (c.zero()) status |= kDecClamped;
 }
 
-void quietNaN(DecNumber* res) { setSpecial(res, kDecNaN); }
+void quietNaN(DecNumber* res) {
+    setSpecial(res, kDecNaN);
+}
 
 // The status step that ends every operation producing a number.
 DecNumber* applyStatus(DecNumber* res, DecContext* ctx, uint32_t status) {
@@ -608,11 +619,13 @@ DecNumber* decNumberAdd(DecNumber* result, const DecNumber* lhs, const DecNumber
     return addOrSubtract(result, lhs, rhs, context, false);
 }
 
-DecNumber* decNumberSubtract(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs, DecContext* context) {
+DecNumber* decNumberSubtract(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs,
+                             DecContext* context) {
     return addOrSubtract(result, lhs, rhs, context, true);
 }
 
-DecNumber* decNumberMultiply(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs, DecContext* context) {
+DecNumber* decNumberMultiply(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs,
+                             DecContext* context) {
     Limits x;
     uint32_t status = 0;
     if (prologue(result, lhs, rhs, context, x, status)) return applyStatus(result, context, status);
@@ -632,7 +645,8 @@ DecNumber* decNumberMultiply(DecNumber* result, const DecNumber* lhs, const DecN
     return applyStatus(result, context, status);
 }
 
-DecNumber* decNumberDivide(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs, DecContext* context) {
+DecNumber* decNumberDivide(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs,
+                           DecContext* context) {
     Limits x;
     uint32_t status = 0;
     if (prologue(result, lhs, rhs, context, x, status)) return applyStatus(result, context, status);
@@ -690,7 +704,8 @@ DecNumber* decNumberDivide(DecNumber* result, const DecNumber* lhs, const DecNum
     return applyStatus(result, context, status);
 }
 
-DecNumber* decNumberCompare(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs, DecContext* context) {
+DecNumber* decNumberCompare(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs,
+                            DecContext* context) {
     Limits x;
     uint32_t status = 0;
     if (prologue(result, lhs, rhs, context, x, status)) return applyStatus(result, context, status);
@@ -731,7 +746,8 @@ DecNumber* decNumberCompare(DecNumber* result, const DecNumber* lhs, const DecNu
     return applyStatus(result, context, status);
 }
 
-DecNumber* decNumberRescale(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs, DecContext* context) {
+DecNumber* decNumberRescale(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs,
+                            DecContext* context) {
     Limits x;
     uint32_t status = 0;
     if (prologue(result, lhs, rhs, context, x, status)) return applyStatus(result, context, status);
@@ -896,8 +912,7 @@ DecNumber* decNumberFromString(DecNumber* number, const char* text, DecContext* 
         bool expNegative = false;
         if (*p == '+' || *p == '-') expNegative = *p++ == '-';
         if (*p < '0' || *p > '9') return applyStatus(number, context, kDecConversionSyntax);
-        for (; *p >= '0' && *p <= '9'; ++p)
-            exponent = std::min(exponent * 10 + (*p - '0'), kExponentLimit);
+        for (; *p >= '0' && *p <= '9'; ++p) exponent = std::min(exponent * 10 + (*p - '0'), kExponentLimit);
         if (expNegative) exponent = -exponent;
     }
     if (*p) return applyStatus(number, context, kDecConversionSyntax);

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reference results of the decimal engine from Python's decimal module.
 
-Usage: decimal_vectors.py OUTPUT [COUNT] [SEED]
+Usage: decimal_vectors.py OUTPUT [COUNT] [SEED] [OP,OP...]
 
 Writes one tab-separated line per case:
     op  context  a  b  expected  flags
@@ -185,75 +185,94 @@ def rand_text(R):
     return sign + s
 
 
-def main():
-    out_path = sys.argv[1]
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 3000
-    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 20260611
-    R = random.Random(seed)
-    lines = []
+BINARY = {
+    'add': lambda c, a, b: c.add(a, b),
+    'sub': lambda c, a, b: c.subtract(a, b),
+    'mul': lambda c, a, b: c.multiply(a, b),
+    'div': lambda c, a, b: c.divide(a, b),
+    'cmp': lambda c, a, b: c.compare(a, b),
+}
+UNARY = {
+    'minus': lambda c, a: c.minus(a),
+    'reduce': lambda c, a: c.normalize(a),
+}
 
-    def emit(op, cn, a, b, expected, flags):
-        lines.append('\t'.join([op, cn, a, b, expected, flags]))
 
-    binary = {
-        'add': lambda c, a, b: c.add(a, b),
-        'sub': lambda c, a, b: c.subtract(a, b),
-        'mul': lambda c, a, b: c.multiply(a, b),
-        'div': lambda c, a, b: c.divide(a, b),
-        'cmp': lambda c, a, b: c.compare(a, b),
-    }
-    unary = {
-        'minus': lambda c, a: c.minus(a),
-        'reduce': lambda c, a: c.normalize(a),
-    }
-    for cn, ctx in CONTEXTS.items():
-        n = count if cn == 'm' else count // 3
-        for op, f in binary.items():
-            for _ in range(n):
-                a, b = operand_pair(R, ctx, op)
-                ctx.clear_flags()
-                emit(op, cn, str(a), str(b), str(f(ctx, a, b)), flags_of(ctx))
-        for op, f in unary.items():
-            for _ in range(n // 2):
-                a = rand_dec(R, ctx)
-                ctx.clear_flags()
-                emit(op, cn, str(a), '', str(f(ctx, a)), flags_of(ctx))
+def plain_text(ctx, a):
+    if not a.is_finite():
+        return 'NaN'
+    if not a:
+        return '0'
+    return format(ctx.normalize(a), 'f')
+
+
+def to_double_bits(a):
+    if not a.is_finite():
+        return 0x7FF8000000000000
+    return struct.unpack('<Q', struct.pack('<d', float(str(a))))[0]
+
+
+def cases(op, cn, ctx, R, n, seed):
+    """Yields (a, b, expected, flags) for one operation under one context."""
+    if op in BINARY:
+        for _ in range(n):
+            a, b = operand_pair(R, ctx, op)
+            ctx.clear_flags()
+            yield str(a), str(b), str(BINARY[op](ctx, a, b)), flags_of(ctx)
+    elif op in UNARY:
+        for _ in range(n // 2):
+            a = rand_dec(R, ctx)
+            ctx.clear_flags()
+            yield str(a), '', str(UNARY[op](ctx, a)), flags_of(ctx)
+    elif op == 'rescale':
         for _ in range(n):
             a = rand_dec(R, ctx)
             b = rescale_operand(R, ctx, a)
             ctx.clear_flags()
-            emit('rescale', cn, str(a), b, str(rescale(ctx, a, D.Decimal(b))), flags_of(ctx))
+            yield str(a), b, str(rescale(ctx, a, D.Decimal(b))), flags_of(ctx)
+    elif op == 'fromstr':
         for _ in range(n):
             t = rand_text(R)
             ctx.clear_flags()
-            emit('fromstr', cn, t, '', str(ctx.create_decimal(t)), flags_of(ctx))
+            yield t, '', str(ctx.create_decimal(t)), flags_of(ctx)
+    elif op == 'plain' and cn == 'm':
+        for _ in range(n):
+            a = rand_dec(R, ctx, moderate=True)
+            yield str(a), '', plain_text(ctx, a), '-'
+    elif op == 'todbl' and cn == 'm':
+        for _ in range(n):
+            a = rand_dec(R, ctx)
+            if R.random() < 0.3:
+                # near the ends of the double range and its subnormals
+                c = rand_coeff(R, 30)
+                e = R.choice([R.randint(280, 330), R.randint(-360, -290)]) - len(str(c))
+                a = D.Decimal((R.randint(0, 1), tuple(int(x) for x in str(c)), e))
+            yield str(a), '', '%016x' % to_double_bits(a), '-'
+    elif op == 'fromdbl' and cn == 'm':
+        for v in double_text.samples(n, seed):
+            if v != v or v in (float('inf'), float('-inf')):
+                continue
+            ctx.clear_flags()
+            expected = str(ctx.create_decimal(double_text.text_of(v)))
+            yield '%016x' % struct.unpack('<Q', struct.pack('<d', v))[0], '', expected, flags_of(ctx)
 
-    ctx = CONTEXTS['m']
-    for _ in range(count):
-        a = rand_dec(R, ctx, moderate=True)
-        if not a.is_finite():
-            text = 'NaN'
-        elif not a:
-            text = '0'
-        else:
-            text = format(ctx.normalize(a), 'f')
-        emit('plain', 'm', str(a), '', text, '-')
-    for _ in range(count):
-        a = rand_dec(R, ctx)
-        if R.random() < 0.3:
-            # near the double range's ends and its subnormals
-            c = rand_coeff(R, 30)
-            a = D.Decimal((R.randint(0, 1), tuple(int(x) for x in str(c)),
-                           R.choice([R.randint(280, 330), R.randint(-360, -290)]) - len(str(c))))
-        bits = 0x7FF8000000000000 if not a.is_finite() else struct.unpack('<Q', struct.pack('<d', float(str(a))))[0]
-        emit('todbl', 'm', str(a), '', '%016x' % bits, '-')
-    for v in double_text.samples(count, seed):
-        bits = struct.unpack('<Q', struct.pack('<d', v))[0]
-        ctx.clear_flags()
-        if v != v or v in (float('inf'), float('-inf')):
-            continue
-        emit('fromdbl', 'm', '%016x' % bits, '', str(ctx.create_decimal(double_text.text_of(v))), flags_of(ctx))
 
+ALL_OPS = list(BINARY) + list(UNARY) + ['rescale', 'fromstr', 'plain', 'todbl', 'fromdbl']
+
+
+def main():
+    out_path = sys.argv[1]
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 3000
+    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 20260611
+    ops = sys.argv[4].split(',') if len(sys.argv) > 4 else ALL_OPS
+    lines = []
+    for op in ops:
+        for cn, ctx in CONTEXTS.items():
+            # Each operation has its own stream, so a subset reproduces.
+            R = random.Random('%d/%s/%s' % (seed, op, cn))
+            n = count if cn == 'm' else count // 3
+            for a, b, expected, flags in cases(op, cn, ctx, R, n, seed):
+                lines.append('\t'.join([op, cn, a, b, expected, flags]))
     with open(out_path, 'w') as f:
         f.write('\n'.join(lines) + '\n')
 

@@ -15,14 +15,18 @@ using namespace adt;
 
 namespace {
 
-std::string text(const Decimal& d) { return d.ToString().c_str(); }
+std::string text(const Decimal& d) {
+    return d.ToString().c_str();
+}
 
 std::string sci(const DecNumber& n) {
     char buffer[kDecNumberStringSize];
     return decNumberToString(&n, buffer);
 }
 
-uint64_t bitsOf(double v) { return std::bit_cast<uint64_t>(v); }
+uint64_t bitsOf(double v) {
+    return std::bit_cast<uint64_t>(v);
+}
 
 bool hasProgramContext(const Decimal& d) {
     const DecContext& c = d.Context();
@@ -88,10 +92,13 @@ TEST_CASE("Decimal scientific text of the engine", "[decimal]") {
         const char* in;
         const char* out;
     } cases[] = {
-        {"1.50", "1.50"},         {"1E+3", "1E+3"},           {"123.45E+2", "12345"},    {"0.000001", "0.000001"},
-        {"0.0000001", "1E-7"},    {"-12.5E-10", "-1.25E-9"},  {"0E-7", "0E-7"},          {"-0", "-0"},
-        {"inf", "Infinity"},      {"-INFINITY", "-Infinity"}, {"nan", "NaN"},            {"-sNaN0012", "-sNaN12"},
-        {"NaN0", "NaN"},          {"1E+999999999", "1E+999999999"},
+        {"1.50", "1.50"},       {"1E+3", "1E+3"},
+        {"123.45E+2", "12345"}, {"0.000001", "0.000001"},
+        {"0.0000001", "1E-7"},  {"-12.5E-10", "-1.25E-9"},
+        {"0E-7", "0E-7"},       {"-0", "-0"},
+        {"inf", "Infinity"},    {"-INFINITY", "-Infinity"},
+        {"nan", "NaN"},         {"-sNaN0012", "-sNaN12"},
+        {"NaN0", "NaN"},        {"1E+999999999", "1E+999999999"},
     };
     for (const auto& c : cases) {
         INFO(c.in);
@@ -102,8 +109,8 @@ TEST_CASE("Decimal scientific text of the engine", "[decimal]") {
 
 TEST_CASE("Decimal rejects text outside the number syntax", "[decimal]") {
     // Some of these (blanks, underscores) other parsers accept.
-    const char* bad[] = {"", " 1", "1 ", "1_000", "1,5", "0x10", "1e", "e5", ".", "1..2", "--1", "+", "NaN-1",
-                         "Infinit", "1e5.5", "\xD9\xA1"};
+    const char* bad[] = {"",  " 1",   "1 ",  "1_000", "1,5",   "0x10",    "1e",    "e5",
+                         ".", "1..2", "--1", "+",     "NaN-1", "Infinit", "1e5.5", "\xD9\xA1"};
     for (const char* t : bad) {
         INFO('"' << t << '"');
         Decimal d(t);
@@ -240,8 +247,8 @@ TEST_CASE("Decimal zero test ignores the sign and the exponent", "[decimal]") {
 }
 
 TEST_CASE("Decimal from a double takes the formatter's digits", "[decimal]") {
-    for (double v : {0.1, -0.1, 0.1 + 0.2, 1.0 / 3.0, 1e-7, 123456789.125, 5e-324, 1.7976931348623157e308, -0.0,
-                     1e22, 2.5}) {
+    for (double v : {0.1, -0.1, 0.1 + 0.2, 1.0 / 3.0, 1e-7, 123456789.125, 5e-324, 1.7976931348623157e308,
+                     -0.0, 1e22, 2.5}) {
         INFO(formatterText(v));
         Decimal fromDouble(v);
         Decimal fromText(formatterText(v).c_str());

@@ -4,6 +4,7 @@
 // small one that makes overflow and subnormal results common.
 #include <catch2/catch.hpp>
 
+#include <unistd.h>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "adt/adt_decimal.h"
@@ -36,27 +36,41 @@ std::vector<std::string> splitTabs(const std::string& line) {
     }
 }
 
-// Runs the generator once per process into a private temporary folder.
-const std::vector<Case>& vectors() {
-    static const std::vector<Case> cases = [] {
-        std::vector<Case> out;
-        char folder[] = "/tmp/orvo_decimal_XXXXXX";
-        if (!mkdtemp(folder)) return out;
-        std::string file = std::string(folder) + "/vectors.txt";
-        std::string command =
-            std::string("python3 '") + ORVO_TEST_DATA + "/decimal_vectors.py' '" + file + "' 3000 2>&1";
-        int rc = std::system(command.c_str());
-        std::ifstream in(file);
-        std::string line;
-        while (rc == 0 && std::getline(in, line)) {
-            auto f = splitTabs(line);
-            if (f.size() == 6) out.push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
-        }
-        std::remove(file.c_str());
-        rmdir(folder);
-        return out;
-    }();
+std::map<std::string, std::vector<Case>>& cache() {
+    static std::map<std::string, std::vector<Case>> cases;
     return cases;
+}
+
+// Runs the generator for the operations (comma-separated) in a private
+// temporary folder, once per process.
+void prepare(const std::string& ops) {
+    std::string missing;
+    std::istringstream list(ops);
+    for (std::string op; std::getline(list, op, ',');)
+        if (!cache().count(op)) missing += (missing.empty() ? "" : ",") + op;
+    if (missing.empty()) return;
+    char folder[] = "/tmp/orvo_decimal_XXXXXX";
+    if (!mkdtemp(folder)) return;
+    std::string file = std::string(folder) + "/vectors.txt";
+    std::string command = std::string("python3 '") + ORVO_TEST_DATA + "/decimal_vectors.py' '" + file +
+                          "' 3000 20260611 " + missing + " 2>&1";
+    int rc = std::system(command.c_str());
+    std::ifstream in(file);
+    std::string line;
+    while (rc == 0 && std::getline(in, line)) {
+        auto f = splitTabs(line);
+        if (f.size() == 6) cache()[f[0]].push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
+    }
+    std::remove(file.c_str());
+    rmdir(folder);
+    // An operation without vectors stays empty, and its check fails.
+    std::istringstream again(missing);
+    for (std::string op; std::getline(again, op, ',');) cache()[op];
+}
+
+const std::vector<Case>& vectors(const std::string& op) {
+    if (!cache().count(op)) prepare(op);
+    return cache()[op];
 }
 
 DecContext contextFor(const std::string& name) {
@@ -101,8 +115,7 @@ template <class Run>
 void checkOp(const char* op, Run run) {
     size_t count = 0, bad = 0;
     std::ostringstream report;
-    for (const auto& v : vectors()) {
-        if (v.op != op) continue;
+    for (const auto& v : vectors(op)) {
         ++count;
         auto [result, flags] = run(v);
         bool same = result == v.expected && (v.flags == "-" || flags == v.flags);
@@ -131,11 +144,13 @@ void checkBinary(const char* op, Binary f) {
 }  // namespace
 
 TEST_CASE("Decimal add and subtract equal Python's decimal", "[decimal][python]") {
+    prepare("add,sub");
     checkBinary("add", decNumberAdd);
     checkBinary("sub", decNumberSubtract);
 }
 
 TEST_CASE("Decimal multiply and divide equal Python's decimal", "[decimal][python]") {
+    prepare("mul,div");
     checkBinary("mul", decNumberMultiply);
     checkBinary("div", decNumberDivide);
 }
@@ -157,6 +172,7 @@ TEST_CASE("Decimal minus and reduce equal Python's decimal", "[decimal][python]"
             return std::pair{sci(r), flagText(c.status)};
         });
     };
+    prepare("minus,reduce");
     unary("minus", decNumberMinus);
     unary("reduce", decNumberReduce);
 }
