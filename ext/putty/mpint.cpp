@@ -7,6 +7,7 @@
 #include "adt/adt_assert.h"
 #include "putty/mpint_ct.h"
 #include "putty/mpint_internal.h"
+#include "putty/random.h"
 
 namespace crypto {
 
@@ -232,13 +233,30 @@ static inline BignumInt word_or_zero(const mpint* x, size_t i) {
 BignumInt mp_add_masked(mpint* r, const mpint* a, const mpint* b, BignumInt mask, BignumInt invert,
                         BignumInt carry) {
     size_t n = r ? r->nw : (a->nw > b->nw ? a->nw : b->nw);
-    for (size_t i = 0; i < n; i++) {
-        BignumInt bw = (word_or_zero(b, i) & mask) ^ invert;
-        BignumDblInt sum = BignumDblInt(word_or_zero(a, i)) + bw + carry;
-        if (r) r->w[i] = BignumInt(sum);
-        carry = BignumInt(sum >> BIGNUM_INT_BITS);
+    size_t both = a->nw < b->nw ? a->nw : b->nw;
+    if (both > n) both = n;
+    BignumDblInt c = carry;
+    size_t i = 0;
+    // Words present in both inputs first, without the bounds checks.
+    if (r) {
+        for (; i < both; i++) {
+            BignumDblInt sum = BignumDblInt(a->w[i]) + ((b->w[i] & mask) ^ invert) + c;
+            r->w[i] = BignumInt(sum);
+            c = sum >> BIGNUM_INT_BITS;
+        }
+    } else {
+        for (; i < both; i++) {
+            BignumDblInt sum = BignumDblInt(a->w[i]) + ((b->w[i] & mask) ^ invert) + c;
+            c = sum >> BIGNUM_INT_BITS;
+        }
     }
-    return carry;
+    for (; i < n; i++) {
+        BignumInt bw = (word_or_zero(b, i) & mask) ^ invert;
+        BignumDblInt sum = BignumDblInt(word_or_zero(a, i)) + bw + c;
+        if (r) r->w[i] = BignumInt(sum);
+        c = sum >> BIGNUM_INT_BITS;
+    }
+    return BignumInt(c);
 }
 
 BignumInt mp_add_small(mpint* r, const mpint* a, uint64_t n, BignumInt invert, BignumInt carry) {
@@ -432,17 +450,21 @@ size_t mp_mul_scratchspace_unary(size_t inlen) {
 }
 
 static void mul_schoolbook(mpint* r, const mpint* a, const mpint* b) {
-    memset(r->w, 0, r->nw * sizeof(BignumInt));
-    for (size_t j = 0; j < b->nw && j < r->nw; j++) {
-        BignumInt bj = b->w[j];
-        BignumInt carry = 0;
-        size_t i = 0;
-        for (; i < a->nw && i + j < r->nw; i++) {
-            BignumDblInt t = BignumDblInt(a->w[i]) * bj + r->w[i + j] + carry;
-            r->w[i + j] = BignumInt(t);
-            carry = BignumInt(t >> BIGNUM_INT_BITS);
+    BignumInt* rw = r->w;
+    const BignumInt* aw = a->w;
+    const size_t rn = r->nw, an = a->nw;
+    memset(rw, 0, rn * sizeof(BignumInt));
+    for (size_t j = 0; j < b->nw && j < rn; j++) {
+        const BignumDblInt bj = b->w[j];
+        const size_t iend = an < rn - j ? an : rn - j;
+        BignumInt* out = rw + j;
+        BignumDblInt carry = 0;
+        for (size_t i = 0; i < iend; i++) {
+            BignumDblInt t = aw[i] * bj + out[i] + carry;
+            out[i] = BignumInt(t);
+            carry = t >> BIGNUM_INT_BITS;
         }
-        if (i + j < r->nw) r->w[i + j] = carry;
+        if (iend < rn - j) out[iend] = BignumInt(carry);
     }
 }
 
@@ -519,12 +541,43 @@ void mp_mul_to(mpint* r, const mpint* a, const mpint* b) {
     }
     size_t inlen = a->nw > b->nw ? a->nw : b->nw;
     if (r->nw < inlen) inlen = r->nw;
+    if (inlen < KARATSUBA_THRESHOLD) {
+        // Schoolbook needs no scratch: field-sized products skip the allocation.
+        mpint none{0, nullptr};
+        mul_internal(r, a, b, &none);
+        return;
+    }
     size_t scratch_words = mp_mul_scratchspace_unary(inlen);
     mpint* scratch = mp_new_sized(scratch_words ? scratch_words : 1);
     ADT_ASSERT(scratch->nw >= mp_mul_scratchspace_unary(inlen));
     mpint pool = *scratch;
     mul_internal(r, a, b, &pool);
     mp_release(scratch);
+}
+
+// ---- Random values -------------------------------------------------------------------
+
+mpint* mp_random_of_bits(size_t bits) {
+    size_t bytes = (bits + 7) / 8;
+    auto buf = static_cast<unsigned char*>(safe_alloc(bytes, 1, 0));
+    random_get_bytes(buf, bytes);
+    if (bits % 8) buf[0] &= (1u << (bits % 8)) - 1;
+    mpint* x = mp_from_big_endian(buf, bytes);
+    secure_free(buf, bytes ? bytes : 1);
+    return x;
+}
+
+mpint* mp_random_between(const mpint* lo, const mpint* hi) {
+    // 128 bits beyond the range keep the bias of the reduction below 2^-128.
+    mpint* range = mp_sub(hi, lo);
+    mpint* big = mp_random_of_bits(BIGNUM_INT_BITS * range->nw + 128);
+    mpint* r = mp_reduce(big, range);
+    mpint* out = mp_new_sized(hi->nw);
+    mp_add_into(out, r, lo);
+    mp_release(range);
+    mp_release(big);
+    mp_release(r);
+    return out;
 }
 
 }  // namespace crypto

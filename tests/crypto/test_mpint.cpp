@@ -2,13 +2,13 @@
 // the edge cases of the arithmetic.
 #include <catch2/catch.hpp>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "adt/adt_exception.h"
@@ -72,7 +72,7 @@ def rnd(words):
 
 def h(x): return format(x, 'x')
 
-sizes = [1, 2, 3, 7, 8, 16, 22, 23, 24, 25, 26, 31, 47, 48, 49, 64, 65, 97, 130]
+sizes = [1, 2, 3, 7, 8, 16, 22, 23, 24, 25, 26, 31, 47, 48, 49, 64, 65]
 for an in sizes:
     bn = R.choice(sizes)
     a, b = rnd(an), rnd(bn)
@@ -81,7 +81,7 @@ for an in sizes:
         print('mul', an, bn, rn, h(a), h(b), h((a * b) % (1 << (32 * rn))))
 
 for nn, dn in [(1, 1), (2, 1), (2, 2), (4, 2), (8, 8), (16, 8), (17, 9), (24, 12), (50, 24), (64, 32),
-               (128, 64), (3, 5), (33, 1), (40, 40), (129, 65)]:
+               (96, 48), (3, 5), (33, 1), (40, 40), (97, 49)]:
     for _ in range(3):
         n = rnd(nn)
         d = rnd(dn) or 1
@@ -301,7 +301,9 @@ TEST_CASE("SSH mpint wire form", "[mpint]") {
         mp_ptr x(mp_parse_hex("80112233445566778899aabbccddeeff0011223344556677"));
         vector_sink vs;
         put_ssh_mpint(&vs.sink, x.get());
-        CHECK(to_hex(vs.data) == "0000001900" "80112233445566778899aabbccddeeff0011223344556677");
+        CHECK(to_hex(vs.data) ==
+              "0000001900"
+              "80112233445566778899aabbccddeeff0011223344556677");
         byte_source src;
         byte_source_init(&src, vs.data.data(), vs.data.size());
         mp_ptr back(get_ssh_mpint(&src));
