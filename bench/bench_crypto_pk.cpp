@@ -1,0 +1,154 @@
+// Public-key arithmetic beside OpenSSL in the same run: 2048-bit modular
+// exponentiation and P-256 scalar multiplication. The ratios (ours divided
+// by OpenSSL's time per operation) are printed after the table.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <openssl/bn.h>
+#include <openssl/ec.h>
+#include <openssl/obj_mac.h>
+
+#include "putty/ecc.h"
+#include "putty/mpint.h"
+
+using namespace crypto;
+
+namespace {
+
+std::string random_hex(size_t bits, uint32_t seed, bool odd_top) {
+    std::mt19937 gen(seed);
+    static const char digits[] = "0123456789abcdef";
+    std::string s(bits / 4, '0');
+    for (auto& c : s) c = digits[gen() & 15];
+    if (odd_top) {
+        s[0] = 'f';
+        s.back() = digits[(gen() & 7) * 2 + 1];
+    }
+    return s;
+}
+
+const std::string& modulus_hex() {
+    static std::string s = random_hex(2048, 1, true);
+    return s;
+}
+const std::string& base_hex() {
+    static std::string s = random_hex(2048, 2, false);
+    return s;
+}
+const std::string& exponent_hex() {
+    static std::string s = random_hex(2048, 3, false);
+    return s;
+}
+const char* const kScalar = "c9afa9d845ba75166b5c215767b1d6934e50c3db36e89b127b8a622b120f6721";
+
+void BM_modexp2048_ours(benchmark::State& state) {
+    mpint* m = mp_parse_hex(modulus_hex().c_str());
+    mpint* b = mp_parse_hex(base_hex().c_str());
+    mpint* e = mp_parse_hex(exponent_hex().c_str());
+    for (auto _ : state) {
+        mpint* r = mp_pow_mod(b, e, m);
+        benchmark::DoNotOptimize(r->w[0]);
+        mp_release(r);
+    }
+    mp_release(m);
+    mp_release(b);
+    mp_release(e);
+}
+BENCHMARK(BM_modexp2048_ours)->Unit(benchmark::kMillisecond);
+
+void BM_modexp2048_openssl(benchmark::State& state) {
+    BIGNUM *m = nullptr, *b = nullptr, *e = nullptr;
+    BN_hex2bn(&m, modulus_hex().c_str());
+    BN_hex2bn(&b, base_hex().c_str());
+    BN_hex2bn(&e, exponent_hex().c_str());
+    BN_set_flags(e, BN_FLG_CONSTTIME);
+    BN_CTX* ctx = BN_CTX_new();
+    BIGNUM* r = BN_new();
+    for (auto _ : state) {
+        // Same work as ours: the Montgomery context is made on every call.
+        BN_mod_exp_mont_consttime(r, b, e, m, ctx, nullptr);
+        benchmark::DoNotOptimize(r);
+    }
+    BN_free(r);
+    BN_CTX_free(ctx);
+    BN_free(m);
+    BN_free(b);
+    BN_free(e);
+}
+BENCHMARK(BM_modexp2048_openssl)->Unit(benchmark::kMillisecond);
+
+void BM_p256_mul_ours(benchmark::State& state) {
+    elliptic_curve* curve = curve_nistp256();
+    mpint* k = mp_parse_hex(kScalar);
+    for (auto _ : state) {
+        weierstrass_point* R = wpoint_multiply(curve->wG, k);
+        mpint *x = nullptr, *y = nullptr;
+        wpoint_get_affine(R, &x, &y);
+        benchmark::DoNotOptimize(x->w[0]);
+        mp_release(x);
+        mp_release(y);
+        wpoint_free(R);
+    }
+    mp_release(k);
+}
+BENCHMARK(BM_p256_mul_ours)->Unit(benchmark::kMicrosecond);
+
+void BM_p256_mul_openssl(benchmark::State& state) {
+    EC_GROUP* group = EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1);
+    BN_CTX* ctx = BN_CTX_new();
+    BIGNUM* k = nullptr;
+    BN_hex2bn(&k, kScalar);
+    // The base point as an ordinary point, so no precomputed table is used.
+    EC_POINT* P = EC_POINT_dup(EC_GROUP_get0_generator(group), group);
+    EC_POINT* R = EC_POINT_new(group);
+    BIGNUM *x = BN_new(), *y = BN_new();
+    for (auto _ : state) {
+        EC_POINT_mul(group, R, nullptr, P, k, ctx);
+        EC_POINT_get_affine_coordinates(group, R, x, y, ctx);
+        benchmark::DoNotOptimize(x);
+    }
+    BN_free(x);
+    BN_free(y);
+    EC_POINT_free(R);
+    EC_POINT_free(P);
+    BN_free(k);
+    BN_CTX_free(ctx);
+    EC_GROUP_free(group);
+}
+BENCHMARK(BM_p256_mul_openssl)->Unit(benchmark::kMicrosecond);
+
+// Console output as usual, plus the time per operation of every run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.iterations > 0) seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const char* pairs[][3] = {
+        {"2048-bit modular exponentiation", "BM_modexp2048_ours", "BM_modexp2048_openssl"},
+        {"P-256 scalar multiplication", "BM_p256_mul_ours", "BM_p256_mul_openssl"},
+    };
+    for (auto& p : pairs) {
+        auto ours = reporter.seconds.find(p[1]), peer = reporter.seconds.find(p[2]);
+        if (ours == reporter.seconds.end() || peer == reporter.seconds.end() || peer->second <= 0) continue;
+        printf("%s: ours / OpenSSL = %.2f\n", p[0], ours->second / peer->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
