@@ -116,10 +116,11 @@ std::string run(adt::TaggedReader& r) {
         readRecord(r, trace, 0);
         trace += "end";
     } catch (const adt::Exception& e) {
-        trace += "error:";
-        trace += e.what();
         // Assertions name the source line, which differs between paths.
-        if (trace.find("ASSERT:") != std::string::npos) trace.erase(trace.find(" in "));
+        std::string message = e.what();
+        if (message.rfind("ASSERT:", 0) == 0 && message.find(" in ") != std::string::npos)
+            message.erase(message.find(" in "));
+        trace += "error:" + message;
     }
     return trace;
 }

@@ -87,8 +87,25 @@ void DecodeBase64(const char* text, int length, adt::MemoryBuffer& out) {
     uint32_t bits = 0;
     int pending = 0;
     auto in = reinterpret_cast<const unsigned char*>(text);
-    for (int i = 0; i < length; ++i) {
-        uint8_t v = kDecode.value[in[i]];
+    int i = 0;
+    while (i < length) {
+        // Four alphabet characters in a row give three bytes at once.
+        if (i + 4 <= length) {
+            uint32_t a = kDecode.value[in[i]], b = kDecode.value[in[i + 1]];
+            uint32_t c = kDecode.value[in[i + 2]], d = kDecode.value[in[i + 3]];
+            if (((a | b | c | d) & 0x80) == 0) {
+                uint32_t v = a << 18 | b << 12 | c << 6 | d;
+                uint64_t all = uint64_t(bits & ((1u << pending) - 1)) << 24 | v;
+                p[0] = static_cast<uint8_t>(all >> (pending + 16));
+                p[1] = static_cast<uint8_t>(all >> (pending + 8));
+                p[2] = static_cast<uint8_t>(all >> pending);
+                p += 3;
+                bits = v;
+                i += 4;
+                continue;
+            }
+        }
+        uint8_t v = kDecode.value[in[i++]];
         if (v == kNotBase64) continue;
         bits = bits << 6 | v;
         pending += 6;

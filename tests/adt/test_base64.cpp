@@ -69,6 +69,14 @@ TEST_CASE("Base64 agrees with Python's base64 on every byte value and length", "
         INFO(n << " bytes");
         REQUIRE(encode(bytes) == expected);
         REQUIRE(decode(expected) == bytes);
+        // Characters outside the alphabet anywhere change nothing.
+        std::string noisy;
+        for (size_t k = 0; k < expected.size(); ++k) {
+            noisy += expected[k];
+            if ((k + n) % 7 == 3) noisy += "\r\n";
+            if ((k * 5 + n) % 11 == 1) noisy += '=';
+        }
+        REQUIRE(decode(noisy) == bytes);
     }
 }
 
