@@ -38,7 +38,8 @@ void init_weierstrass_curve(elliptic_curve* curve, const char* p_hex, const char
         curve->wc = weierstrass_curve_new(p, a, b, nullptr);
     }
     montgomery_context* mctx = curve->wc->mctx;
-    curve->wG = wpoint_from_montgomery_xy(curve->wc, montgomery_import(mctx, gx), montgomery_import(mctx, gy));
+    curve->wG =
+        wpoint_from_montgomery_xy(curve->wc, montgomery_import(mctx, gx), montgomery_import(mctx, gy));
     curve->G_order = mp_copy(order);
 }
 
@@ -68,12 +69,12 @@ void init_edwards_curve(elliptic_curve* curve, const char* p_hex, const char* d_
 
 // The first call may come from any thread; call_once makes the others wait
 // for the finished record.
-#define CURVE_FUNCTION(fn, init)           \
-    elliptic_curve* fn() {                 \
-        static elliptic_curve curve;       \
-        static std::once_flag once;        \
+#define CURVE_FUNCTION(fn, init)            \
+    elliptic_curve* fn() {                  \
+        static elliptic_curve curve;        \
+        static std::once_flag once;         \
         std::call_once(once, [] { init; }); \
-        return &curve;                     \
+        return &curve;                      \
     }
 
 CURVE_FUNCTION(curve_nistp256, {
@@ -100,35 +101,37 @@ CURVE_FUNCTION(curve_nistp384, {
 })
 
 CURVE_FUNCTION(curve_nistp521, {
-    init_weierstrass_curve(&curve,
-                           "01ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
-                           "ffffffffffffffffffffffffffffffffffffffffffffffff",
-                           "01ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
-                           "fffffffffffffffffffffffffffffffffffffffffffffffc",
-                           "0051953eb9618e1c9a1f929a21a0b68540eea2da725b99b315f3b8b489918ef109e156193951ec7e937b"
-                           "1652c0bd3bb1bf073573df883d2c34f1ef451fd46b503f00",
-                           "3",
-                           "00c6858e06b70404e9cd9e3ecb662395b4429c648139053fb521f828af606b4d3dbaa14b5e77efe75928"
-                           "fe1dc127a2ffa8de3348b3c1856a429bf97e7e31c2e5bd66",
-                           "011839296a789a3bc0045c8a5fb42c7d1bd998f54449579b446817afbd17273e662c97ee72995ef42640"
-                           "c550b9013fad0761353c7086a272c24088be94769fd16650",
-                           "01fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffa51868783bf2f966b"
-                           "7fcc0148f709a5d03bb5c9b8899c47aebb6fb71e91386409");
+    init_weierstrass_curve(
+        &curve,
+        "01ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffffffffffffffffffffffffffff",
+        "01ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+        "fffffffffffffffffffffffffffffffffffffffffffffffc",
+        "0051953eb9618e1c9a1f929a21a0b68540eea2da725b99b315f3b8b489918ef109e156193951ec7e937b"
+        "1652c0bd3bb1bf073573df883d2c34f1ef451fd46b503f00",
+        "3",
+        "00c6858e06b70404e9cd9e3ecb662395b4429c648139053fb521f828af606b4d3dbaa14b5e77efe75928"
+        "fe1dc127a2ffa8de3348b3c1856a429bf97e7e31c2e5bd66",
+        "011839296a789a3bc0045c8a5fb42c7d1bd998f54449579b446817afbd17273e662c97ee72995ef42640"
+        "c550b9013fad0761353c7086a272c24088be94769fd16650",
+        "01fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffa51868783bf2f966b"
+        "7fcc0148f709a5d03bb5c9b8899c47aebb6fb71e91386409");
     curve.name = curve.textName = "nistp521";
 })
 
 CURVE_FUNCTION(curve_curve25519, {
-    init_montgomery_curve(&curve, "7fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffed", "076d06",
-                          "01", "09", 3);
+    init_montgomery_curve(&curve, "7fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffed",
+                          "076d06", "01", "09", 3);
     curve.name = nullptr;
     curve.textName = "Curve25519";
 })
 
 CURVE_FUNCTION(curve_curve448, {
-    init_montgomery_curve(&curve,
-                          "fffffffffffffffffffffffffffffffffffffffffffffffffffffffeffffffffffffffffffffffffffffff"
-                          "ffffffffffffffffffffffffff",
-                          "262a6", "01", "05", 2);
+    init_montgomery_curve(
+        &curve,
+        "fffffffffffffffffffffffffffffffffffffffffffffffffffffffeffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffffff",
+        "262a6", "01", "05", 2);
     curve.name = nullptr;
     curve.textName = "Curve448";
 })
@@ -145,19 +148,20 @@ CURVE_FUNCTION(curve_ed25519, {
 })
 
 CURVE_FUNCTION(curve_ed448, {
-    init_edwards_curve(&curve,
-                       "fffffffffffffffffffffffffffffffffffffffffffffffffffffffeffffffffffffffffffffffffffffffff"
-                       "ffffffffffffffffffffffff",
-                       "fffffffffffffffffffffffffffffffffffffffffffffffffffffffeffffffffffffffffffffffffffffffff"
-                       "ffffffffffffffffffff6756",
-                       "01", "07",
-                       "4f1970c66bed0ded221d15a622bf36da9e146570470f1767ea6de324a3d3a46412ae1af72ab66511433b80e1"
-                       "8b00938e2626a82bc70cc05e",
-                       "693f46716eb6bc248876203756c9c7624bea73736ca3984087789c1e05a0c2d73ad3ff1ce67c39c4fdbd132c"
-                       "4ed7c8ad9808795bf230fa14",
-                       "3fffffffffffffffffffffffffffffffffffffffffffffffffffffff7cca23e9c44edb49aed63690216cc272"
-                       "8dc58f552378c292ab5844f3",
-                       2);
+    init_edwards_curve(
+        &curve,
+        "fffffffffffffffffffffffffffffffffffffffffffffffffffffffeffffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffffffff",
+        "fffffffffffffffffffffffffffffffffffffffffffffffffffffffeffffffffffffffffffffffffffffffff"
+        "ffffffffffffffffffff6756",
+        "01", "07",
+        "4f1970c66bed0ded221d15a622bf36da9e146570470f1767ea6de324a3d3a46412ae1af72ab66511433b80e1"
+        "8b00938e2626a82bc70cc05e",
+        "693f46716eb6bc248876203756c9c7624bea73736ca3984087789c1e05a0c2d73ad3ff1ce67c39c4fdbd132c"
+        "4ed7c8ad9808795bf230fa14",
+        "3fffffffffffffffffffffffffffffffffffffffffffffffffffffff7cca23e9c44edb49aed63690216cc272"
+        "8dc58f552378c292ab5844f3",
+        2);
     curve.name = nullptr;
     curve.textName = "Ed448";
 })

@@ -7,29 +7,11 @@
 
 #include "adt/adt_assert.h"
 #include "putty/mpint_ct.h"
+#include "putty/mpint_internal.h"
 
 namespace crypto {
 
 namespace {
-
-// Releases a temporary integer on every way out of a scope.
-class mp_tmp {
-public:
-    explicit mp_tmp(mpint* p) : _p(p) {}
-    ~mp_tmp() { mp_release(_p); }
-    mp_tmp(const mp_tmp&) = delete;
-    mp_tmp& operator=(const mp_tmp&) = delete;
-    operator mpint*() const { return _p; }
-    mpint* operator->() const { return _p; }
-    mpint* release() {
-        mpint* p = _p;
-        _p = nullptr;
-        return p;
-    }
-
-private:
-    mpint* _p;
-};
 
 // Field operations in Montgomery form.
 struct field {

@@ -274,8 +274,8 @@ void mp_add_small_at_word(mpint* r, const mpint* a, uint64_t n, size_t word_inde
     BignumInt lo = BignumInt(n), hi = BignumInt(n >> 32);
     BignumInt carry = 0;
     for (size_t i = 0; i < r->nw; i++) {
-        BignumInt addend = (lo & ct_mask32(ct_eq_size(i, word_index))) |
-                           (hi & ct_mask32(ct_eq_size(i, word_index + 1)));
+        BignumInt addend =
+            (lo & ct_mask32(ct_eq_size(i, word_index))) | (hi & ct_mask32(ct_eq_size(i, word_index + 1)));
         BignumDblInt sum = BignumDblInt(word_or_zero(a, i)) + addend + carry;
         r->w[i] = BignumInt(sum);
         carry = BignumInt(sum >> BIGNUM_INT_BITS);
@@ -559,24 +559,23 @@ void mp_mul_to(mpint* r, const mpint* a, const mpint* b) {
 
 mpint* mp_random_of_bits(size_t bits) {
     size_t bytes = (bits + 7) / 8;
-    auto buf = static_cast<unsigned char*>(safe_alloc(bytes, 1, 0));
-    random_get_bytes(buf, bytes);
-    if (bits % 8) buf[0] &= (1u << (bits % 8)) - 1;
-    mpint* x = mp_from_big_endian(buf, bytes);
-    secure_free(buf, bytes ? bytes : 1);
-    return x;
+    struct buffer {
+        unsigned char* p;
+        size_t n;
+        ~buffer() { secure_free(p, n ? n : 1); }
+    } buf{static_cast<unsigned char*>(safe_alloc(bytes, 1, 0)), bytes};
+    random_get_bytes(buf.p, bytes);
+    if (bits % 8) buf.p[0] &= (1u << (bits % 8)) - 1;
+    return mp_from_big_endian(buf.p, bytes);
 }
 
 mpint* mp_random_between(const mpint* lo, const mpint* hi) {
     // 128 bits beyond the range keep the bias of the reduction below 2^-128.
-    mpint* range = mp_sub(hi, lo);
-    mpint* big = mp_random_of_bits(BIGNUM_INT_BITS * range->nw + 128);
-    mpint* r = mp_reduce(big, range);
+    mp_tmp range(mp_sub(hi, lo));
+    mp_tmp big(mp_random_of_bits(BIGNUM_INT_BITS * range->nw + 128));
+    mp_tmp r(mp_reduce(big, range));
     mpint* out = mp_new_sized(hi->nw);
     mp_add_into(out, r, lo);
-    mp_release(range);
-    mp_release(big);
-    mp_release(r);
     return out;
 }
 

@@ -231,7 +231,30 @@ struct montgomery_context {
     size_t pw;
     mpint* minus_minv_mod_r;
     mpint* powers_of_r_mod_m[3];
-    mpint* scratch;
+};
+
+// Working space of one reduction. A context is shared by every thread that
+// uses a curve, so it holds no scratch of its own: each call has its own,
+// on the stack when small enough.
+class redc_scratch {
+public:
+    explicit redc_scratch(size_t rw) : _words(5 * rw + 2) {
+        _w = _words <= STACK_WORDS ? _stack
+                                   : static_cast<BignumInt*>(safe_alloc(_words, sizeof(BignumInt), 0));
+    }
+    ~redc_scratch() {
+        secure_clear(_w, _words * sizeof(BignumInt));
+        if (_w != _stack) safe_free(_w);
+    }
+    redc_scratch(const redc_scratch&) = delete;
+    redc_scratch& operator=(const redc_scratch&) = delete;
+    mpint pool() { return mpint{_words, _w}; }
+
+private:
+    static constexpr size_t STACK_WORDS = 5 * 80 + 2;
+    size_t _words;
+    BignumInt* _w;
+    BignumInt _stack[STACK_WORDS];
 };
 
 montgomery_context* montgomery_new(const mpint* m) {
@@ -253,9 +276,6 @@ montgomery_context* montgomery_new(const mpint* m) {
     mp_release(r);
     mc->powers_of_r_mod_m[1] = mp_mul_mod(mc->powers_of_r_mod_m[0], mc->powers_of_r_mod_m[0], m);
     mc->powers_of_r_mod_m[2] = mp_mul_mod(mc->powers_of_r_mod_m[0], mc->powers_of_r_mod_m[1], m);
-
-    size_t small = mc->pw < mc->rw ? mc->pw : mc->rw;
-    mc->scratch = mp_new_sized(mc->pw + 6 * small + 3 * mc->rw);
     return mc;
 }
 
@@ -264,7 +284,6 @@ void montgomery_free(montgomery_context* mc) {
     mp_release(mc->m);
     mp_release(mc->minus_minv_mod_r);
     for (mpint* p : mc->powers_of_r_mod_m) mp_release(p);
-    mp_release(mc->scratch);
     secure_free(mc, sizeof(*mc));
 }
 
@@ -280,7 +299,7 @@ const mpint* montgomery_identity(const montgomery_context* mc) {
     return mc->powers_of_r_mod_m[0];
 }
 
-// r = x / R mod m for x < m*R, using the context's scratch as a pool.
+// r = x / R mod m for x < m*R.
 static void montgomery_reduce(montgomery_context* mc, mpint* r, const mpint* x, mpint* pool) {
     const size_t rw = mc->rw;
     mpint xlow{x->nw < rw ? x->nw : rw, x->w};
@@ -298,11 +317,11 @@ static void montgomery_reduce(montgomery_context* mc, mpint* r, const mpint* x, 
 void montgomery_mul_into(montgomery_context* mc, mpint* r, const mpint* x, const mpint* y) {
     ADT_ASSERT(x->nw <= mc->rw);
     ADT_ASSERT(y->nw <= mc->rw);
-    mpint pool = *mc->scratch;
+    redc_scratch scratch(mc->rw);
+    mpint pool = scratch.pool();
     mpint prod = mp_scratch_take(&pool, 2 * mc->rw);
     mp_mul_to(&prod, x, y);
     montgomery_reduce(mc, r, &prod, &pool);
-    mp_clear(mc->scratch);
 }
 
 mpint* montgomery_mul(montgomery_context* mc, const mpint* x, const mpint* y) {
@@ -318,9 +337,9 @@ mpint* montgomery_import(montgomery_context* mc, const mpint* x) {
 mpint* montgomery_export(montgomery_context* mc, const mpint* x) {
     ADT_ASSERT(x->nw <= 2 * mc->rw);
     mpint* r = mp_new_sized(mc->rw);
-    mpint pool = *mc->scratch;
+    redc_scratch scratch(mc->rw);
+    mpint pool = scratch.pool();
     montgomery_reduce(mc, r, x, &pool);
-    mp_clear(mc->scratch);
     return r;
 }
 
@@ -413,7 +432,7 @@ sqrt_mod_context* sqrt_mod_context_new(const mpint* p, const mpint* z) {
     sc->q = mp_copy(p);
     mp_sub_integer_into(sc->q, sc->q, 1);
     sc->e = 0;
-    while (!mp_get_bit(sc->q, sc->e)) sc->e++;
+    while (sc->e < mp_max_bits(sc->q) && !mp_get_bit(sc->q, sc->e)) sc->e++;
     mp_shift_right(sc->q, sc->q, sc->e);
     sc->qminus1_over_2 = mp_copy(sc->q);
     mp_shift_right(sc->qminus1_over_2, sc->qminus1_over_2, 1);
@@ -444,8 +463,8 @@ mpint* mp_sqrt_mod(sqrt_mod_context* sc, const mpint* x, unsigned* success) {
     const mpint* one = montgomery_identity(mc);
 
     mpint* half = montgomery_pow(mc, x, sc->qminus1_over_2);  // x^((q-1)/2)
-    mpint* root = montgomery_mul(mc, half, x);                 // x^((q+1)/2)
-    mpint* t = montgomery_mul(mc, half, root);                 // x^q
+    mpint* root = montgomery_mul(mc, half, x);                // x^((q+1)/2)
+    mpint* t = montgomery_mul(mc, half, root);                // x^q
     mpint* c = mp_copy(sc->zq);
     mpint* tmp = mp_new_sized(mc->rw);
     mpint* prod = mp_new_sized(mc->rw);

@@ -399,7 +399,8 @@ TEST_CASE("X25519 and X448 reproduce RFC 7748", "[ecc]") {
     CHECK(to_hex(x_function(curve_curve25519(), k25519, k25519)) ==
           "422c8e7a6227d7bca1350b3e2bb7279f7897b87bb6854b783c60e80311ae3079");
     CHECK(to_hex(x_function(curve_curve448(), k448, k448)) ==
-          "3f482c8a9f19b01e6c46ee9711d9dc14fd4bf67af30765c2ae2b846a4d23a8cd0db897086239492caf350b51f833868b9bc2b3bca9cf4113");
+          "3f482c8a9f19b01e6c46ee9711d9dc14fd4bf67af30765c2ae2b846a4d23a8cd0db897086239492caf350b51f833868b9b"
+          "c2b3bca9cf4113");
 
     SECTION("a low-order input gives the all-zero output") {
         bytes zero(32, 0);
@@ -512,4 +513,30 @@ TEST_CASE("Edwards points: decoding, the neutral point and the group order", "[e
     CHECK_THROWS_WITH(epoint_add(curve_ed25519()->eG, curve_ed448()->eG), Catch::Contains("Q->ec == ec"));
     CHECK_THROWS_WITH(mpoint_diff_add(curve_curve25519()->mG, curve_curve448()->mG, curve_curve25519()->mG),
                       Catch::Contains("Q->mc == mc"));
+}
+
+TEST_CASE("Threads multiplying on one shared curve get the same points", "[ecc]") {
+    // The curve record (with its Montgomery context) is shared read-only.
+    elliptic_curve* curve = curve_nistp256();
+    const char* scalars[] = {"c9afa9d845ba75166b5c215767b1d6934e50c3db36e89b127b8a622b120f6721",
+                             "1234567890abcdef1234567890abcdef1234567890abcdef1234567890abcdef",
+                             "fedcba9876543210fedcba9876543210fedcba9876543210fedcba9876543210",
+                             "0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f0f"};
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const char* k : scalars) {
+        mp_ptr kk(mp_parse_hex(k));
+        wp_ptr R(wpoint_multiply(curve->wG, kk.get()));
+        expected.push_back(waffine(R.get()));
+    }
+    std::vector<std::pair<std::string, std::string>> got(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; t++) {
+        threads.emplace_back([&, t] {
+            mp_ptr kk(mp_parse_hex(scalars[t]));
+            wp_ptr R(wpoint_multiply(curve->wG, kk.get()));
+            got[t] = waffine(R.get());
+        });
+    }
+    for (auto& th : threads) th.join();
+    CHECK(got == expected);
 }

@@ -13,6 +13,7 @@
 
 #include "adt/adt_exception.h"
 #include "putty/mpint.h"
+#include "putty/random.h"
 #include "test_mpint_util.h"
 #include "test_support_helpers.h"
 
@@ -473,4 +474,11 @@ TEST_CASE("Montgomery operations keep values reduced and round-trip", "[mpint]")
     CHECK_THROWS_WITH(montgomery_mul_into(mc, wide.get(), wide.get(), xm.get()),
                       Catch::Contains("x->nw <= mc->rw"));
     montgomery_free(mc);
+}
+
+TEST_CASE("Random integers need the random generator to be running", "[mpint]") {
+    REQUIRE(random_active == 0);
+    CHECK_THROWS_WITH(mp_random_of_bits(9), Catch::Contains("random_active > 0"));
+    mp_ptr lo(mp_from_word(1)), hi(mp_from_word(1000));
+    CHECK_THROWS_WITH(mp_random_between(lo.get(), hi.get()), Catch::Contains("random_active > 0"));
 }

@@ -71,11 +71,11 @@ TEST_CASE("Memcheck reports a table index on a secret bit", "[.valgrind-control]
         return;
     }
     CHECK(errors_in([&] {
-        mp_ptr x = secret_hex(kA);
-        static const int table[2] = {3, 4};
-        volatile int v = table[x->w[0] & 1];
-        (void)v;
-    }) > 0);
+              mp_ptr x = secret_hex(kA);
+              static const int table[2] = {3, 4};
+              volatile int v = table[x->w[0] & 1];
+              (void)v;
+          }) > 0);
 }
 
 TEST_CASE("Integer arithmetic does not branch or index on secret values", "[.valgrind]") {
@@ -85,68 +85,68 @@ TEST_CASE("Integer arithmetic does not branch or index on secret values", "[.val
     }
     mp_ptr m = hex_sized(kM, 0);  // public odd modulus
 
+    CHECK(errors_in([&] {
+              mp_ptr a = secret_hex(kA), b = secret_hex(kM);
+              mp_ptr r(mp_mul(a.get(), b.get()));  // Karatsuba sizes
+              mp_ptr r2(mp_new_sized(20));
+              mp_mul_to(r2.get(), a.get(), b.get());  // truncated
+              declassify(r.get());
+              declassify(r2.get());
+          }) == 0);
 
     CHECK(errors_in([&] {
-        mp_ptr a = secret_hex(kA), b = secret_hex(kM);
-        mp_ptr r(mp_mul(a.get(), b.get()));  // Karatsuba sizes
-        mp_ptr r2(mp_new_sized(20));
-        mp_mul_to(r2.get(), a.get(), b.get());  // truncated
-        declassify(r.get());
-        declassify(r2.get());
-    }) == 0);
+              mp_ptr n = secret_hex(kA), d = secret_hex("8badf00ddeadbeefcafebabe0123456789abcdef", 12);
+              mp_ptr q(mp_new_sized(n->nw)), r(mp_new_sized(d->nw));
+              mp_div_mod(n.get(), d.get(), q.get(), r.get());
+              mp_ptr red(mp_reduce(n.get(), m.get()));
+              declassify(q.get());
+              declassify(r.get());
+              declassify(red.get());
+          }) == 0);
 
     CHECK(errors_in([&] {
-        mp_ptr n = secret_hex(kA), d = secret_hex("8badf00ddeadbeefcafebabe0123456789abcdef", 12);
-        mp_ptr q(mp_new_sized(n->nw)), r(mp_new_sized(d->nw));
-        mp_div_mod(n.get(), d.get(), q.get(), r.get());
-        mp_ptr red(mp_reduce(n.get(), m.get()));
-        declassify(q.get());
-        declassify(r.get());
-        declassify(red.get());
-    }) == 0);
+              mp_ptr base = secret_hex(kA), e = secret_hex(kM);
+              mp_ptr r(mp_pow_mod(base.get(), e.get(), m.get()));
+              declassify(r.get());
+          }) == 0);
 
     CHECK(errors_in([&] {
-        mp_ptr base = secret_hex(kA), e = secret_hex(kM);
-        mp_ptr r(mp_pow_mod(base.get(), e.get(), m.get()));
-        declassify(r.get());
-    }) == 0);
+              mp_ptr x = secret_hex(kA);
+              mp_ptr inv(mp_inverse_mod(x.get(), m.get()));
+              declassify(inv.get());
+              montgomery_context* mc = montgomery_new(m.get());
+              mp_ptr xm(mp_reduce(x.get(), m.get()));
+              mp_ptr minv(montgomery_invert(mc, xm.get()));
+              declassify(minv.get());
+              montgomery_free(mc);
+          }) == 0);
 
     CHECK(errors_in([&] {
-        mp_ptr x = secret_hex(kA);
-        mp_ptr inv(mp_inverse_mod(x.get(), m.get()));
-        declassify(inv.get());
-        montgomery_context* mc = montgomery_new(m.get());
-        mp_ptr xm(mp_reduce(x.get(), m.get()));
-        mp_ptr minv(montgomery_invert(mc, xm.get()));
-        declassify(minv.get());
-        montgomery_free(mc);
-    }) == 0);
+              mp_ptr x = secret_hex(kA);
+              size_t bits = 77;
+              secret_bytes(&bits, sizeof bits);
+              mp_shift_right_by(x.get(), bits);
+              mp_shift_left_by(x.get(), bits);
+              size_t len = mp_bit_length(x.get());
+              public_bytes(&len, sizeof len);
+              unsigned c =
+                  mp_cmp_hs(x.get(), m.get()) + mp_equal(x.get(), m.get()) + mp_eq_integer(x.get(), 5);
+              public_bytes(&c, sizeof c);
+              char* hex = mp_to_hex(x.get());
+              public_bytes(hex, x->nw * 8 + 1);
+              safe_free(hex);
+              declassify(x.get());
+          }) == 0);
 
     CHECK(errors_in([&] {
-        mp_ptr x = secret_hex(kA);
-        size_t bits = 77;
-        secret_bytes(&bits, sizeof bits);
-        mp_shift_right_by(x.get(), bits);
-        mp_shift_left_by(x.get(), bits);
-        size_t len = mp_bit_length(x.get());
-        public_bytes(&len, sizeof len);
-        unsigned c = mp_cmp_hs(x.get(), m.get()) + mp_equal(x.get(), m.get()) + mp_eq_integer(x.get(), 5);
-        public_bytes(&c, sizeof c);
-        char* hex = mp_to_hex(x.get());
-        public_bytes(hex, x->nw * 8 + 1);
-        safe_free(hex);
-        declassify(x.get());
-    }) == 0);
-
-    CHECK(errors_in([&] {
-        elliptic_curve* curve = curve_ed25519();  // p - 1 = 4q: a Tonelli-Shanks round
-        sqrt_mod_context* sc = curve->ec->sc;
-        mp_ptr x = secret_hex("123456789abcdef0123456789abcdef0123456789abcdef", 8);
-        unsigned ok = 0;
-        mp_ptr root(mp_sqrt_mod(sc, x.get(), &ok));
-        public_bytes(&ok, sizeof ok);
-        declassify(root.get());
-    }) == 0);
+              elliptic_curve* curve = curve_ed25519();  // p - 1 = 4q: a Tonelli-Shanks round
+              sqrt_mod_context* sc = curve->ec->sc;
+              mp_ptr x = secret_hex("123456789abcdef0123456789abcdef0123456789abcdef", 8);
+              unsigned ok = 0;
+              mp_ptr root(mp_sqrt_mod(sc, x.get(), &ok));
+              public_bytes(&ok, sizeof ok);
+              declassify(root.get());
+          }) == 0);
 }
 
 TEST_CASE("Curve ladders do not branch or index on secret scalars", "[.valgrind]") {
@@ -157,41 +157,41 @@ TEST_CASE("Curve ladders do not branch or index on secret scalars", "[.valgrind]
     const char* scalar = "5a4b3c2d1e0f1e2d3c4b5a69788796a5b4c3d2e1f0aabbccddeeff0011223345";
 
     CHECK(errors_in([&] {
-        elliptic_curve* curve = curve_nistp256();
-        mp_ptr k = secret_hex(scalar, 8);
-        weierstrass_point* R = wpoint_multiply(curve->wG, k.get());
-        mpint *x = nullptr, *y = nullptr;
-        wpoint_get_affine(R, &x, &y);
-        declassify(x);
-        declassify(y);
-        mp_release(x);
-        mp_release(y);
-        wpoint_free(R);
-    }) == 0);
+              elliptic_curve* curve = curve_nistp256();
+              mp_ptr k = secret_hex(scalar, 8);
+              weierstrass_point* R = wpoint_multiply(curve->wG, k.get());
+              mpint *x = nullptr, *y = nullptr;
+              wpoint_get_affine(R, &x, &y);
+              declassify(x);
+              declassify(y);
+              mp_release(x);
+              mp_release(y);
+              wpoint_free(R);
+          }) == 0);
 
     CHECK(errors_in([&] {
-        elliptic_curve* curve = curve_curve25519();
-        mp_ptr k = secret_hex(scalar, 8);
-        montgomery_point* R = mpoint_multiply(curve->mG, k.get());
-        mpint* x = nullptr;
-        mpoint_get_x(R, &x);
-        declassify(x);
-        mp_release(x);
-        mpoint_free(R);
-    }) == 0);
+              elliptic_curve* curve = curve_curve25519();
+              mp_ptr k = secret_hex(scalar, 8);
+              montgomery_point* R = mpoint_multiply(curve->mG, k.get());
+              mpint* x = nullptr;
+              mpoint_get_x(R, &x);
+              declassify(x);
+              mp_release(x);
+              mpoint_free(R);
+          }) == 0);
 
     CHECK(errors_in([&] {
-        elliptic_curve* curve = curve_ed25519();
-        mp_ptr k = secret_hex(scalar, 8);
-        edwards_point* R = epoint_multiply(curve->eG, k.get());
-        mpint *x = nullptr, *y = nullptr;
-        epoint_get_affine(R, &x, &y);
-        declassify(x);
-        declassify(y);
-        mp_release(x);
-        mp_release(y);
-        epoint_free(R);
-    }) == 0);
+              elliptic_curve* curve = curve_ed25519();
+              mp_ptr k = secret_hex(scalar, 8);
+              edwards_point* R = epoint_multiply(curve->eG, k.get());
+              mpint *x = nullptr, *y = nullptr;
+              epoint_get_affine(R, &x, &y);
+              declassify(x);
+              declassify(y);
+              mp_release(x);
+              mp_release(y);
+              epoint_free(R);
+          }) == 0);
 }
 
 #else
