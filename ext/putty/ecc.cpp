@@ -373,19 +373,44 @@ static void mpoint_swap_if(montgomery_point* a, montgomery_point* b, unsigned sw
 }
 
 montgomery_point* mpoint_multiply(const montgomery_point* P, const mpint* n) {
+    // The ladder step of mpoint_diff_add and mpoint_double, worked in place
+    // on integers made once: the same products, without a heap round trip
+    // for every field operation.
+    montgomery_curve* mc = P->mc;
+    montgomery_context* mctx = mc->mctx;
+    const size_t rw = montgomery_words(mctx);
     montgomery_point* twoP = mpoint_double(P);
     montgomery_point* R0 = mpoint_copy(P);
     montgomery_point* R1 = mpoint_copy(twoP);
+    mp_tmp t1(mp_new_sized(rw)), t2(mp_new_sized(rw)), t3(mp_new_sized(rw)), t4(mp_new_sized(rw));
+    mp_tmp A(mp_new_sized(rw)), B(mp_new_sized(rw));
     unsigned not_started = 1;
     for (size_t i = BIGNUM_INT_BITS * n->nw; i-- > 0;) {
         unsigned bit = mp_get_bit(n, i);
         mpoint_swap_if(R0, R1, bit);
-        montgomery_point* S = mpoint_diff_add(R0, R1, P);
-        montgomery_point* D = mpoint_double(R0);
-        mpoint_free(R0);
-        mpoint_free(R1);
-        R0 = D;
-        R1 = S;
+        montgomery_sub_into(mctx, t1, R0->X, R0->Z);
+        montgomery_add_into(mctx, t2, R0->X, R0->Z);
+        montgomery_add_into(mctx, t3, R1->X, R1->Z);
+        montgomery_sub_into(mctx, t4, R1->X, R1->Z);
+        // R1 <- R0 + R1 (their difference is P).
+        montgomery_mul_into(mctx, A, t1, t3);
+        montgomery_mul_into(mctx, B, t2, t4);
+        montgomery_add_into(mctx, t3, A, B);
+        montgomery_sub_into(mctx, t4, A, B);
+        montgomery_mul_into(mctx, t3, t3, t3);
+        montgomery_mul_into(mctx, t4, t4, t4);
+        montgomery_mul_into(mctx, R1->X, t3, P->Z);
+        montgomery_mul_into(mctx, R1->Z, t4, P->X);
+        // R0 <- 2 R0.
+        montgomery_mul_into(mctx, t2, t2, t2);  // S = (X + Z)^2
+        montgomery_mul_into(mctx, t1, t1, t1);  // T = (X - Z)^2
+        montgomery_mul_into(mctx, A, R0->X, R0->Z);
+        montgomery_add_into(mctx, A, A, A);
+        montgomery_add_into(mctx, A, A, A);  // F = 4XZ
+        montgomery_mul_into(mctx, R0->X, t2, t1);
+        montgomery_mul_into(mctx, B, mc->aPlus2Over4, A);
+        montgomery_add_into(mctx, B, t1, B);
+        montgomery_mul_into(mctx, R0->Z, A, B);
         mpoint_swap_if(R0, R1, bit);
         mpoint_select(R0, R0, P, not_started);
         mpoint_select(R1, R1, twoP, not_started);

@@ -449,23 +449,45 @@ size_t mp_mul_scratchspace_unary(size_t inlen) {
     return 6 * inlen;
 }
 
+// Below the Karatsuba threshold: 64-bit limbs (pairs of words) halve the
+// operand lengths, so a quarter of the multiplications. Only sizes decide
+// the loop counts.
 static void mul_schoolbook(mpint* r, const mpint* a, const mpint* b) {
-    BignumInt* rw = r->w;
-    const BignumInt* aw = a->w;
-    const size_t rn = r->nw, an = a->nw;
-    memset(rw, 0, rn * sizeof(BignumInt));
-    for (size_t j = 0; j < b->nw && j < rn; j++) {
-        const BignumDblInt bj = b->w[j];
-        const size_t iend = an < rn - j ? an : rn - j;
-        BignumInt* out = rw + j;
-        BignumDblInt carry = 0;
-        for (size_t i = 0; i < iend; i++) {
-            BignumDblInt t = aw[i] * bj + out[i] + carry;
-            out[i] = BignumInt(t);
-            carry = t >> BIGNUM_INT_BITS;
-        }
-        if (iend < rn - j) out[iend] = BignumInt(carry);
+    constexpr size_t MAXL = (KARATSUBA_THRESHOLD + 1) / 2;
+    const size_t rn = r->nw;
+    const size_t an = a->nw < rn ? a->nw : rn, bn = b->nw < rn ? b->nw : rn;
+    const size_t al = (an + 1) / 2, bl = (bn + 1) / 2;
+    if (an == 0 || bn == 0) {
+        memset(r->w, 0, rn * sizeof(BignumInt));
+        return;
     }
+    size_t rl = (rn + 1) / 2;
+    if (rl > al + bl) rl = al + bl;
+    ADT_ASSERT(al <= MAXL && bl <= MAXL);
+    uint64_t A[MAXL], B[MAXL], R[2 * MAXL];
+    for (size_t i = 0; i < al; i++) {
+        A[i] = a->w[2 * i] | (2 * i + 1 < an ? uint64_t(a->w[2 * i + 1]) << 32 : 0);
+    }
+    for (size_t i = 0; i < bl; i++) {
+        B[i] = b->w[2 * i] | (2 * i + 1 < bn ? uint64_t(b->w[2 * i + 1]) << 32 : 0);
+    }
+    for (size_t i = 0; i < rl; i++) R[i] = 0;
+    for (size_t j = 0; j < bl && j < rl; j++) {
+        const unsigned __int128 bj = B[j];
+        const size_t iend = al < rl - j ? al : rl - j;
+        uint64_t* out = R + j;
+        uint64_t carry = 0;
+        for (size_t i = 0; i < iend; i++) {
+            unsigned __int128 t = bj * A[i] + out[i] + carry;
+            out[i] = uint64_t(t);
+            carry = uint64_t(t >> 64);
+        }
+        if (iend < rl - j) out[iend] = carry;
+    }
+    for (size_t k = 0; k < rn; k++) r->w[k] = k / 2 < rl ? BignumInt(R[k / 2] >> (32 * (k & 1))) : 0;
+    secure_clear(A, sizeof A);
+    secure_clear(B, sizeof B);
+    secure_clear(R, sizeof R);
 }
 
 static mpint sub_view(const mpint* x, size_t start, size_t len) {

@@ -127,6 +127,9 @@ void montgomery_mul_into(montgomery_context* mc, mpint* r, const mpint* x, const
 mpint* montgomery_mul(montgomery_context* mc, const mpint* x, const mpint* y);
 mpint* montgomery_add(montgomery_context* mc, const mpint* x, const mpint* y);
 mpint* montgomery_sub(montgomery_context* mc, const mpint* x, const mpint* y);
+// In place (r may be x or y), for reduced inputs of rw words.
+void montgomery_add_into(montgomery_context* mc, mpint* r, const mpint* x, const mpint* y);
+void montgomery_sub_into(montgomery_context* mc, mpint* r, const mpint* x, const mpint* y);
 mpint* montgomery_invert(montgomery_context* mc, const mpint* x);
 mpint* montgomery_pow(montgomery_context* mc, const mpint* base, const mpint* exponent);
 

@@ -359,6 +359,19 @@ mpint* montgomery_sub(montgomery_context* mc, const mpint* x, const mpint* y) {
     return r;
 }
 
+void montgomery_add_into(montgomery_context* mc, mpint* r, const mpint* x, const mpint* y) {
+    ADT_ASSERT(r->nw == mc->rw);
+    BignumInt carry = mp_add_masked(r, x, y, ~BignumInt(0), 0, 0);
+    // The true sum is carry*R + r; it exceeds m when either part says so.
+    mp_cond_sub_into(r, r, mc->m, carry | mp_cmp_hs(r, mc->m));
+}
+
+void montgomery_sub_into(montgomery_context* mc, mpint* r, const mpint* x, const mpint* y) {
+    ADT_ASSERT(r->nw == mc->rw);
+    unsigned borrow = 1 ^ mp_add_masked(r, x, y, ~BignumInt(0), ~BignumInt(0), 1);
+    mp_cond_add_into(r, r, mc->m, borrow);
+}
+
 mpint* montgomery_invert(montgomery_context* mc, const mpint* x) {
     // (xR)^-1 * R^3 / R = x^-1 * R.
     mpint* inv = mp_extended_gcd(x, mc->m);
