@@ -1,8 +1,45 @@
 #define CATCH_CONFIG_RUNNER
 #include <catch2/catch.hpp>
 
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "adt/adt_startup.h"
+
 // Tests that provoke allocation failures expect null from the allocator
 // rather than a sanitizer abort.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
-int main(int argc, char* argv[]) { return Catch::Session().run(argc, argv); }
+namespace {
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return ::remove(path);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // The log of a test run goes to a fresh folder of its own, never into
+    // the user's log folder; ORVO_KEEP_TEST_LOGS=1 keeps it afterwards.
+    const char* tmp = getenv("TMPDIR");
+    std::string logFolder = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvo-test-logs-XXXXXX";
+    if (!mkdtemp(logFolder.data())) {
+        perror("mkdtemp");
+        return 1;
+    }
+    setenv("ORVO_TEST_LOG_FOLDER", logFolder.c_str(), 1);
+    adt::setLogBasePathAtStartup(logFolder.c_str());
+
+    int result = Catch::Session().run(argc, argv);
+
+    const char* keep = getenv("ORVO_KEEP_TEST_LOGS");
+    if (keep && *keep == '1')
+        fprintf(stderr, "test logs kept in %s\n", logFolder.c_str());
+    else
+        nftw(logFolder.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    return result;
+}
