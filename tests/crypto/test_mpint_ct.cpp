@@ -108,6 +108,12 @@ TEST_CASE("Integer arithmetic does not branch or index on secret values", "[.val
               mp_ptr base = secret_hex(kA), e = secret_hex(kM);
               mp_ptr r(mp_pow_mod(base.get(), e.get(), m.get()));
               declassify(r.get());
+              // A secret modulus too, as in the RSA private operation.
+              mp_ptr sm = secret_hex(kM);
+              mp_ptr r2(mp_pow_mod(base.get(), e.get(), sm.get()));
+              mp_ptr inv(mp_inverse_mod(base.get(), sm.get()));
+              declassify(r2.get());
+              declassify(inv.get());
           }) == 0);
 
     CHECK(errors_in([&] {
