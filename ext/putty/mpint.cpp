@@ -485,9 +485,9 @@ static void mul_schoolbook(mpint* r, const mpint* a, const mpint* b) {
         if (iend < rl - j) out[iend] = carry;
     }
     for (size_t k = 0; k < rn; k++) r->w[k] = k / 2 < rl ? BignumInt(R[k / 2] >> (32 * (k & 1))) : 0;
-    secure_clear(A, sizeof A);
-    secure_clear(B, sizeof B);
-    secure_clear(R, sizeof R);
+    secure_clear(A, al * sizeof(uint64_t));
+    secure_clear(B, bl * sizeof(uint64_t));
+    secure_clear(R, rl * sizeof(uint64_t));
 }
 
 static mpint sub_view(const mpint* x, size_t start, size_t len) {
