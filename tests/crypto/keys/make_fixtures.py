@@ -282,6 +282,11 @@ def main():
     }
     alg, pub, priv = keys["rsa"]
     extras["rsa-sha2-256-v3-none.ppk"] = ppk(3, "rsa-sha2-256", pub, priv, "sha-256 key")
+    # A correct MAC over blobs that make no key: d one higher.
+    bad_priv = bytearray(priv)
+    dlen = struct.unpack(">I", bad_priv[:4])[0]
+    bad_priv[3 + dlen] ^= 2
+    extras["rsa-v3-badkey.ppk"] = ppk(3, alg, pub, bytes(bad_priv), "inconsistent")
     for name, text in extras.items():
         with open(os.path.join(PPK, name), "w", newline="") as f:
             f.write(text)
