@@ -85,4 +85,8 @@ void random_get_bytes(void* buffer, size_t length) {
     prng_generate(global_prng, buffer, length);
 }
 
+void random_set_generator(prng_state* pi) {
+    global_prng = pi;
+}
+
 }  // namespace crypto

@@ -32,5 +32,8 @@ void prng_generate(prng_state* pi, void* buffer, size_t length);
 // program starts it, so reading random bytes is an assertion failure.
 extern int random_active;
 void random_get_bytes(void* buffer, size_t length);
+// Installs (or, with null, removes) the process-wide generator; the starter
+// owns it and keeps random_active.
+void random_set_generator(prng_state* pi);
 
 }  // namespace crypto
