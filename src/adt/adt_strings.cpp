@@ -32,10 +32,6 @@ constexpr size_t kBlockOverhead = offsetof(LongString::Block, chars) + 1;
 
 // ---------------------------------------------------------------- StringView
 
-StringView::StringView(const LongString& s) : _str(s.c_str()), _length(s.Length()) {
-    if (_length == 0) _str = nullptr;
-}
-
 StringView& StringView::TrimLeft() {
     while (_length > 0 && static_cast<unsigned char>(*_str) <= 0x20) {
         ++_str;

@@ -20,7 +20,6 @@ public:
     constexpr StringView() = default;
     constexpr StringView(const char* s, int length) : _str(s), _length(length) {}
     StringView(const char* s) : _str(s), _length(s ? static_cast<int>(std::strlen(s)) : 0) {}
-    StringView(const LongString& s);
 
     const char* data() const { return _str; }
     int Length() const { return _length; }
