@@ -174,6 +174,20 @@ TEST_CASE("Key file variants: hash check, CR LF, SHA-2 RSA type", "[keyfile]") {
     CHECK(first_string(public_blob_of(sha2.key->key)) == "ssh-rsa");
 }
 
+TEST_CASE("A version-1 check covers only the private blob", "[keyfile]") {
+    // Found by fuzzing: a version-1 file whose public blob was changed still
+    // loads (its hash covers the private blob alone), and the key it gives
+    // cannot make signatures that verify; the login's server refuses them.
+    load_result r;
+    load(fixture("ppk/ed25519-v1-foreign-public.ppk"), r);
+    REQUIRE(r.error == "");
+    REQUIRE(r.key);
+    bytes challenge = text_bytes("8 bytes!");
+    bytes sig = sign_bytes(r.key->key, challenge);
+    CHECK(sig.size() == 83);
+    CHECK_FALSE(ssh_key_verify(r.key->key, span_of(sig), span_of(challenge)));
+}
+
 TEST_CASE("Key file error texts", "[keyfile]") {
     const std::string v3 = fixture("ppk/ed25519-v3-none.ppk");
     const std::string v3aes = fixture("ppk/ed25519-v3-aes.ppk");
