@@ -102,6 +102,10 @@ double Decimal::ToDouble() const {
     return value;
 }
 
+namespace {
+constexpr int64_t kPlainTextZeroLimit = 400;
+}  // namespace
+
 void Decimal::AppendText(StringBuffer& out) const {
     DecContext context = _context;
     DecNumber reduced;
@@ -136,8 +140,17 @@ void Decimal::AppendText(StringBuffer& out) const {
             count -= chunk;
         }
     };
-    if (reduced.bits & kDecNegative) out.Append('-');
     int64_t e = reduced.exponent;
+    // Plain notation of an extreme exponent would be a text of up to a
+    // billion zeros, and such values can arrive from outside; beyond any
+    // magnitude a double can hold they are written in exponent form.
+    if (e > kPlainTextZeroLimit || -(n + e) > kPlainTextZeroLimit) {
+        char text[kDecNumberStringSize];
+        decNumberToString(&reduced, text);
+        out.Append(text);
+        return;
+    }
+    if (reduced.bits & kDecNegative) out.Append('-');
     if (e >= 0) {
         out.Append(digits, n);
         appendZeros(e);

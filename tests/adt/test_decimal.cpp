@@ -87,6 +87,27 @@ TEST_CASE("Decimal plain text of typical values", "[decimal]") {
     }
 }
 
+TEST_CASE("Decimal extreme exponents stay short in text", "[decimal]") {
+    // Plain notation of these would be up to a billion characters long.
+    struct {
+        const char* in;
+        std::string out;
+    } cases[] = {
+        {"1E+999999999", "1E+999999999"},
+        {"-2.5E-999999990", "-2.5E-999999990"},
+        {"1E+400", "1" + std::string(400, '0')},
+        {"1E+401", "1E+401"},
+        {"1E-401", "0." + std::string(400, '0') + "1"},
+        {"1E-402", "1E-402"},
+    };
+    for (const auto& c : cases) {
+        INFO(c.in);
+        CHECK(text(Decimal(c.in)) == c.out);
+    }
+    // Every double still has its plain form.
+    CHECK(text(Decimal(1e308)).size() == 309);
+}
+
 TEST_CASE("Decimal scientific text of the engine", "[decimal]") {
     struct {
         const char* in;
