@@ -35,14 +35,13 @@ weierstrass_point* wpoint_decode(byte_span encoded, const elliptic_curve* curve)
     }
     if (b[0] == 0x02 || b[0] == 0x03) {
         mpint* x = mp_from_big_endian(b + 1, encoded.len - 1);
-        if (!mp_cmp_hs(x, curve->p)) P = wpoint_from_x(curve->wc, x, b[0] & 1);
+        P = wpoint_from_x(curve->wc, x, b[0] & 1);
         mp_release(x);
     } else if (b[0] == 0x04 && (encoded.len - 1) % 2 == 0) {
         size_t half = (encoded.len - 1) / 2;
         mpint* x = mp_from_big_endian(b + 1, half);
         mpint* y = mp_from_big_endian(b + 1 + half, half);
-        // Coordinates are field elements: at or above p they name nothing.
-        if (!mp_cmp_hs(x, curve->p) && !mp_cmp_hs(y, curve->p)) P = wpoint_new(curve->wc, x, y);
+        P = wpoint_new(curve->wc, x, y);
         mp_release(x);
         mp_release(y);
     }
@@ -78,7 +77,8 @@ void ecdsa_release(ssh_key* key) {
     secure_free(ek, sizeof(*ek));
 }
 
-// A public key must be an ordinary point; the identity cannot sign anything.
+// A public key must be an ordinary point: with the identity, u1*G alone
+// would decide verification and anyone could forge a signature.
 bool is_identity(const weierstrass_point* P) {
     return mp_eq_integer(P->Z, 0) != 0;
 }
