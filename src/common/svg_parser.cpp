@@ -1078,6 +1078,22 @@ StringView attributeValue(const adt::Array<XmlAttribute>& attributes, const char
     return a ? StringView(a->value.c_str(), a->value.Length()) : StringView();
 }
 
+// Attributes read by the element code or of no effect on the picture.
+bool isQuietAttribute(StringView name) {
+    static const char kNames[] =
+        " x y width height rx ry cx cy r x1 y1 x2 y2 fx fy d points offset viewBox preserveAspectRatio"
+        " version gradientUnits gradientTransform spreadMethod href baseProfile overflow"
+        " enable-background pathLength type media title lang ";
+    const char* end = kNames + sizeof kNames - 1;
+    size_t n = size_t(name.Length());
+    if (n == 0) return false;
+    for (const char* p = kNames; p + n + 1 < end;
+         p = static_cast<const char*>(std::memchr(p + 1, ' ', end - p - 1))) {
+        if (std::memcmp(p + 1, name.data(), n) == 0 && p[1 + n] == ' ') return true;
+    }
+    return false;
+}
+
 StringView localName(StringView name) {
     if (name.StartsWith("svg:")) return StringView(name.data() + 4, name.Length() - 4);
     return name;
@@ -1422,44 +1438,8 @@ void Builder::startElement(StringView rawName, const adt::Array<XmlAttribute>& a
         } else if (n == StringView("id")) {
             id = v;
         } else if (!applyProperty(own, n, v)) {
-            static const char* const kQuiet[] = {"x",
-                                                 "y",
-                                                 "width",
-                                                 "height",
-                                                 "rx",
-                                                 "ry",
-                                                 "cx",
-                                                 "cy",
-                                                 "r",
-                                                 "x1",
-                                                 "y1",
-                                                 "x2",
-                                                 "y2",
-                                                 "fx",
-                                                 "fy",
-                                                 "d",
-                                                 "points",
-                                                 "offset",
-                                                 "viewBox",
-                                                 "preserveAspectRatio",
-                                                 "version",
-                                                 "gradientUnits",
-                                                 "gradientTransform",
-                                                 "spreadMethod",
-                                                 "href",
-                                                 "xlink:href",
-                                                 "baseProfile",
-                                                 "overflow",
-                                                 "enable-background",
-                                                 "pathLength",
-                                                 "space",
-                                                 "xml:space",
-                                                 "lang",
-                                                 "xml:lang",
-                                                 nullptr};
-            bool quiet =
-                n.StartsWith("xmlns") || n.Find(":", 1) || n.StartsWith("data-") || n.StartsWith("aria-");
-            for (int i = 0; !quiet && kQuiet[i]; ++i) quiet = n == StringView(kQuiet[i]);
+            bool quiet = n.StartsWith("xmlns") || n.Find(":", 1) || n.StartsWith("data-") ||
+                         n.StartsWith("aria-") || isQuietAttribute(n);
             if (!quiet) note("attribute", n);
         }
     }

@@ -393,6 +393,7 @@ TEST_CASE("what the SVG reader does not know is skipped with a log line", "[svg]
     SvgIcon icon;
     REQUIRE(
         icon.parse("<svg xmlns='http://www.w3.org/2000/svg' xmlns:foo='urn:x' width='8' height='8'>"
+                   "<style type='text/css' media='screen'></style>"
                    "<text x='1' y='5'>hi <tspan>there</tspan></text>"
                    "<foo:thing/>"
                    "<rect width='8' height='8' fill='lime' frobnicate='1' foo:bar='2'/>"
@@ -404,6 +405,8 @@ TEST_CASE("what the SVG reader does not know is skipped with a log line", "[svg]
     CHECK(log.count("foo:thing") == 0);
     CHECK(log.count("SVG: attribute frobnicate is not supported") == 1);
     CHECK(log.count("foo:bar") == 0);
+    CHECK(log.count("attribute type") == 0);  // attributes of no effect are skipped quietly
+    CHECK(log.count("attribute media") == 0);
     CHECK(log.count("SVG: paint reference missing names no gradient") == 1);
     CHECK(log.count("hsl(") == 1);
     icontest::Picture p;
