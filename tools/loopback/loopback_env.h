@@ -56,7 +56,7 @@ public:
 
     // Proxy credentials of every test proxy.
     static constexpr const char* kUser = "orvo";
-    static constexpr const char* kPassword = "s3cret:pass";
+    static constexpr const char* kPassword = "s3cret-pass";
     static constexpr const char* kDigestRealm = "orvo-digest";
 
     ~ProxyProcess();
