@@ -398,7 +398,15 @@ void ServerItemReader::trimReceiveBuffer(uint32_t limit) {
 // Reading on the server side -----------------------------------------------------
 
 uint8_t readClientItem(adt::TaggedReader& reader, ClientItem& item) {
-    item = ClientItem();
+    // The buffers keep their memory from item to item.
+    item.header = RequestHeader();
+    item.content.SetSize(0);
+    item.compressed = false;
+    item.hasAttachment = false;
+    item.attachment.SetSize(0);
+    item.requestId = 0;
+    item.chunk.SetSize(0);
+    item.chunkEnd = false;
     uint8_t tag = reader.NextTag();
     item.tag = tag;
     switch (tag) {
