@@ -1,6 +1,7 @@
 #include "common/icon_stream_values.h"
 
 #include <cstdio>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -70,10 +71,11 @@ void writeIconColorText(const IconColor& color, adt::StringBuffer& text) {
 }
 
 void writeIconFloatText(float value, adt::StringBuffer& text) {
+    // "%f" digits without the locale's decimal separator.
     char buffer[64];
-    int n = std::snprintf(buffer, sizeof buffer, "%f", static_cast<double>(value));
-    if (n < 0) return;
-    if (n >= static_cast<int>(sizeof buffer)) n = sizeof buffer - 1;
+    auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6);
+    if (r.ec != std::errc()) return;
+    int n = static_cast<int>(r.ptr - buffer);
     // Values too large for the buffer have no fraction to trim.
     if (std::memchr(buffer, '.', static_cast<size_t>(n))) {
         while (n > 1) {

@@ -158,10 +158,7 @@ TEST_CASE("converted fixtures parse back to their expected models", "[icon][writ
     CHECK(r.render(pixels.data(), 32, 128));
 }
 
-// The float texts come from writeIconFloatText, whose "%f" still follows
-// LC_NUMERIC; this case is expected to fail until that printer is made
-// locale-independent.
-TEST_CASE("the converter's numbers ignore a comma-decimal locale", "[icon][writer][!mayfail]") {
+TEST_CASE("the converter's numbers ignore a comma-decimal locale", "[icon][writer]") {
     adt::LongString expected;
     REQUIRE(hvifToQumo(fixture("basic"), expected));
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
