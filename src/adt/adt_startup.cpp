@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "adt/adt_exception.h"
 #include "adt/adt_file.h"
 #include "adt/adt_log.h"
 
@@ -22,5 +23,7 @@ void setLogBasePathAtStartup(const char* folder) {
     SetLogBasePath(base.c_str());
     SetMainLogCap(LogFileCap{0x2000000, 0x800000});
 }
+
+void installExceptionTranslatorAtStartup() { InstallFaultHandler(); }
 
 }  // namespace adt

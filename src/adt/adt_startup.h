@@ -10,4 +10,8 @@ namespace adt {
 // file cap: 0x2000000 bytes, cut back to the last 0x800000.
 void setLogBasePathAtStartup(const char* folder = nullptr);
 
+// Hardware faults of the main thread are reported with their call stack
+// before the process ends (see InstallFaultHandler).
+void installExceptionTranslatorAtStartup();
+
 }  // namespace adt
