@@ -294,13 +294,13 @@ void LoopbackServer::stop() {
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
-    std::vector<std::thread> threads;
+    std::vector<Worker> threads;
     {
         std::lock_guard<std::mutex> g(_lock);
         for (int fd : _openFds) ::shutdown(fd, SHUT_RDWR);
         threads.swap(_threads);
     }
-    for (std::thread& t : threads) t.join();
+    for (Worker& w : threads) w.thread.join();
     _started = false;
 }
 
@@ -400,8 +400,21 @@ void LoopbackServer::acceptLoop(int listenerIndex) {
             break;
         }
         _openFds.push_back(fd);
+        for (size_t i = 0; i < _threads.size();) {
+            if (_threads[i].done->load()) {
+                _threads[i].thread.join();
+                _threads.erase(_threads.begin() + long(i));
+            } else {
+                ++i;
+            }
+        }
         bool web = listenerIndex == 1;
-        _threads.emplace_back([this, fd, web] { serve(fd, web); });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        _threads.push_back({std::thread([this, fd, web, done] {
+                                serve(fd, web);
+                                done->store(true);
+                            }),
+                            done});
     }
 }
 

@@ -211,7 +211,13 @@ private:
     mutable std::condition_variable _changed;
     std::vector<SessionRecord> _records;
     std::vector<int> _openFds;
-    std::vector<std::thread> _threads;
+    // Connection threads with their end marks; ended ones are joined as
+    // new connections come, so a long run does not gather them.
+    struct Worker {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    std::vector<Worker> _threads;
     std::vector<std::thread> _acceptThreads;
     SessionHandler _preludeHandler;
     std::map<uint8_t, ItemHandler> _itemHandlers;
