@@ -292,6 +292,10 @@ TEST_CASE("server items after login are written byte for byte", "[server_stream]
         {"instant message",
          [&](adt::TaggedWriter& w) { net::putInstantMessage(w, "hi", 2); },
          {63, 2, 'h', 'i'}},
+        {"ping from the server", [&](adt::TaggedWriter& w) { net::putPing(w); }, {6, 0}},
+        {"pong", [&](adt::TaggedWriter& w) { net::putPong(w); }, {103, 0}},
+        {"close", [&](adt::TaggedWriter& w) { net::putClose(w); }, {16, 0}},
+        {"killed", [&](adt::TaggedWriter& w) { net::putKilled(w); }, {72, 0}},
     };
     for (const Case& c : cases) {
         INFO(c.name);

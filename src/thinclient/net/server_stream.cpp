@@ -199,6 +199,18 @@ void putInstantMessage(adt::TaggedWriter& writer, const void* data, uint32_t siz
     writer.PutRaw(tagInstantMessage, data, size);
 }
 
+void putPong(adt::TaggedWriter& writer) {
+    writer.PutTag(tagPong);
+}
+
+void putClose(adt::TaggedWriter& writer) {
+    writer.PutTag(tagClose);
+}
+
+void putKilled(adt::TaggedWriter& writer) {
+    writer.PutTag(tagKilled);
+}
+
 void ChangeNoticeWriter::tableChanged(double tableId, const void* records, int32_t count) {
     ADT_ASSERT(count >= 0);
     uint8_t head[12];

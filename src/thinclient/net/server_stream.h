@@ -172,6 +172,10 @@ void putErrorContent(adt::TaggedWriter& writer, const adt::LongString& message,
 // The content of an item 18.
 void putPartialContent(adt::TaggedWriter& writer, const void* data, uint32_t size);
 void putInstantMessage(adt::TaggedWriter& writer, const void* data, uint32_t size);
+// The server's ping is item 6 as the client's (putPing).
+void putPong(adt::TaggedWriter& writer);
+void putClose(adt::TaggedWriter& writer);
+void putKilled(adt::TaggedWriter& writer);
 
 // Change notices (item 58): collect them, then write the record.
 class ChangeNoticeWriter {
