@@ -159,7 +159,8 @@ bool runPeer(uint16_t port, SSL_CTX* context, uint16_t proxyPort) {
     if (proxyPort) {
         // As the client does: ask once without credentials, learn the scheme.
         int first = connectTo(proxyPort);
-        bool challenged = first >= 0 && writeAll(first, nullptr, target + "\r\n") && proxyAnswer(first) == 407;
+        bool challenged =
+            first >= 0 && writeAll(first, nullptr, target + "\r\n") && proxyAnswer(first) == 407;
         if (first >= 0) ::close(first);
         if (!challenged) return false;
     }
@@ -168,7 +169,8 @@ bool runPeer(uint16_t port, SSL_CTX* context, uint16_t proxyPort) {
     bool ok = true;
     if (proxyPort) {
         adt::LongString credentials;
-        std::string plain = std::string(loopback::ProxyProcess::kUser) + ":" + loopback::ProxyProcess::kPassword;
+        std::string plain =
+            std::string(loopback::ProxyProcess::kUser) + ":" + loopback::ProxyProcess::kPassword;
         EncodeBase64(plain.data(), uint32_t(plain.size()), credentials);
         std::string request = target + "Proxy-Authorization: Basic " + credentials.c_str() + "\r\n\r\n";
         ok = writeAll(fd, nullptr, request) && proxyAnswer(fd) == 200;
@@ -182,7 +184,8 @@ bool runPeer(uint16_t port, SSL_CTX* context, uint16_t proxyPort) {
         ok = SSL_connect(ssl) == 1;
     }
     char agent[14];
-    ok = ok && writeAll(fd, ssl, w.prelude) && readExactly(fd, ssl, agent, sizeof agent) && agent[0] == char(201);
+    ok = ok && writeAll(fd, ssl, w.prelude) && readExactly(fd, ssl, agent, sizeof agent) &&
+         agent[0] == char(201);
     if (ssl) {
         SSL_shutdown(ssl);
         SSL_free(ssl);
@@ -217,8 +220,9 @@ void Connect(benchmark::State& state, Case kind, bool ours) {
     uint16_t port = kind == Tls ? w.tls->port() : w.plain->port();
     int n = 0;
     for (auto _ : state) {
-        bool ok = ours ? runOurs(port, kind == Tls, kind == Squid ? w.squid->address() : std::string())
-                       : runPeer(port, kind == Tls ? peerContext() : nullptr, kind == Squid ? w.squid->port() : 0);
+        bool ok =
+            ours ? runOurs(port, kind == Tls, kind == Squid ? w.squid->address() : std::string())
+                 : runPeer(port, kind == Tls ? peerContext() : nullptr, kind == Squid ? w.squid->port() : 0);
         if (!ok) {
             state.SkipWithError("the connection set-up failed");
             break;
@@ -228,12 +232,24 @@ void Connect(benchmark::State& state, Case kind, bool ours) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void PlainOurs(benchmark::State& s) { Connect(s, Plain, true); }
-void PlainPeer(benchmark::State& s) { Connect(s, Plain, false); }
-void TlsOurs(benchmark::State& s) { Connect(s, Tls, true); }
-void TlsPeer(benchmark::State& s) { Connect(s, Tls, false); }
-void SquidOurs(benchmark::State& s) { Connect(s, Squid, true); }
-void SquidPeer(benchmark::State& s) { Connect(s, Squid, false); }
+void PlainOurs(benchmark::State& s) {
+    Connect(s, Plain, true);
+}
+void PlainPeer(benchmark::State& s) {
+    Connect(s, Plain, false);
+}
+void TlsOurs(benchmark::State& s) {
+    Connect(s, Tls, true);
+}
+void TlsPeer(benchmark::State& s) {
+    Connect(s, Tls, false);
+}
+void SquidOurs(benchmark::State& s) {
+    Connect(s, Squid, true);
+}
+void SquidPeer(benchmark::State& s) {
+    Connect(s, Squid, false);
+}
 
 BENCHMARK(PlainOurs)->Name("connect plain/ours")->UseRealTime();
 BENCHMARK(PlainPeer)->Name("connect plain/peer")->UseRealTime();

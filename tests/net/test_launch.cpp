@@ -95,12 +95,8 @@ TEST_CASE("Placement values read as numbers with their defaults", "[launch]") {
         int value;
         int size;
     } cases[] = {
-        {"120", 120, 120},
-        {"-1", -1, 77},
-        {"640px", 640, 640},
-        {"px640", 77, 77},
-        {"", 77, 77},
-        {"99999999999", 77, 77},
+        {"120", 120, 120}, {"-1", -1, 77}, {"640px", 640, 640},
+        {"px640", 77, 77}, {"", 77, 77},   {"99999999999", 77, 77},
     };
     for (const Case& t : cases) {
         INFO(t.stored);
@@ -183,8 +179,10 @@ TEST_CASE("The domain name is the Kerberos default realm", "[launch]") {
     setEnv("KRB5_CONFIG", conf);
     core::loadLaunchSettings("");
     CHECK(str(core::launchSettings().domainName) == "EXAMPLE.ORG");
-    if (old) setEnv("KRB5_CONFIG", saved);
-    else ::unsetenv("KRB5_CONFIG");
+    if (old)
+        setEnv("KRB5_CONFIG", saved);
+    else
+        ::unsetenv("KRB5_CONFIG");
 }
 
 TEST_CASE("The last error text ends with its number", "[launch]") {

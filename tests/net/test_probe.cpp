@@ -34,7 +34,8 @@ ProbeOutcome probe(const char* host, uint16_t webPort) {
     } while (o.result == core::kProbeRunning && o.steps < 100000);
     o.error = str(error);
     o.milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
     return o;
 }
 
@@ -62,8 +63,10 @@ TEST_CASE("The probe learns the port after '#', with TLS or in plain HTTP", "[pr
         {"port beyond 16 bits keeps its low bits", false, false, "#70000", uint16_t(70000 & 0xFFFF)},
         {"no digits give 0", false, false, "v#x", 0},
     };
-    if (!env.certificates) WARN("TLS cases skipped: " << env.certificateProblem);
-    else env.trustTestAuthority();
+    if (!env.certificates)
+        WARN("TLS cases skipped: " << env.certificateProblem);
+    else
+        env.trustTestAuthority();
     for (const Case& t : cases) {
         if (t.tls && !env.certificates) continue;
         INFO(t.name);
@@ -128,12 +131,14 @@ TEST_CASE("Probe failures give their texts and never hang", "[probe]") {
     SECTION("a refused port") {
         ProbeOutcome o = probe("127.0.0.1", loopback::refusedLoopbackPort());
         CHECK(o.result == core::kProbeFailed);
-        CHECK(o.error == "Ошибка подключения по HTTP: (12029): A connection with the server could not be established");
+        CHECK(o.error ==
+              "Ошибка подключения по HTTP: (12029): A connection with the server could not be established");
     }
     SECTION("an unknown host") {
         ProbeOutcome o = probe("300.1.1.1", 80);
         CHECK(o.result == core::kProbeFailed);
-        CHECK(o.error == "Ошибка подключения по HTTP: (12007): The server name or address could not be resolved");
+        CHECK(o.error ==
+              "Ошибка подключения по HTTP: (12007): The server name or address could not be resolved");
     }
 }
 

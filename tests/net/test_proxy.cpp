@@ -187,14 +187,17 @@ TEST_CASE("The 407 answer chooses Digest over Basic", "[proxy]") {
         int kind;
     } cases[] = {
         {"Proxy-Authenticate: Basic realm=\"x\"\r\n", 1},
-        {"Proxy-Authenticate: Basic realm=\"x\"\r\nProxy-Authenticate: Digest realm=\"d\", nonce=\"n\"\r\n", 2},
-        {"proxy-authenticate: DIGEST realm=\"d\", nonce=\"n\"\r\nProxy-Authenticate: Basic realm=\"x\"\r\n", 2},
+        {"Proxy-Authenticate: Basic realm=\"x\"\r\nProxy-Authenticate: Digest realm=\"d\", nonce=\"n\"\r\n",
+         2},
+        {"proxy-authenticate: DIGEST realm=\"d\", nonce=\"n\"\r\nProxy-Authenticate: Basic realm=\"x\"\r\n",
+         2},
         {"Proxy-Authenticate: NTLM\r\n", 0},
     };
     for (const Case& t : cases) {
         INFO(t.headers);
         net::ProxyAuthState auth;
-        std::string answer = std::string("HTTP/1.1 407 Proxy Authentication Required\r\n") + t.headers + "\r\n";
+        std::string answer =
+            std::string("HTTP/1.1 407 Proxy Authentication Required\r\n") + t.headers + "\r\n";
         net::parseProxyAuthenticate(answer.c_str(), auth);
         CHECK(auth.kind == t.kind);
     }
@@ -273,7 +276,8 @@ void preludeThrough(ProxyProcess::Kind kind, bool tls) {
     REQUIRE(runAttempt(c));
     INFO(str(c.errorText) << "\n" << proxy->log());
     REQUIRE(c.step() == 6);
-    CHECK(c.proxyAuth.kind == (kind == ProxyProcess::SquidDigest ? net::PROXY_AUTH_DIGEST : net::PROXY_AUTH_BASIC));
+    CHECK(c.proxyAuth.kind ==
+          (kind == ProxyProcess::SquidDigest ? net::PROXY_AUTH_DIGEST : net::PROXY_AUTH_BASIC));
     // One unauthenticated request, one with the credentials.
     CHECK(log.count("connectToServer: Additional proxy request") == 1);
     CHECK(c.stream.hasTls() == tls);
@@ -327,6 +331,7 @@ TEST_CASE("Wrong proxy credentials end in the proxy error", "[proxy][squid]") {
     REQUIRE(runAttempt(c));
     CHECK(c.connectionState == net::CS_ERROR);
     CHECK(c.errorCode == net::kErrorConnect);
-    CHECK(str(c.errorText) == "Ошибка при подключении к прокси-серверу.\nHTTP/1.1 407 Proxy Authentication Required\r");
+    CHECK(str(c.errorText) ==
+          "Ошибка при подключении к прокси-серверу.\nHTTP/1.1 407 Proxy Authentication Required\r");
     CHECK(server.sessionCount() == 0);
 }

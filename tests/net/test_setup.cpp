@@ -48,7 +48,8 @@ TEST_CASE("The client prelude reaches the server item by item", "[setup]") {
     loopback::SessionRecord r = server.sessions().at(0);
     CHECK(r.error.empty());
     CHECK_FALSE(r.tls);
-    CHECK(tagsOf(r) == std::vector<int>{201, 7, 30, 78, 97, 44, 20, 26, 27, 41, 134, 128, 71, 131, 138, 14, 9});
+    CHECK(tagsOf(r) ==
+          std::vector<int>{201, 7, 30, 78, 97, 44, 20, 26, 27, 41, 134, 128, 71, 131, 138, 14, 9});
     const loopback::ClientPreludeRecord& p = r.prelude;
     CHECK(p.protocolVersion == 10);
     CHECK(p.hostName == "127.0.0.1");
@@ -97,8 +98,8 @@ TEST_CASE("Login flags, key name and token choose the optional prelude items", "
     REQUIRE(c.step() == 6);
     REQUIRE(server.waitForPreludes(1, 5000));
     loopback::SessionRecord r = server.sessions().at(0);
-    CHECK(tagsOf(r) ==
-          std::vector<int>{201, 7, 30, 78, 97, 44, 25, 20, 135, 26, 142, 27, 41, 129, 42, 31, 134, 128, 71, 131, 14, 9});
+    CHECK(tagsOf(r) == std::vector<int>{201, 7,  30,  78, 97, 44,  25,  20, 135, 26, 142,
+                                        27,  41, 129, 42, 31, 134, 128, 71, 131, 14, 9});
     CHECK(r.prelude.userName == "alice");
     CHECK(r.prelude.keyName == "work");
     CHECK(r.prelude.loginName == "alice");
@@ -209,8 +210,8 @@ TEST_CASE("The sixth connect of an attempt fails it and every queued request", "
     REQUIRE(runAttempt(c));
     CHECK(c.connectionState == net::CS_ERROR);
     CHECK(c.errorCode == net::kErrorAttemptLimit);
-    std::string text = "Подключение к серверу невозможно[alice@127.0.0.1[" + address + "]:" +
-                       std::to_string(server.port()) + "/demo]";
+    std::string text = "Подключение к серверу невозможно[alice@127.0.0.1[" + address +
+                       "]:" + std::to_string(server.port()) + "/demo]";
     CHECK(str(c.errorText) == text);
     CHECK_FALSE(core::connectPossible);
     CHECK(c.connectAttempts == 6);

@@ -74,16 +74,18 @@ public:
         core::connectPossible = true;
         core::sendMode = 2;
         net::connectionSettings() = net::ConnectionSettings();
-        if (_hadConfig) setEnv("XDG_CONFIG_HOME", _oldConfig);
-        else ::unsetenv("XDG_CONFIG_HOME");
+        if (_hadConfig)
+            setEnv("XDG_CONFIG_HOME", _oldConfig);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
     }
 
     // Copies the authority into $XDG_CONFIG_HOME/orvo-re/cert.
     void trustTestAuthority() {
         REQUIRE(certificates);
         std::string folder = _config.path() + "/orvo-re";
-        REQUIRE(loopback::runCommand("mkdir -p '" + folder + "' && cp -r '" + certificates->trustFolder + "' '" +
-                                     folder + "/cert'"));
+        REQUIRE(loopback::runCommand("mkdir -p '" + folder + "' && cp -r '" + certificates->trustFolder +
+                                     "' '" + folder + "/cert'"));
     }
 
     const std::string& configFolder() const { return _config.path(); }

@@ -65,9 +65,11 @@ TEST_CASE("A certificate that is not trusted or names another host is refused", 
         bool trustAuthority;
         const char* logged;
     } cases[] = {
-        {"signed by an unknown authority", certs.strangerCert, certs.strangerKey, true, "TLS: unable to get local issuer"},
+        {"signed by an unknown authority", certs.strangerCert, certs.strangerKey, true,
+         "TLS: unable to get local issuer"},
         {"issued to another host", certs.otherHostCert, certs.otherHostKey, true, "TLS: hostname mismatch"},
-        {"test authority not trusted", certs.serverCert, certs.serverKey, false, "TLS: unable to get local issuer"},
+        {"test authority not trusted", certs.serverCert, certs.serverKey, false,
+         "TLS: unable to get local issuer"},
     };
     for (const Case& t : cases) {
         SetupEnv caseEnv;

@@ -36,8 +36,10 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
 std::string quoted(const std::string& text) {
     std::string q = "'";
     for (char c : text) {
-        if (c == '\'') q += "'\\''";
-        else q += c;
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
     }
     return q + "'";
 }
@@ -125,7 +127,8 @@ bool runCommand(const std::string& command, const std::string& logFile) {
 
 std::string findProgram(const char* name, const char* extraFolders) {
     const char* path = ::getenv("PATH");
-    std::string folders = std::string(path ? path : "/usr/bin:/bin") + ":" + (extraFolders ? extraFolders : "");
+    std::string folders =
+        std::string(path ? path : "/usr/bin:/bin") + ":" + (extraFolders ? extraFolders : "");
     std::stringstream s(folders);
     std::string folder;
     while (std::getline(s, folder, ':')) {
@@ -149,32 +152,34 @@ struct CertificateStore {
 
 // A key and a certificate for name, signed by the authority ca (its files
 // ca.pem and ca.key in the folder).
-bool makeLeaf(const std::string& dir, const std::string& openssl, const std::string& ca, const std::string& name,
-              const std::string& base, const std::string& log) {
+bool makeLeaf(const std::string& dir, const std::string& openssl, const std::string& ca,
+              const std::string& name, const std::string& base, const std::string& log) {
     std::string ext = dir + "/" + base + ".ext";
     std::string altNames = "DNS:" + name + (name == "localhost" ? ",IP:127.0.0.1" : "");
-    if (!writeFile(ext, "subjectAltName=" + altNames +
-                            "\nbasicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=serverAuth\n"))
+    if (!writeFile(
+            ext, "subjectAltName=" + altNames +
+                     "\nbasicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=serverAuth\n"))
         return false;
     std::string key = quoted(dir + "/" + base + ".key");
     std::string csr = quoted(dir + "/" + base + ".csr");
     std::string pem = quoted(dir + "/" + base + ".pem");
-    return runCommand(openssl + " req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " + key +
-                          " -out " + csr + " -subj " + quoted("/CN=" + name),
+    return runCommand(openssl + " req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " +
+                          key + " -out " + csr + " -subj " + quoted("/CN=" + name),
                       log) &&
-           runCommand(openssl + " x509 -req -in " + csr + " -CA " + quoted(dir + "/" + ca + ".pem") + " -CAkey " +
-                          quoted(dir + "/" + ca + ".key") + " -CAcreateserial -days 3 -out " + pem + " -extfile " +
-                          quoted(ext),
+           runCommand(openssl + " x509 -req -in " + csr + " -CA " + quoted(dir + "/" + ca + ".pem") +
+                          " -CAkey " + quoted(dir + "/" + ca + ".key") + " -CAcreateserial -days 3 -out " +
+                          pem + " -extfile " + quoted(ext),
                       log);
 }
 
 bool makeAuthority(const std::string& dir, const std::string& openssl, const std::string& base,
                    const std::string& subject, const std::string& log) {
-    return runCommand(openssl + " req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " +
-                          quoted(dir + "/" + base + ".key") + " -out " + quoted(dir + "/" + base + ".pem") +
-                          " -days 3 -subj " + quoted(subject) +
-                          " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign",
-                      log);
+    return runCommand(
+        openssl + " req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " +
+            quoted(dir + "/" + base + ".key") + " -out " + quoted(dir + "/" + base + ".pem") +
+            " -days 3 -subj " + quoted(subject) +
+            " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign",
+        log);
 }
 
 }  // namespace
@@ -272,7 +277,8 @@ std::unique_ptr<ProxyProcess> ProxyProcess::start(Kind kind, std::string& reason
             helper = findProgram("basic_ncsa_auth", "/usr/lib/squid:/usr/lib64/squid:/usr/libexec/squid");
             std::string htpasswd = findProgram("htpasswd");
             if (helper.empty() || htpasswd.empty()) {
-                reason = "squid's basic_ncsa_auth or htpasswd is missing (apt-get install squid apache2-utils)";
+                reason =
+                    "squid's basic_ncsa_auth or htpasswd is missing (apt-get install squid apache2-utils)";
                 return nullptr;
             }
             if (!runCommand(quoted(htpasswd) + " -b -c -m " + quoted(dir + "/passwd") + " " + kUser + " " +
@@ -292,35 +298,41 @@ std::unique_ptr<ProxyProcess> ProxyProcess::start(Kind kind, std::string& reason
             writeFile(dir + "/passwd", std::string(kUser) + ":" + kDigestRealm + ":" + ha1 + "\n");
         }
         std::string scheme = kind == SquidBasic ? "basic" : "digest";
-        std::string conf =
-            "http_port 127.0.0.1:" + port + "\n" +
-            "pid_filename none\n"
-            "cache_log " + dir + "/cache.log\n"
-            "access_log none\n"
-            "cache deny all\n"
-            "cache_mem 8 MB\n"
-            "coredump_dir " + dir + "\n"
-            "visible_hostname orvo-loopback-proxy\n"
-            // Nothing but loopback: no resolver, no pinger, no sibling traffic.
-            "dns_nameservers 127.0.0.1\n"
-            "pinger_enable off\n"
-            "icp_port 0\n"
-            "htcp_port 0\n"
-            "shutdown_lifetime 0 seconds\n"
-            "max_filedescriptors 1024\n"
-            "auth_param " + scheme + " program " + helper + (kind == SquidDigest ? " -c " : " ") + dir + "/passwd\n" +
-            "auth_param " + scheme + " children 2 startup=1 idle=1\n" +
-            "auth_param " + scheme + " realm " + (kind == SquidDigest ? kDigestRealm : "orvo-basic") + "\n" +
-            "acl authed proxy_auth REQUIRED\n"
-            "http_access allow authed\n"
-            "http_access deny all\n";
+        std::string conf = "http_port 127.0.0.1:" + port + "\n" +
+                           "pid_filename none\n"
+                           "cache_log " +
+                           dir +
+                           "/cache.log\n"
+                           "access_log none\n"
+                           "cache deny all\n"
+                           "cache_mem 8 MB\n"
+                           "coredump_dir " +
+                           dir +
+                           "\n"
+                           "visible_hostname orvo-loopback-proxy\n"
+                           // Nothing but loopback: no resolver, no pinger, no sibling traffic.
+                           "dns_nameservers 127.0.0.1\n"
+                           "pinger_enable off\n"
+                           "icp_port 0\n"
+                           "htcp_port 0\n"
+                           "shutdown_lifetime 0 seconds\n"
+                           "max_filedescriptors 1024\n"
+                           "auth_param " +
+                           scheme + " program " + helper + (kind == SquidDigest ? " -c " : " ") + dir +
+                           "/passwd\n" + "auth_param " + scheme + " children 2 startup=1 idle=1\n" +
+                           "auth_param " + scheme + " realm " +
+                           (kind == SquidDigest ? kDigestRealm : "orvo-basic") + "\n" +
+                           "acl authed proxy_auth REQUIRED\n"
+                           "http_access allow authed\n"
+                           "http_access deny all\n";
         if (::geteuid() == 0) conf += "cache_effective_user proxy\n";
         writeFile(dir + "/squid.conf", conf);
         handOver(dir, "proxy");
         command = quoted(program) + " -N -f " + quoted(dir + "/squid.conf");
     } else {
-        std::string conf = "Port " + port + "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogLevel Error\n" +
-                           "BasicAuth " + kUser + " " + kPassword + "\n";
+        std::string conf = "Port " + port +
+                           "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogLevel Error\n" + "BasicAuth " +
+                           kUser + " " + kPassword + "\n";
         if (::geteuid() == 0) conf += "User nobody\nGroup nogroup\n";
         writeFile(dir + "/tinyproxy.conf", conf);
         handOver(dir, "nobody");
@@ -329,11 +341,12 @@ std::unique_ptr<ProxyProcess> ProxyProcess::start(Kind kind, std::string& reason
 
     // A small shell watches the proxy: it ends it when told to stop, and
     // also when this program dies without stopping it.
-    std::string watcher = command + " >>" + quoted(proxy->_logFile) +
-                          " 2>&1 & p=$!; "
-                          "trap 'kill -TERM $p 2>/dev/null; for i in 1 2 3 4 5 6 7 8 9 10; do "
-                          "kill -0 $p 2>/dev/null || exit 0; sleep 0.1; done; kill -KILL $p 2>/dev/null; exit 0' "
-                          "TERM INT HUP; wait $p";
+    std::string watcher =
+        command + " >>" + quoted(proxy->_logFile) +
+        " 2>&1 & p=$!; "
+        "trap 'kill -TERM $p 2>/dev/null; for i in 1 2 3 4 5 6 7 8 9 10; do "
+        "kill -0 $p 2>/dev/null || exit 0; sleep 0.1; done; kill -KILL $p 2>/dev/null; exit 0' "
+        "TERM INT HUP; wait $p";
     pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0) {

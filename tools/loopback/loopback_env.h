@@ -36,13 +36,13 @@ std::string findProgram(const char* name, const char* extraFolders = "/usr/sbin:
 
 // A test authority and certificates signed by it, made once per process.
 struct TestCertificates {
-    std::string caFile;           // the authority's certificate (PEM)
-    std::string trustFolder;      // a "cert" folder that trusts it (hashed names)
-    std::string serverCert;       // "localhost", with its chain
+    std::string caFile;       // the authority's certificate (PEM)
+    std::string trustFolder;  // a "cert" folder that trusts it (hashed names)
+    std::string serverCert;   // "localhost", with its chain
     std::string serverKey;
-    std::string otherHostCert;    // signed by the authority, for "otherhost"
+    std::string otherHostCert;  // signed by the authority, for "otherhost"
     std::string otherHostKey;
-    std::string strangerCert;     // "localhost", signed by an authority nobody trusts
+    std::string strangerCert;  // "localhost", signed by an authority nobody trusts
     std::string strangerKey;
 
     // Null when the openssl command is missing or fails; reason says why.

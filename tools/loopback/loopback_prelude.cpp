@@ -18,11 +18,11 @@ struct Step {
 
 // The client prelude after the stream header, in the order it must come.
 const Step kSteps[] = {
-    {7, false, U32},   {30, false, U32},  {78, false, U32},      {97, false, F64},   {44, false, Ansi},
-    {25, true, Empty}, {20, false, Ansi}, {135, true, Wire},     {26, false, Ansi},  {142, true, Raw},
-    {27, false, Ansi}, {41, false, Ansi}, {129, true, F64},      {42, true, Empty},  {31, true, U32},
-    {125, true, U32},  {134, false, U32}, {128, false, Record},  {71, false, Version16},
-    {131, false, U32}, {138, true, I32},  {14, false, Ansi},     {9, false, Empty},
+    {7, false, U32},   {30, false, U32},  {78, false, U32},     {97, false, F64},       {44, false, Ansi},
+    {25, true, Empty}, {20, false, Ansi}, {135, true, Wire},    {26, false, Ansi},      {142, true, Raw},
+    {27, false, Ansi}, {41, false, Ansi}, {129, true, F64},     {42, true, Empty},      {31, true, U32},
+    {125, true, U32},  {134, false, U32}, {128, false, Record}, {71, false, Version16}, {131, false, U32},
+    {138, true, I32},  {14, false, Ansi}, {9, false, Empty},
 };
 
 const uint8_t kHeader[6] = {'t', 'i', 'o', 0, 1, 0};
@@ -57,8 +57,10 @@ void readData(adt::TaggedReader& reader, uint8_t tag, std::vector<uint8_t>& out)
     uint32_t size = reader.GetSize();
     if (size > kMaxPreludeItem) fail(tagText(tag) + " of " + std::to_string(size) + " bytes");
     out.resize(size);
-    if (size) reader.GetRaw(out.data(), size);
-    else reader.SkipTag();
+    if (size)
+        reader.GetRaw(out.data(), size);
+    else
+        reader.SkipTag();
 }
 
 uint32_t u32(const std::vector<uint8_t>& d, size_t at = 0) {
@@ -116,7 +118,8 @@ void readDescription(const std::vector<uint8_t>& data, ClientPreludeRecord& p) {
                 if (d.empty()) fail("client description: empty build kind");
                 break;
             case 5:
-                if (d.size() != 4) fail("client description: number of " + std::to_string(d.size()) + " bytes");
+                if (d.size() != 4)
+                    fail("client description: number of " + std::to_string(d.size()) + " bytes");
                 p.descriptionNumber = u32(d);
                 break;
         }
@@ -220,7 +223,8 @@ void readClientPrelude(adt::TaggedReader& reader, ClientPreludeRecord& p, std::v
     std::vector<uint8_t> d;
     uint8_t tag = reader.NextTag();
     if (tag != adt::kTaggedHeaderTag) fail("no stream header (first tag " + std::to_string(tag) + ")");
-    if (reader.GetSize() != sizeof kHeader) fail("stream header of " + std::to_string(reader.GetSize()) + " bytes");
+    if (reader.GetSize() != sizeof kHeader)
+        fail("stream header of " + std::to_string(reader.GetSize()) + " bytes");
     readData(reader, tag, d);
     if (std::memcmp(d.data(), kHeader, sizeof kHeader) != 0) fail("wrong stream header");
     if (items) items->push_back({tag, d});
@@ -238,8 +242,8 @@ void readClientPrelude(adt::TaggedReader& reader, ClientPreludeRecord& p, std::v
         const Step& step = kSteps[next];
         uint32_t fixed = sizeOf(step.kind);
         if (fixed != UINT32_MAX && reader.GetSize() != fixed)
-            fail(tagText(tag) + " of " + std::to_string(reader.GetSize()) + " bytes, " + std::to_string(fixed) +
-                 " expected");
+            fail(tagText(tag) + " of " + std::to_string(reader.GetSize()) + " bytes, " +
+                 std::to_string(fixed) + " expected");
         readData(reader, tag, d);
         if (items) items->push_back({tag, d});
         store(step, d, p);

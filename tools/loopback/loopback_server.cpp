@@ -120,7 +120,8 @@ public:
 
     bool acceptTls(SSL_CTX* context, std::string& serverName, std::string& error) {
         // The handshake must not hang on a client that stops half-way.
-        timeval tv{time_t(_server._config.readTimeoutMs / 1000), suseconds_t(_server._config.readTimeoutMs % 1000) * 1000};
+        timeval tv{time_t(_server._config.readTimeoutMs / 1000),
+                   suseconds_t(_server._config.readTimeoutMs % 1000) * 1000};
         ::setsockopt(_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
         ::setsockopt(_fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
         ERR_clear_error();
@@ -135,7 +136,8 @@ public:
 
     uint32_t Read(void* buffer, uint32_t size) override {
         if (_fd < 0 || size == 0) return 0;
-        if (!(_ssl && SSL_pending(_ssl) > 0) && waitReadable(_fd, _server._config.readTimeoutMs) <= 0) return 0;
+        if (!(_ssl && SSL_pending(_ssl) > 0) && waitReadable(_fd, _server._config.readTimeoutMs) <= 0)
+            return 0;
         int n;
         if (_ssl) {
             n = SSL_read(_ssl, buffer, int(size));
@@ -454,8 +456,10 @@ void LoopbackServer::serve(int fd, bool web) {
                 update(id, [&](SessionRecord& r) { r.error = error; });
             } else {
                 try {
-                    if (web) serveWeb(channel, id);
-                    else serveStream(channel, id);
+                    if (web)
+                        serveWeb(channel, id);
+                    else
+                        serveStream(channel, id);
                 } catch (const std::exception& e) {
                     std::string text = e.what();
                     update(id, [&](SessionRecord& r) {
@@ -512,7 +516,8 @@ void LoopbackServer::serveStream(Channel& channel, int id) {
         channel.reset();
         return;
     }
-    if (faults.agentPreludeDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(faults.agentPreludeDelayMs));
+    if (faults.agentPreludeDelayMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(faults.agentPreludeDelayMs));
     if (faults.badAgentHeader) {
         const uint8_t wrong[] = {201, 6, 't', 'i', 'x', 0, 1, 0};
         channel.Write(wrong, sizeof wrong);
@@ -537,8 +542,10 @@ bool LoopbackServer::readRequest(Session& session, uint8_t tag, RequestItem& req
         uint32_t size = reader.GetSize();
         if (size > kMaxItem) throw ProtocolError("item " + std::to_string(itemTag) + " too large");
         data.resize(size);
-        if (size) reader.GetRaw(data.data(), size);
-        else reader.SkipTag();
+        if (size)
+            reader.GetRaw(data.data(), size);
+        else
+            reader.SkipTag();
         update(session.id(), [&](SessionRecord& r) { r.items.push_back({itemTag, data}); });
     };
     std::vector<uint8_t> data;
@@ -582,8 +589,10 @@ void LoopbackServer::itemLoop(Session& session) {
                 auto it = _requestHandlers.find(request.rq);
                 if (it != _requestHandlers.end()) handler = it->second;
             }
-            if (handler) handler(session, request);
-            else session.sendError(request, "loopback: no handler for request " + std::to_string(request.rq));
+            if (handler)
+                handler(session, request);
+            else
+                session.sendError(request, "loopback: no handler for request " + std::to_string(request.rq));
             continue;
         }
         ReceivedItem item;
@@ -591,8 +600,10 @@ void LoopbackServer::itemLoop(Session& session) {
         uint32_t size = reader.GetSize();
         if (size > kMaxItem) throw ProtocolError("item " + std::to_string(tag) + " too large");
         item.data.resize(size);
-        if (size) reader.GetRaw(item.data.data(), size);
-        else reader.SkipTag();
+        if (size)
+            reader.GetRaw(item.data.data(), size);
+        else
+            reader.SkipTag();
         update(session.id(), [&](SessionRecord& r) { r.items.push_back(item); });
         ItemHandler handler;
         {

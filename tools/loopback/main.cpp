@@ -106,9 +106,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    std::printf("orvo-loopback-server: stream port %s:%u", config.bindAddress.c_str(), unsigned(server.port()));
+    std::printf("orvo-loopback-server: stream port %s:%u", config.bindAddress.c_str(),
+                unsigned(server.port()));
     if (config.webPortEnabled) std::printf(", web port %u", unsigned(server.webPort()));
-    std::printf(", TLS %s\n", config.certificateFile.empty() ? "off" : (config.tlsRequired ? "required" : "accepted"));
+    std::printf(", TLS %s\n",
+                config.certificateFile.empty() ? "off" : (config.tlsRequired ? "required" : "accepted"));
     std::fflush(stdout);
 
     size_t reported = 0;
@@ -124,9 +126,10 @@ int main(int argc, char** argv) {
             } else {
                 std::printf("#%d stream%s: %zu bytes", r.id, r.tls ? " TLS" : "", r.received.size());
                 if (r.preludeRead)
-                    std::printf(", user \"%s\", database \"%s\", %s/%s version %u", r.prelude.userName.c_str(),
-                                r.prelude.databaseName.c_str(), r.prelude.platform.c_str(),
-                                r.prelude.architecture.c_str(), unsigned(r.prelude.protocolVersion));
+                    std::printf(", user \"%s\", database \"%s\", %s/%s version %u",
+                                r.prelude.userName.c_str(), r.prelude.databaseName.c_str(),
+                                r.prelude.platform.c_str(), r.prelude.architecture.c_str(),
+                                unsigned(r.prelude.protocolVersion));
                 if (!r.error.empty()) std::printf(", error: %s", r.error.c_str());
                 std::printf("\n");
             }

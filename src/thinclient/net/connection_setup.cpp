@@ -236,14 +236,18 @@ void ConnectionSetup::setupStep() {
             stepVars.reset();
             return;
         }
-        if (connectionState == CS_RECONNECT) stepVars.reset();
-        else if (!stepVars) return;
+        if (connectionState == CS_RECONNECT)
+            stepVars.reset();
+        else if (!stepVars)
+            return;
         connectToServer();
     } catch (const std::exception& e) {
         adt::StringBuffer text;
         text.Append("Network Error: ");
-        if (dynamic_cast<const std::bad_alloc*>(&e)) text.Append("Недостаточно памяти для выполнения операции");
-        else text.Append(e.what());
+        if (dynamic_cast<const std::bad_alloc*>(&e))
+            text.Append("Недостаточно памяти для выполнения операции");
+        else
+            text.Append(e.what());
         if (!text.IsEmpty()) text.Append("\n");
         adt::AppendExceptionCallStack(e, text, "Callstack:");
         adt::WriteLog(adt::LogErrorLevel, text.c_str());
@@ -523,7 +527,8 @@ void ConnectionSetup::stepAgentPrelude() {
         return;
     }
     adt::StringBuffer message;
-    message.Append("Несовпадение версий протокола взаимодействия клиента(").Append(unsigned(CLIENT_PROTOCOL_VERSION));
+    message.Append("Несовпадение версий протокола взаимодействия клиента(")
+        .Append(unsigned(CLIENT_PROTOCOL_VERSION));
     message.Append(") и сервера(").Append(unsigned(version)).Append(")");
     adt::WriteLog(adt::LogErrorLevel, message.c_str());
     setError(message.ToString(), nullptr, kErrorProtocolVersion);

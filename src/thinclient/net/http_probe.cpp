@@ -56,7 +56,10 @@ BodyState decodeChunked(const char* p, const char* end, adt::StringBuffer& body)
         const char* digits = p;
         while (p < eol) {
             char c = *p;
-            int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int v = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (v < 0) break;
             size = size * 16 + unsigned(v);
             if (size > kMaxProbeAnswer) return BodyMalformed;
@@ -104,7 +107,11 @@ private:
 
 int Http2SocketProcess::fail(int code) {
     adt::StringBuffer text;
-    text.Append("Ошибка подключения по HTTP: ").Append('(').Append(code).Append("): ").Append(failureMessage(code));
+    text.Append("Ошибка подключения по HTTP: ")
+        .Append('(')
+        .Append(code)
+        .Append("): ")
+        .Append(failureMessage(code));
     errorText = text.ToString();
     closeHandles();
     _result = kProbeFailed;
@@ -119,8 +126,12 @@ bool Http2SocketProcess::sendRequest(const adt::SocketAddress& address, bool sec
         _connection.Connect(address, t.connectMs);
         if (secure) _connection.startTls(_host.c_str());
         adt::StringBuffer request;
-        request.Append("GET /agent_info HTTP/1.1\r\nHost: ").Append(_host).Append(':').Append(unsigned(_port));
-        request.Append("\r\nUser-Agent: orvo-re\r\nAccept: */*\r\nPragma: no-cache\r\nCache-Control: no-cache\r\n");
+        request.Append("GET /agent_info HTTP/1.1\r\nHost: ")
+            .Append(_host)
+            .Append(':')
+            .Append(unsigned(_port));
+        request.Append(
+            "\r\nUser-Agent: orvo-re\r\nAccept: */*\r\nPragma: no-cache\r\nCache-Control: no-cache\r\n");
         request.Append("Connection: close\r\n\r\n");
         _connection.Write(request.data(), uint32_t(request.Length()));
         return true;
@@ -247,8 +258,10 @@ int probeServerPort(const adt::LongString& host, uint16_t httpPort, uint16_t& le
     if (!p) p = new Http2SocketProcess(host, httpPort);
     int result = p->step();
     if (result == kProbeRunning) return result;
-    if (result == kProbeLearned) learnedPort = p->learnedPort;
-    else errorText = p->errorText;
+    if (result == kProbeLearned)
+        learnedPort = p->learnedPort;
+    else
+        errorText = p->errorText;
     p.reset();
     return result;
 }

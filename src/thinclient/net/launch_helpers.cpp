@@ -52,10 +52,14 @@ std::string keyPath(const char* baseKey, const char* subKey) {
 std::string escape(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
@@ -142,7 +146,8 @@ std::string cutToUnits(const std::string& text) {
 }
 
 // Reads one value; the file's status is filled when asked.
-bool findValue(const std::string& key, const char* valueName, std::string& value, struct stat* info = nullptr) {
+bool findValue(const std::string& key, const char* valueName, std::string& value,
+               struct stat* info = nullptr) {
     std::string text;
     if (!readWholeFile(settingsFilePath().c_str(), text, info)) return false;
     for (const Entry& e : parseSettings(text)) {
@@ -198,7 +203,8 @@ adt::LongString userName() {
     std::vector<char> buffer(16384);
     passwd pw;
     passwd* found = nullptr;
-    if (::getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
+    if (::getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_name)
         return adt::LongString();
     return adt::LongString(found->pw_name);
 }

@@ -182,7 +182,8 @@ adt::LongString readProxyResponse(adt::InputStream& stream) {
     }
     char piece[4096];
     while (length > 0) {
-        uint32_t want = uint32_t(length < static_cast<long long>(sizeof piece) ? length : static_cast<long long>(sizeof piece));
+        uint32_t want = uint32_t(
+            length < static_cast<long long>(sizeof piece) ? length : static_cast<long long>(sizeof piece));
         uint32_t got = stream.Read(piece, want);
         if (got == 0) proxyFailure();
         answer.Append(piece, int(got));

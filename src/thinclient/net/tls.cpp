@@ -217,7 +217,8 @@ void TLSConnection::connect(adt::Socket& socket, const char* hostName) {
     // An empty name would switch the name check off: it never is.
     if (!hostName || !*hostName || SSL_set1_host(ssl, hostName) <= 0)
         fail("Ошибка установки имени сервера в проверке сертификата сервера");
-    if (SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(hostName)) <= 0)
+    if (SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(hostName)) <=
+        0)
         fail("Ошибка установки имени сервера в объекте SSL");
     // The handshake is bounded like every other wait of the set-up.
     setSocketTimeouts(socket.GetHandle(), socket.GetTimeout());
@@ -255,7 +256,11 @@ void ClientSocketStream::createSocket(bool nagleOff) {
         if (::setsockopt(_handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) {
             int e = errno;
             adt::StringBuffer text;
-            text.Append("setsockopt(handle=").Append(unsigned(_handle)).Append(",disable=").Append(1).Append(')');
+            text.Append("setsockopt(handle=")
+                .Append(unsigned(_handle))
+                .Append(",disable=")
+                .Append(1)
+                .Append(')');
             adt::ThrowSocketError(text.c_str(), adt::SocketErrorFromErrno(e));
         }
     }
