@@ -489,6 +489,8 @@ uint32_t Socket::Recv(void* buffer, uint32_t size) {
         int e = errno;
         if (e == EINTR) continue;
         if (e == EAGAIN || e == EWOULDBLOCK) {
+            // A handle in non-blocking mode did not wait: poll instead.
+            if (timed && (::fcntl(_handle, F_GETFL) & O_NONBLOCK)) timed = false;
             if (!timed && slice != 0 && pollOnce(_handle, WaitRead, slice)) continue;
             waited += slice;
             checkPoint();

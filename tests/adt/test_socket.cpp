@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -397,6 +398,12 @@ TEST_CASE("Receiving: data, time-out and a closed peer", "[socket]") {
     CHECK(pair.server.WaitForRead(1000));
     CHECK(pair.server.Recv(buffer, sizeof buffer) == 5);
     CHECK(std::memcmp(buffer, "hello", 5) == 0);
+
+    // A handle in non-blocking mode waits all the same.
+    ::fcntl(pair.server.GetHandle(), F_SETFL, ::fcntl(pair.server.GetHandle(), F_GETFL) | O_NONBLOCK);
+    start = Clock::now();
+    CHECK(pair.server.Recv(buffer, sizeof buffer) == 0);
+    CHECK(msSince(start) >= 140);
 
     pair.client.Shutdown();
     pair.server.SetTimeout(Socket::kNoTimeout);
