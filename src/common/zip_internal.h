@@ -1,6 +1,7 @@
 // Record layouts and byte helpers shared by the zip writer and reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -41,6 +42,9 @@ inline uint32_t get32(const uint8_t* p) {
 inline uint64_t get64(const uint8_t* p) {
     return uint64_t(get32(p)) | uint64_t(get32(p + 4)) << 32;
 }
+
+// zlib's crc32, continued from crc; faster on long runs.
+uint32_t Crc32(uint32_t crc, const void* data, size_t size);
 
 // Little-endian record assembly.
 class RecordBuilder {

@@ -344,8 +344,7 @@ void ZipReader::getContentEntry(int index, adt::MemoryBuffer& out) {
         }
         if (crypto) crypto->Close();
         if (got != size) throwEntryError("неверный размер", e.name);
-        if (e.crcStored && static_cast<uint32_t>(::crc32_z(0, out.Data(), size)) != e.crc32)
-            throwEntryError("неверная CRC-32", e.name);
+        if (e.crcStored && Crc32(0, out.Data(), size) != e.crc32) throwEntryError("неверная CRC-32", e.name);
     } catch (...) {
         // A stream left half way must not carry over to the next entry.
         _crypto.reset();

@@ -251,7 +251,7 @@ void ZipWriter::firstWrite(const void* data, uint32_t size) {
                 break;
         }
     }
-    _entry.crc32 = static_cast<uint32_t>(::crc32(_entry.crc32, static_cast<const Bytef*>(data), size));
+    _entry.crc32 = Crc32(_entry.crc32, data, size);
     _entry.uncompressedSize += size;
 }
 

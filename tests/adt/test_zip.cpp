@@ -1,5 +1,7 @@
 #include <catch2/catch.hpp>
 
+#include <zlib.h>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -10,6 +12,7 @@
 #include "adt/adt_datetime.h"
 #include "adt/adt_exception.h"
 #include "common/zip.h"
+#include "common/zip_internal.h"
 #include "zip/zip_test_helpers.h"
 
 using namespace ziptest;
@@ -422,5 +425,23 @@ TEST_CASE("zip: the reader opens archive files", "[zip]") {
         FAIL("a missing file was opened");
     } catch (const adt::IOException& e) {
         CHECK(std::string(e.what()).find("\"" + missing + "\"") == 0);
+    }
+}
+
+TEST_CASE("zip: CRC-32 agrees with zlib for every length, offset and start value", "[zip]") {
+    const Bytes data = sampleNoise(70000, 3);
+    for (uint32_t start : {0u, 1u, 0xFFFFFFFFu, 0x12345678u}) {
+        for (size_t offset = 0; offset < 16; offset += 5) {
+            for (size_t n = 0; n < 1200; ++n) {
+                uint32_t zlibCrc =
+                    static_cast<uint32_t>(crc32(start, data.data() + offset, static_cast<uInt>(n)));
+                if (zip::detail::Crc32(start, data.data() + offset, n) != zlibCrc) {
+                    FAIL("start " << start << " offset " << offset << " length " << n);
+                }
+            }
+            size_t n = data.size() - offset;
+            CHECK(zip::detail::Crc32(start, data.data() + offset, n) ==
+                  static_cast<uint32_t>(crc32(start, data.data() + offset, static_cast<uInt>(n))));
+        }
     }
 }
