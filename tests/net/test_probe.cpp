@@ -63,19 +63,19 @@ TEST_CASE("The probe learns the port after '#', with TLS or in plain HTTP", "[pr
         {"port beyond 16 bits keeps its low bits", false, false, "#70000", uint16_t(70000 & 0xFFFF)},
         {"no digits give 0", false, false, "v#x", 0},
     };
-    if (!env.certificates)
-        WARN("TLS cases skipped: " << env.certificateProblem);
+    if (!env.certificates())
+        WARN("TLS cases skipped: " << env.certificateProblem());
     else
         env.trustTestAuthority();
     for (const Case& t : cases) {
-        if (t.tls && !env.certificates) continue;
+        if (t.tls && !env.certificates()) continue;
         INFO(t.name);
         loopback::ServerConfig config;
         config.agentInfoBody = t.body;
         config.webChunked = t.chunked;
         if (t.tls) {
-            config.certificateFile = env.certificates->serverCert;
-            config.keyFile = env.certificates->serverKey;
+            config.certificateFile = env.certificates()->serverCert;
+            config.keyFile = env.certificates()->serverKey;
         }
         loopback::LoopbackServer server(config);
         server.start();

@@ -253,13 +253,13 @@ void preludeThrough(ProxyProcess::Kind kind, bool tls) {
     }
     loopback::ServerConfig config;
     if (tls) {
-        if (!env.certificates) {
-            WARN("skipped: " << env.certificateProblem);
+        if (!env.certificates()) {
+            WARN("skipped: " << env.certificateProblem());
             return;
         }
         env.trustTestAuthority();
-        config.certificateFile = env.certificates->serverCert;
-        config.keyFile = env.certificates->serverKey;
+        config.certificateFile = env.certificates()->serverCert;
+        config.keyFile = env.certificates()->serverKey;
         config.tlsRequired = true;
         net::connectionSettings().tlsRequired = true;
         net::connectionSettings().serverHostName = "localhost";

@@ -67,7 +67,6 @@ public:
         core::clearRequestQueues();
         core::connectPossible = true;
         core::sendMode = 0;
-        certificates = loopback::TestCertificates::get(&certificateProblem);
     }
     ~SetupEnv() {
         core::clearRequestQueues();
@@ -82,20 +81,27 @@ public:
 
     // Copies the authority into $XDG_CONFIG_HOME/orvo-re/cert.
     void trustTestAuthority() {
-        REQUIRE(certificates);
+        REQUIRE(certificates());
         std::string folder = _config.path() + "/orvo-re";
-        REQUIRE(loopback::runCommand("mkdir -p '" + folder + "' && cp -r '" + certificates->trustFolder +
+        REQUIRE(loopback::runCommand("mkdir -p '" + folder + "' && cp -r '" + certificates()->trustFolder +
                                      "' '" + folder + "/cert'"));
     }
 
     const std::string& configFolder() const { return _config.path(); }
 
-    const loopback::TestCertificates* certificates = nullptr;
-    std::string certificateProblem;
+    // Made on first use, once per process.
+    const loopback::TestCertificates* certificates() {
+        return loopback::TestCertificates::get(&_certificateProblem);
+    }
+    const std::string& certificateProblem() {
+        certificates();
+        return _certificateProblem;
+    }
 
 private:
     loopback::TempFolder _config;
     std::string _oldConfig;
+    std::string _certificateProblem;
     bool _hadConfig = false;
 };
 

@@ -26,12 +26,12 @@ loopback::ServerConfig tlsServer(const std::string& cert, const std::string& key
 
 TEST_CASE("The prelude travels over a verified TLS session", "[setup][tls]") {
     SetupEnv env;
-    if (!env.certificates) {
-        WARN("skipped: " << env.certificateProblem);
+    if (!env.certificates()) {
+        WARN("skipped: " << env.certificateProblem());
         return;
     }
     env.trustTestAuthority();
-    loopback::LoopbackServer server(tlsServer(env.certificates->serverCert, env.certificates->serverKey));
+    loopback::LoopbackServer server(tlsServer(env.certificates()->serverCert, env.certificates()->serverKey));
     server.start();
     net::connectionSettings().tlsRequired = true;
     net::connectionSettings().serverHostName = "localhost";
@@ -53,11 +53,11 @@ TEST_CASE("The prelude travels over a verified TLS session", "[setup][tls]") {
 
 TEST_CASE("A certificate that is not trusted or names another host is refused", "[setup][tls]") {
     SetupEnv env;
-    if (!env.certificates) {
-        WARN("skipped: " << env.certificateProblem);
+    if (!env.certificates()) {
+        WARN("skipped: " << env.certificateProblem());
         return;
     }
-    const loopback::TestCertificates& certs = *env.certificates;
+    const loopback::TestCertificates& certs = *env.certificates();
     struct Case {
         const char* name;
         std::string cert;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
 #include "adt/adt_log.h"
 #include "adt/adt_thread.h"
@@ -71,6 +72,15 @@ uint32_t LoggableStreamTaggedReader::Read(void* buffer, uint32_t size) {
 void LoggableStreamTaggedReader::NextInput() {
     adt::StreamTaggedReader::NextInput();
     bytesReceived += next_input_size;
+}
+
+void LoggableStreamTaggedReader::handOverTo(LoggableStreamTaggedReader& other) {
+    ADT_ASSERT_TEXT(!tag_ready, "!tag_ready");
+    other.ResetState();
+    other._carried.Assign(next_input, next_input_size);
+    other.next_input = other._carried.Data();
+    other.next_input_size = other._carried.Size();
+    ResetState();
 }
 
 void LoggableStreamTaggedWriter::Write(const void* data, uint32_t size) {
@@ -243,12 +253,11 @@ void ConnectionSetup::setupStep() {
         connectToServer();
     } catch (const std::exception& e) {
         adt::StringBuffer text;
-        text.Append("Network Error: ");
-        if (dynamic_cast<const std::bad_alloc*>(&e))
-            text.Append("Недостаточно памяти для выполнения операции");
-        else
-            text.Append(e.what());
-        if (!text.IsEmpty()) text.Append("\n");
+        const char* what = dynamic_cast<const std::bad_alloc*>(&e)
+                               ? "Недостаточно памяти для выполнения операции"
+                               : e.what();
+        text.Append("Network Error: ").Append(what);
+        if (what && *what) text.Append("\n");
         adt::AppendExceptionCallStack(e, text, "Callstack:");
         adt::WriteLog(adt::LogErrorLevel, text.c_str());
         if (stepVars) setError(text.ToString(), nullptr, kErrorConnect);
