@@ -313,6 +313,14 @@ void ZipReader::getContentEntry(int index, adt::MemoryBuffer& out) {
     if (e.compressed ? e.uncompressedSize > (payload + 1) * kMaxDeflateRatio : e.uncompressedSize != payload)
         throwEntryError("неверный размер", e.name);
     uint32_t size = static_cast<uint32_t>(e.uncompressedSize);
+    // No compressed bytes at all: an inflater limited to none would read on
+    // into the next records.
+    if (e.compressed && e.compressedSize == 0) {
+        if (size != 0) throwEntryError("неверный размер", e.name);
+        if (e.crcStored && e.crc32 != 0) throwEntryError("неверная CRC-32", e.name);
+        out.SetSize(0);
+        return;
+    }
 
     _input.Seek(e.dataOffset);
     CryptoStream* crypto = nullptr;

@@ -306,6 +306,8 @@ TEST_CASE("zip: damaged archives fail with their reason", "[zip]") {
          "Zip: архив повреждён (неверный размер \"b.txt\")"},
         {"stored size one less", [&](Bytes& b) { put32(b, l.central + 24, 4); },
          "Zip: архив повреждён (неверный размер \"a.txt\")"},
+        {"deflated without compressed bytes", [&](Bytes& b) { put32(b, secondCentral + 20, 0); },
+         "Zip: архив повреждён (неверный размер \"b.txt\")"},
         {"size beyond any deflate ratio", [&](Bytes& b) { put32(b, secondCentral + 24, 0xFFFFFFF0); },
          "Zip: архив повреждён (неверный размер \"b.txt\")"},
     };
