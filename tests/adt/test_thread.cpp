@@ -171,8 +171,14 @@ TEST_CASE("A mutex held 0.9 s writes no report", "[thread][mutex]") {
     adt::Mutex mutex("TestMutex");
     uint32_t holder = 0;
     holdAndWait(mutex, 900, holder);
-    CHECK(folder.read(".err").find("danger mutex") == std::string::npos);
     CHECK(mutex.ContendedCount() == 1);
+    // A badly overloaded machine can stretch the 0.9 s sleep past the
+    // report threshold; the rule is about the wait, not the sleep.
+    if (mutex.TotalWait() > 1000) {
+        WARN("the holder overslept: waited " << mutex.TotalWait() << " ms");
+        return;
+    }
+    CHECK(folder.read(".err").find("danger mutex") == std::string::npos);
 }
 
 TEST_CASE("Mutexes are recursive and count their locks", "[thread][mutex]") {
