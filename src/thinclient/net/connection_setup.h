@@ -73,6 +73,8 @@ struct ConnectionSettings {
     // The host the user named; the server certificate must be issued to it.
     adt::LongString serverHostName;
     adt::LongString authorizationKeyName;
+    // Where the authorization key files of a key-file login are kept.
+    adt::LongString keysFolder;
     double effectiveUserId = 0;
     // major, minor, build, revision.
     uint32_t clientVersion[4] = {};
@@ -110,6 +112,13 @@ public:
     // Forgets buffered bytes and a pending item.
     void reset() { ResetState(); }
     bool hasBufferedBytes() const { return next_input_size > 0 || tag_ready; }
+    bool hasStream() const { return stream != nullptr; }
+    // Moves the bytes read ahead (between items) to another reader of the
+    // same stream, so that a hand-over loses nothing the server sent.
+    void handOverTo(LoggableStreamTaggedReader& other);
+
+private:
+    adt::MemoryBuffer _carried;
 };
 
 class LoggableStreamTaggedWriter : public adt::StreamTaggedWriter {

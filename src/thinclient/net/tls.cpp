@@ -301,10 +301,21 @@ uint32_t ClientSocketStream::Read(void* buffer, uint32_t size) {
     if (!tls) return SocketStream::Read(buffer, size);
     ADT_ASSERT(IsOpen());
     applyReceiveTimeout();
+    ERR_clear_error();
+    errno = 0;
     int n = SSL_read(tls->ssl, buffer, int(size > INT32_MAX ? INT32_MAX : size));
     if (n > 0) return uint32_t(n);
+    int error = SSL_get_error(tls->ssl, n);
+    // A peer that closed the session, with or without its close notice, has
+    // ended the stream as a plain socket's close does.
+    if (error == SSL_ERROR_ZERO_RETURN ||
+        (error == SSL_ERROR_SSL && ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING) ||
+        (error == SSL_ERROR_SYSCALL && ERR_peek_error() == 0 && errno == 0)) {
+        ERR_clear_error();
+        return 0;
+    }
     adt::StringBuffer text;
-    text.Append("Ошибка чтения TLS (").Append(SSL_get_error(tls->ssl, n)).Append(')');
+    text.Append("Ошибка чтения TLS (").Append(error).Append(')');
     throw adt::Exception(text.c_str());
 }
 
