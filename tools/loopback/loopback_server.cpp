@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <errno.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
@@ -402,6 +403,10 @@ void LoopbackServer::acceptLoop(int listenerIndex) {
             break;
         }
         _openFds.push_back(fd);
+        // Answers leave at once, never held back for the client's
+        // acknowledgement of the previous piece.
+        int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         for (size_t i = 0; i < _threads.size();) {
             if (_threads[i].done->load()) {
                 _threads[i].thread.join();

@@ -62,18 +62,10 @@ enum : uint8_t {
 
 constexpr uint32_t kMaxLoginItem = 64 * 1024;
 
-void putU32(std::vector<uint8_t>& out, uint32_t v) {
-    uint8_t b[4];
-    std::memcpy(b, &v, 4);
-    out.insert(out.end(), b, b + 4);
-}
-
 std::vector<uint8_t> resultHeader(uint32_t id, uint32_t rq, uint32_t flags) {
-    std::vector<uint8_t> h;
-    putU32(h, id);
-    putU32(h, rq);
-    putU32(h, flags);
-    h.resize(44, 0);
+    std::vector<uint8_t> h(44, 0);
+    const uint32_t words[3] = {id, rq, flags};
+    std::memcpy(h.data(), words, sizeof words);
     return h;
 }
 

@@ -1,5 +1,7 @@
 #include "net/receiving_part.h"
 
+#include <openssl/ssl.h>
+
 #include <new>
 
 #include "adt/adt_assert.h"
@@ -117,8 +119,22 @@ void ReceivingThread::readItem() {
     const uint32_t activityAtEntry = c.lastActivity;
     int partials = 0;
     ADT_ASSERT_TEXT(reader.hasStream(), "stream");
+    // A socket that is readable with no byte to read has been closed by the
+    // peer. One look tells both whether input is there and whether the link
+    // ended, so an idle pass costs a single system call.
+    bool closed = false;
+    auto inputThere = [&] {
+        if (reader.hasBufferedBytes()) return true;
+        // Bytes already decrypted wait inside the TLS session.
+        if (c.stream.tls && c.stream.tls->ssl && SSL_pending(c.stream.tls->ssl) > 0) return true;
+        if (!adt::WaitSocket(c.stream.GetHandle(), adt::WaitRead, 0)) return false;
+        if (c.stream.Available() > 0) return true;
+        closed = true;
+        return false;
+    };
+    if (stopMark == mainLoopTick) inputThere();
     while (stopMark != mainLoopTick) {
-        if (!reader.hasBufferedBytes() && c.stream.Available() == 0) break;
+        if (!inputThere()) break;
         if (c.lastActivity == activityAtEntry) c.lastActivity = core::currentTicks();
         setStage(110);
         uint8_t tag = _items.readItem(reader, *this);
@@ -148,10 +164,7 @@ void ReceivingThread::readItem() {
         }
     }
     _items.trimReceiveBuffer(kReceiveBufferKeep);
-    // Readable without a byte to read: the peer has closed.
-    if (!reader.hasBufferedBytes() && adt::WaitSocket(c.stream.GetHandle(), adt::WaitRead, 0) &&
-        c.stream.Available() == 0)
-        throw CloseConnectionException("ReceivingThread: the connection was closed");
+    if (closed) throw CloseConnectionException("ReceivingThread: the connection was closed");
     setCurrent(nullptr);
 }
 

@@ -72,7 +72,7 @@ bool stepConnectionForWait() {
                 c->receiving.iterate();
                 c->sending.iterate();
                 if (c->connectionState == net::CS_CONNECTED && c->stream.IsOpen())
-                    c->stream.waitForRead(10);
+                    c->stream.waitForRead(1);
                 return true;
             }
             [[fallthrough]];
