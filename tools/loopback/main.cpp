@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "loopback/loopback_server.h"
+#include "loopback/loopback_service.h"
 
 namespace {
 
@@ -23,7 +26,11 @@ void usage() {
         "                      PEM certificate chain and key: TLS is accepted\n"
         "  --tls-required      refuse plain connections\n"
         "  --agent-version N   protocol version in the agent prelude (default 10)\n"
-        "  --agent-info TEXT   body of /agent_info (default orvo-loopback#<port>)");
+        "  --agent-info TEXT   body of /agent_info (default orvo-loopback#<port>)\n"
+        "  --user NAME:PASSWORD  log this user in (salted SHA-256; repeatable); without\n"
+        "                      any the server goes on to requests after the preludes\n"
+        "  --echo CODE         with --user: answer requests of this code with their own\n"
+        "                      content (repeatable)");
 }
 
 bool number(const char* text, long max, long& value) {
@@ -38,6 +45,8 @@ int main(int argc, char** argv) {
     loopback::ServerConfig config;
     config.port = 5001;
     config.webPort = 8080;
+    loopback::LoginConfig login;
+    std::vector<uint32_t> echoCodes;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -78,6 +87,20 @@ int main(int argc, char** argv) {
             config.agentVersion = uint32_t(n);
         } else if (a == "--agent-info") {
             config.agentInfoBody = text();
+        } else if (a == "--user") {
+            std::string pair = text();
+            size_t colon = pair.find(':');
+            if (colon == std::string::npos || colon == 0) {
+                std::fputs("--user needs NAME:PASSWORD\n", stderr);
+                return 2;
+            }
+            loopback::TestUser user;
+            user.name = pair.substr(0, colon);
+            user.password = pair.substr(colon + 1);
+            login.users.push_back(user);
+        } else if (a == "--echo") {
+            needs(0xFFFFFFFFL);
+            echoCodes.push_back(uint32_t(n));
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -100,6 +123,16 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     loopback::LoopbackServer server(config);
+    std::unique_ptr<loopback::LoopbackService> service;
+    if (!echoCodes.empty() && login.users.empty()) {
+        std::fputs("--echo needs --user\n", stderr);
+        return 2;
+    }
+    if (!login.users.empty()) {
+        service = std::make_unique<loopback::LoopbackService>(server);
+        service->setLogin(login);
+        for (uint32_t code : echoCodes) service->reply(code, loopback::Reply());
+    }
     try {
         server.start();
     } catch (const std::exception& e) {
