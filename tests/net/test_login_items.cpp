@@ -52,6 +52,9 @@ net::ClientPrelude fullPrelude() {
     p.sendTimeZone = true;
     p.utcOffset = 10800;
     p.databaseName = "db";
+    // The record as a Windows build writes it, byte for byte.
+    p.platform = "windows";
+    p.architecture = "x32";
     return p;
 }
 
@@ -83,6 +86,12 @@ const Bytes kFullPrelude = cat({
 });
 
 }  // namespace
+
+TEST_CASE("a client describes the platform it was built for", "[login_items]") {
+    net::ClientPrelude p;
+    CHECK(str(p.platform) == "linux");
+    CHECK(str(p.architecture) == "x64");
+}
 
 TEST_CASE("the client prelude with every optional item", "[login_items]") {
     net::ClientPrelude p = fullPrelude();
@@ -149,9 +158,10 @@ TEST_CASE("the client prelude without optional items", "[login_items]") {
         {27, 1, 'c'},
         {41, 1, 'd'},
         {134, 4, 2, 0, 0, 0},
-        // Without a build kind the record has no item 4.
-        {128, 29,  1,   7,   'o', 'r', 'v', 'o', '-', 'r', 'e', 2,  7, 'w', 'i', 'n',
-         'd', 'o', 'w', 's', 3,   3,   'x', '3', '2', 5,   4,   16, 0, 0,   0},
+        // Without a build kind the record has no item 4; the platform
+        // words are this build's own.
+        {128, 27, 1, 7, 'o', 'r', 'v', 'o', '-', 'r', 'e', 2, 5, 'l', 'i', 'n', 'u', 'x', 3, 3, 'x', '6', '4', 5,
+         4, 16, 0, 0, 0},
         {71, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
         {131, 4, 4, 0, 0, 0},
         {14, 0},

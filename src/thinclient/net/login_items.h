@@ -7,6 +7,7 @@
 #include "adt/adt_memorybuffer.h"
 #include "adt/adt_strings.h"
 #include "adt/adt_tagged.h"
+#include "net/client_platform.h"
 #include "net/server_stream.h"
 
 namespace net {
@@ -34,8 +35,8 @@ struct ClientPrelude {
     // Written as 3 with a login token, else 2; the reader stores what came.
     uint32_t loginMethod = 2;
     adt::LongString clientName = "orvo-re";
-    adt::LongString platform = "windows";
-    adt::LongString architecture = "x32";
+    adt::LongString platform = kClientPlatform;
+    adt::LongString architecture = kClientArchitecture;
     adt::LongString buildKind = "r";
     uint32_t descriptionNumber = 16;
     uint32_t clientVersion[4] = {};  // major, minor, build, revision
