@@ -14,6 +14,11 @@
 // rather than a sanitizer abort.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
+// com_err registers the Kerberos error tables once per process and keeps
+// them; two threads starting Kerberos at once (a client and the loopback
+// server's acceptor) can each register one, and the loser is never freed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:add_error_table\n"; }
+
 namespace {
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) {

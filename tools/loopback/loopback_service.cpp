@@ -6,6 +6,8 @@
 #include <openssl/rand.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -14,6 +16,7 @@
 
 #include "adt/adt_conv.h"
 #include "adt/adt_tagged.h"
+#include "loopback/loopback_gssapi.h"
 
 namespace loopback {
 
@@ -61,6 +64,14 @@ enum : uint8_t {
 };
 
 constexpr uint32_t kMaxLoginItem = 64 * 1024;
+// Negotiate needs one or two rounds; a client that goes on is refused.
+constexpr int kMaxDomainRounds = 8;
+
+bool sameLetters(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 std::vector<uint8_t> resultHeader(uint32_t id, uint32_t rq, uint32_t flags) {
     std::vector<uint8_t> h(44, 0);
@@ -235,7 +246,16 @@ void writeTokenRecord(adt::TaggedWriter& w, const std::vector<uint8_t>& token) {
     w.PutTagged(itemToken, record);
 }
 
+// Item 131 value 2 with the service name, then item 46.
+void startDomainLogin(adt::TaggedWriter& w, const std::string& service) {
+    w.PutUInt32(itemNotice, 2);
+    putWireText(w, itemNoticeText, service);
+    w.PutUInt32(itemDomainStart, 1);
+    w.Flush();
+}
+
 std::vector<uint8_t> readTokenRecord(adt::TaggedReader& reader) {
+    if (reader.GetSize() > kMaxLoginItem) throw ProtocolError("domain token too large");
     adt::MemoryTaggedReader record;
     reader.GetTagged(record);
     std::vector<uint8_t> token;
@@ -370,6 +390,10 @@ void LoopbackService::conversation(Session& session) {
     const TestUser* user = nullptr;
     for (const TestUser& u : config.users)
         if (u.name == prelude.userName) user = &u;
+    // Domain accounts are named without regard to case, as the domain does.
+    if (!user)
+        for (const TestUser& u : config.users)
+            if (u.method == TestUser::Domain && sameLetters(u.name, prelude.userName)) user = &u;
     if (prelude.hasLoginToken) {
         record.method = "jwt";
         ok = jwtLogin(prelude.loginToken, prelude.userName, config.jwtSecret);
@@ -379,7 +403,8 @@ void LoopbackService::conversation(Session& session) {
                 ok = keyLogin(session, *user, record);
                 break;
             case TestUser::Domain:
-                ok = domainLogin(session, config, record);
+                ok = config.domainKeytab.empty() ? domainLogin(session, config, record)
+                                                 : acceptorLogin(session, config, record, user);
                 break;
             default:
                 ok = passwordLogin(session, *user, record);
@@ -392,7 +417,8 @@ void LoopbackService::conversation(Session& session) {
         if (config.sendCapabilities) w.PutUInt32(itemCapabilities, config.capabilities);
         w.PutTag(itemLoginOk);
         w.PutUInt32(itemConnectionNumber, config.connectionNumber);
-        std::string name = user && user->method == TestUser::SaltedName ? user->saltedName : prelude.userName;
+        // record.user: the prelude's name, or the one a domain login proved.
+        std::string name = user && user->method == TestUser::SaltedName ? user->saltedName : record.user;
         w.PutRaw(itemUserName, name.data(), uint32_t(name.size()));
         w.PutDouble(itemUserId, user ? user->userId : 1.0);
     } else {
@@ -459,10 +485,7 @@ bool LoopbackService::keyLogin(Session& session, const TestUser& user, LoginReco
 bool LoopbackService::domainLogin(Session& session, const LoginConfig& config, LoginRecord& record) {
     record.method = "domain";
     adt::TaggedWriter& w = session.writer();
-    w.PutUInt32(itemNotice, 2);
-    putWireText(w, itemNoticeText, config.domainService);
-    w.PutUInt32(itemDomainStart, 1);
-    w.Flush();
+    startDomainLogin(w, config.domainService);
     adt::TaggedReader& r = session.reader();
     for (size_t i = 0; i < config.domainClientTokens.size(); ++i) {
         uint8_t tag = r.NextTag();
@@ -480,6 +503,49 @@ bool LoopbackService::domainLogin(Session& session, const LoginConfig& config, L
         }
     }
     return !config.domainClientTokens.empty();
+}
+
+bool LoopbackService::acceptorLogin(Session& session, const LoginConfig& config, LoginRecord& record,
+                                    const TestUser*& user) {
+    record.method = "domain";
+    adt::TaggedWriter& w = session.writer();
+    adt::TaggedReader& r = session.reader();
+    startDomainLogin(w, config.domainService);
+    GssAcceptor acceptor(config.domainKeytab);
+    for (int round = 0; round < kMaxDomainRounds; ++round) {
+        uint8_t tag = r.NextTag();
+        if (tag == itemGiveUp) {
+            r.SkipTag();
+            record.gaveUp = true;
+            return false;
+        }
+        if (tag != itemToken) throw ProtocolError("domain token expected, item " + std::to_string(tag) + " came");
+        std::vector<uint8_t> answer;
+        GssAcceptor::Result result = acceptor.step(readTokenRecord(r), answer);
+        if (result == GssAcceptor::Failed) {
+            record.error = acceptor.error();
+            return false;
+        }
+        if (!answer.empty()) {
+            if (config.domainCutAnswers) answer.resize(answer.size() / 2);
+            writeTokenRecord(w, answer);
+            w.Flush();
+        }
+        if (result == GssAcceptor::Complete) {
+            record.principal = acceptor.principal();
+            const std::string& local = acceptor.localName();
+            for (const TestUser& u : config.users) {
+                if (!local.empty() && u.method == TestUser::Domain && u.name == local) {
+                    user = &u;
+                    record.user = u.name;
+                    return true;
+                }
+            }
+            record.error = "no domain user for " + record.principal;
+            return false;
+        }
+    }
+    throw ProtocolError("domain exchange without end");
 }
 
 bool LoopbackService::jwtLogin(const std::string& token, const std::string& userName, const std::string& secret) {

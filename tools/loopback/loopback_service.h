@@ -1,7 +1,8 @@
 // What the loopback server says after the preludes: the login conversation
 // (salted passwords with 8- and 16-byte salts, key files checked with the
-// public key, a scripted domain exchange, JWT), redirects, and the answers
-// to requests by request code, with faults to act out.
+// public key, a domain exchange either scripted or accepted through GSSAPI,
+// JWT), redirects, and the answers to requests by request code, with faults
+// to act out.
 //
 // The users, passwords, keys and secrets are fixtures that the tests (or the
 // demo configuration of the program) set; nothing is built in. The server
@@ -23,7 +24,7 @@ struct TestUser {
         SaltedSha256,  // item 22 with 16 bytes
         SaltedName,    // item 43 with the name, then 22 with 16 bytes
         KeyFile,       // item 136, checked with publicKey (Ed25519)
-        Domain,        // item 46 and the scripted token exchange
+        Domain,        // item 46 and the token exchange (scripted, or GSSAPI)
     };
     std::string name;
     std::string password;
@@ -56,6 +57,13 @@ struct LoginConfig {
     std::string domainService = "orvo/localhost";
     std::vector<std::vector<uint8_t>> domainClientTokens;
     std::vector<std::vector<uint8_t>> domainServerTokens;
+    // Domain through GSSAPI instead of the script: the keytab file with the
+    // service's keys (the test's own). The session belongs to the domain
+    // user that the authenticated principal stands for, whatever name the
+    // prelude gave.
+    std::string domainKeytab;
+    // The acceptor's answers reach the client cut to half their size.
+    bool domainCutAnswers = false;
     uint32_t connectionNumber = 42;
 };
 
@@ -99,6 +107,10 @@ struct LoginRecord {
     std::string method;  // "md5", "sha256", "name", "key", "domain", "jwt", "redirect"
     bool ok = false;
     bool gaveUp = false;  // the client wrote item 47
+    // Domain through GSSAPI: the authenticated principal, and why the
+    // acceptor refused when it did.
+    std::string principal;
+    std::string error;
 };
 
 struct RequestRecord {
@@ -135,6 +147,7 @@ private:
     bool passwordLogin(Session& session, const TestUser& user, LoginRecord& record);
     bool keyLogin(Session& session, const TestUser& user, LoginRecord& record);
     bool domainLogin(Session& session, const LoginConfig& config, LoginRecord& record);
+    bool acceptorLogin(Session& session, const LoginConfig& config, LoginRecord& record, const TestUser*& user);
     bool jwtLogin(const std::string& token, const std::string& userName, const std::string& secret);
     void answer(Session& session, const RequestItem& request, const Reply& reply);
 
