@@ -5,6 +5,9 @@
 #include <mutex>
 #include <new>
 
+#include <emmintrin.h>
+#include <sanitizer/asan_interface.h>
+
 #include "adt/adt_log.h"
 
 // The bounds start inverted so that nothing is in range before the first
@@ -36,6 +39,53 @@ inline void* userOf(void* block) { return static_cast<char*>(block) + MemoryMana
 // numbers; a thread that ends hands its sums to the retired totals.
 constexpr uint32_t kSerialRun = 4096;
 
+// Released small blocks stay with the releasing thread, one list per
+// 16-byte size class, and serve the next request of their class without a
+// trip through the heap. The blocks are released (header state, fill) like
+// any other; the list link lives in the header's size field, so the fill
+// stays whole. Under AddressSanitizer a held block's user bytes are
+// poisoned, so a stale pointer into it is still reported.
+constexpr size_t kClassStep = 16;
+constexpr size_t kCachedLimit = 4096;  // largest cached request
+constexpr size_t kClassCount = kCachedLimit / kClassStep + 1;
+constexpr size_t kCacheBudget = 256 * 1024;  // bytes a thread may hold
+
+inline size_t classOf(size_t size) { return (size + kClassStep - 1) / kClassStep; }
+
+// What the heap is asked for: small requests are rounded to their class so
+// that any block of a class can serve any request of it.
+inline size_t heapSize(size_t size) {
+    return (size <= kCachedLimit ? classOf(size) * kClassStep : size) + MemoryManager::kHeaderSize;
+}
+
+// Small blocks own their whole class, so the fill may run to the class's
+// end in aligned 16-byte stores; a call to memset costs more than the fill.
+inline void fillReleased(void* user, size_t size) {
+    if (size > 8 * kClassStep) {
+        std::memset(user, MemoryManager::kFreeFill, size);
+        return;
+    }
+    // Overlapping aligned stores from both ends, three ways at most: a call
+    // to memset, a store loop (compilers make it a string instruction) or
+    // a jump per class all cost more than the fill itself.
+    const __m128i f = _mm_set1_epi8(static_cast<char>(MemoryManager::kFreeFill));
+    auto* p = static_cast<char*>(user);
+    size_t n = classOf(size) * kClassStep;
+    if (n == 0) return;
+    auto put = [&](size_t at) { _mm_store_si128(reinterpret_cast<__m128i*>(p + at), f); };
+    if (n <= 32) {
+        put(0);
+        put(n - 16);
+    } else if (n <= 64) {
+        put(0);
+        put(16);
+        put(n - 32);
+        put(n - 16);
+    } else {
+        for (size_t at : {size_t(0), size_t(16), size_t(32), size_t(48), n - 64, n - 48, n - 32, n - 16}) put(at);
+    }
+}
+
 struct ThreadStats {
     std::atomic<int64_t> blocks{0};
     std::atomic<int64_t> bytes{0};
@@ -43,6 +93,8 @@ struct ThreadStats {
     uint32_t serialEnd = 0;
     ThreadStats* next = nullptr;
     ThreadStats* prev = nullptr;
+    size_t cachedBytes = 0;
+    BlockHeader* cached[kClassCount] = {};
 };
 
 // Never destroyed: threads may allocate while static objects are torn down.
@@ -84,6 +136,14 @@ struct ThreadStatsOwner {
         if (stats.next) stats.next->prev = stats.prev;
         t_stats = nullptr;
         t_retired = true;
+        for (size_t c = 0; c < kClassCount; ++c) {
+            while (BlockHeader* b = stats.cached[c]) {
+                stats.cached[c] = reinterpret_cast<BlockHeader*>(static_cast<uintptr_t>(b->size));
+                ASAN_UNPOISON_MEMORY_REGION(userOf(b), c * kClassStep);
+                std::free(b);
+            }
+        }
+        stats.cachedBytes = 0;
     }
 };
 
@@ -153,17 +213,26 @@ void MemoryManager::updateBounds(void* ptr) {
 
 void* MemoryManager::alloc(size_t size) {
     if (size > SIZE_MAX / 2 - kHeaderSize) return nullptr;
-    void* block = std::malloc(size + kHeaderSize);
-    if (!block) return nullptr;
     ThreadStats* st = threadStats();
-    auto* h = static_cast<BlockHeader*>(block);
+    BlockHeader* h = nullptr;
+    if (st && size <= kCachedLimit) {
+        size_t c = classOf(size);
+        if ((h = st->cached[c]) != nullptr) {
+            st->cached[c] = reinterpret_cast<BlockHeader*>(static_cast<uintptr_t>(h->size));
+            st->cachedBytes -= c * kClassStep + kHeaderSize;
+            ASAN_UNPOISON_MEMORY_REGION(userOf(h), c * kClassStep);
+        }
+    }
+    if (!h) {
+        h = static_cast<BlockHeader*>(std::malloc(heapSize(size)));
+        if (!h) return nullptr;
+        updateBounds(userOf(h));
+    }
     h->serial = nextSerial(st);
     h->state = kLive;
     h->size = size;
-    void* user = userOf(block);
-    updateBounds(user);
     addCounts(st, 1, static_cast<int64_t>(size + kHeaderSize));
-    return user;
+    return userOf(h);
 }
 
 void* MemoryManager::realloc(void* ptr, size_t size) {
@@ -179,7 +248,7 @@ void* MemoryManager::realloc(void* ptr, size_t size) {
     if (size > SIZE_MAX / 2 - kHeaderSize) return nullptr;
     BlockHeader* h = headerOf(ptr);
     size_t oldSize = h->size;
-    auto* moved = static_cast<BlockHeader*>(std::realloc(h, size + kHeaderSize));
+    auto* moved = static_cast<BlockHeader*>(std::realloc(h, heapSize(size)));
     if (!moved) return nullptr;
     moved->size = size;
     void* user = userOf(moved);
@@ -203,10 +272,22 @@ void MemoryManager::free(void* ptr) {
     size_t size = h->size;
     // Freed memory is filled so that a stale pointer reads a recognisable
     // pattern instead of plausible data.
-    std::memset(ptr, kFreeFill, size);
+    fillReleased(ptr, size);
     if (auto hook = g_releaseHook.load(std::memory_order_relaxed)) hook(ptr, size);
+    ThreadStats* st = threadStats();
+    addCounts(st, -1, -static_cast<int64_t>(size + kHeaderSize));
+    if (st && size <= kCachedLimit) {
+        size_t c = classOf(size);
+        size_t held = c * kClassStep + kHeaderSize;
+        if (st->cachedBytes + held <= kCacheBudget) {
+            ASAN_POISON_MEMORY_REGION(ptr, c * kClassStep);
+            h->size = reinterpret_cast<uintptr_t>(st->cached[c]);
+            st->cached[c] = h;
+            st->cachedBytes += held;
+            return;
+        }
+    }
     std::free(h);
-    addCounts(threadStats(), -1, -static_cast<int64_t>(size + kHeaderSize));
 }
 
 size_t MemoryManager::blockSize(void* ptr) {

@@ -200,3 +200,50 @@ TEST_CASE("Allocation failure surfaces as bad_alloc", "[memory]") {
     CHECK(MemoryManager::validHeader(p));
     MemoryManager::free(p);
 }
+
+TEST_CASE("A released small block serves the thread's next request of its size once", "[memory]") {
+    // A fresh thread starts with nothing held back, so what it releases is
+    // what it is handed next.
+    LogCapture log;
+    std::thread([] {
+        int32_t blocks = MemoryManager::blockCount();
+        auto* p = static_cast<unsigned char*>(MemoryManager::alloc(40));
+        REQUIRE(p != nullptr);
+        std::memset(p, 0xAB, 40);
+        uint32_t serial = reinterpret_cast<uint32_t*>(p - MemoryManager::kHeaderSize)[0];
+        MemoryManager::free(p);
+        // Released twice: reported, and it must not be handed out twice.
+        MemoryManager::free(p);
+
+        auto* a = static_cast<unsigned char*>(MemoryManager::alloc(33));
+        auto* b = static_cast<unsigned char*>(MemoryManager::alloc(48));
+        REQUIRE(a != nullptr);
+        REQUIRE(b != nullptr);
+        CHECK(a != b);
+        CHECK(a == p);
+        CHECK(MemoryManager::validHeader(a));
+        CHECK(MemoryManager::blockSize(a) == 33);
+        CHECK(reinterpret_cast<uint32_t*>(a - MemoryManager::kHeaderSize)[0] > serial);
+        // The old contents are gone: the fill of the release is what a
+        // reused block holds until its new owner writes.
+        CHECK(a[0] == MemoryManager::kFreeFill);
+        CHECK(a[32] == MemoryManager::kFreeFill);
+#ifdef ORVO_SANITIZE
+        // Only the manager's own blocks are counted here (see above).
+        CHECK(MemoryManager::blockCount() == blocks + 2);
+#endif
+        // Growing a reused block keeps its bytes.
+        std::memset(a, 0x5A, 33);
+        a = static_cast<unsigned char*>(MemoryManager::realloc(a, 5000));
+        REQUIRE(a != nullptr);
+        CHECK(a[32] == 0x5A);
+        MemoryManager::free(a);
+        MemoryManager::free(b);
+#ifdef ORVO_SANITIZE
+        CHECK(MemoryManager::blockCount() == blocks);
+#else
+        (void)blocks;
+#endif
+    }).join();
+    CHECK(log.count("free invalid ptr header") == 1);
+}
