@@ -269,6 +269,19 @@ std::vector<uint8_t> readTokenRecord(adt::TaggedReader& reader) {
     return token;
 }
 
+// The client's next token; false when it gave up instead (item 47).
+bool nextDomainToken(adt::TaggedReader& r, LoginRecord& record, std::vector<uint8_t>& token) {
+    uint8_t tag = r.NextTag();
+    if (tag == itemGiveUp) {
+        r.SkipTag();
+        record.gaveUp = true;
+        return false;
+    }
+    if (tag != itemToken) throw ProtocolError("domain token expected, item " + std::to_string(tag) + " came");
+    token = readTokenRecord(r);
+    return true;
+}
+
 }  // namespace
 
 std::string makeTestJwt(const std::string& secret, const std::string& subject, int64_t expires) {
@@ -488,14 +501,9 @@ bool LoopbackService::domainLogin(Session& session, const LoginConfig& config, L
     startDomainLogin(w, config.domainService);
     adt::TaggedReader& r = session.reader();
     for (size_t i = 0; i < config.domainClientTokens.size(); ++i) {
-        uint8_t tag = r.NextTag();
-        if (tag == itemGiveUp) {
-            r.SkipTag();
-            record.gaveUp = true;
-            return false;
-        }
-        if (tag != itemToken) throw ProtocolError("domain token expected, item " + std::to_string(tag) + " came");
-        if (readTokenRecord(r) != config.domainClientTokens[i]) return false;
+        std::vector<uint8_t> token;
+        if (!nextDomainToken(r, record, token)) return false;
+        if (token != config.domainClientTokens[i]) return false;
         if (i + 1 < config.domainClientTokens.size()) {
             writeTokenRecord(w, i < config.domainServerTokens.size() ? config.domainServerTokens[i]
                                                                       : std::vector<uint8_t>{0});
@@ -513,15 +521,9 @@ bool LoopbackService::acceptorLogin(Session& session, const LoginConfig& config,
     startDomainLogin(w, config.domainService);
     GssAcceptor acceptor(config.domainKeytab);
     for (int round = 0; round < kMaxDomainRounds; ++round) {
-        uint8_t tag = r.NextTag();
-        if (tag == itemGiveUp) {
-            r.SkipTag();
-            record.gaveUp = true;
-            return false;
-        }
-        if (tag != itemToken) throw ProtocolError("domain token expected, item " + std::to_string(tag) + " came");
-        std::vector<uint8_t> answer;
-        GssAcceptor::Result result = acceptor.step(readTokenRecord(r), answer);
+        std::vector<uint8_t> token, answer;
+        if (!nextDomainToken(r, record, token)) return false;
+        GssAcceptor::Result result = acceptor.step(token, answer);
         if (result == GssAcceptor::Failed) {
             record.error = acceptor.error();
             return false;
