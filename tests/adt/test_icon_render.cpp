@@ -282,3 +282,19 @@ TEST_CASE("premultiplication rounds as the colour tables do", "[icon][render]") 
         CHECK(int(p.a) == int(c.expected.a));
     }
 }
+
+TEST_CASE("a shape that winds round its pixels tens of thousands of times renders", "[icon][render]") {
+    // The rasterizer's coverage sums are int; this many windings take them
+    // past its range. Only the pixels the shape covers may change.
+    std::string paths;
+    for (int i = 0; i < 20000; ++i) paths += i ? ", \"p\"" : "\"p\"";
+    const std::string text = "{styles: {s: 0x000000FF}, paths: {p: [[true], [16, 16], [48, 16], [48, 48], [16, 48]]},"
+                             " shapes: [{style: s, paths: [" + paths + "]}]}";
+    for (int size : {16, 64}) {
+        std::vector<uint8_t> pixels = renderText(text, size);
+        CHECK(at(pixels, size, 0, 0).a == 0);
+        CHECK(at(pixels, size, size - 1, size - 1).a == 0);
+        CHECK(at(pixels, size, size / 8, size / 2).a == 0);
+        CHECK(at(pixels, size, size / 2, size / 2).a > 0);
+    }
+}
