@@ -146,6 +146,8 @@ TEST_CASE("Key-file login signs the challenge; the server checks it with the pub
         std::ofstream(keys.file("erin.ppk")) << ppk;
         net::ServerConnection conn;
         REQUIRE(login(conn, loginFor(peer.address(), "erin", "")));
+        // The server records a login after its answer has gone out.
+        REQUIRE(eventually([&] { return peer.service.logins().size() == 1; }));
         CHECK(peer.service.logins()[0].method == "key");
         CHECK(net::loginUserId == 5);
     }
@@ -306,12 +308,6 @@ TEST_CASE("Domain login through a scripted authentication client", "[login]") {
     }
 }
 
-TEST_CASE("Domain login against a real KDC", "[login][kerberos]") {
-    // The throwaway-KDC helper of the Kerberos tests is not in the tree yet;
-    // the exchange is covered by the scripted client above.
-    WARN("skipped: no committed KDC test helper to reuse (tests/adt/test_kerberos*)");
-}
-
 TEST_CASE("A server error item ends the attempt with the code of item 101", "[login]") {
     ConnEnv env;
     loopback::LoopbackServer server;
@@ -350,7 +346,7 @@ TEST_CASE("Redirects move the login to another port or host and count as connect
         net::ServerConnection conn;
         REQUIRE(login(conn, loginFor(front.address())));
         CHECK(log.count("connectToServer: Redirecting to port " + std::to_string(target.server.port())) == 1);
-        CHECK(target.service.loggedIn() == 1);
+        CHECK(eventually([&] { return target.service.loggedIn() == 1; }));
         CHECK(conn.port == target.server.port());
     }
     SECTION("item 107: host, port and database") {
@@ -380,7 +376,8 @@ TEST_CASE("Redirects move the login to another port or host and count as connect
         CHECK_FALSE(login(conn, loginFor(front.address())));
         CHECK(conn.errorCode == net::kErrorAttemptLimit);
         CHECK_THAT(str(conn.errorText), Catch::StartsWith("Подключение к серверу невозможно[alice@127.0.0.1["));
-        CHECK(front.service.logins().size() == 5);
+        CHECK(eventually([&] { return front.service.logins().size() == 5; }));
+        CHECK(front.server.sessions().size() == 5);
     }
 }
 
