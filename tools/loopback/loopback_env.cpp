@@ -242,7 +242,24 @@ uint16_t freeLoopbackPort() {
 }
 
 uint16_t refusedLoopbackPort() {
-    return freeLoopbackPort();
+    // Bound but never listened on: every connection is refused, and while
+    // the socket stays open (the life of the process) no other test or
+    // outgoing connection can be given the port.
+    static const uint16_t port = [] {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return uint16_t(0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof sa;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) {
+            ::close(fd);
+            return uint16_t(0);
+        }
+        return ntohs(sa.sin_port);
+    }();
+    return port;
 }
 
 // Proxies ---------------------------------------------------------------------

@@ -90,7 +90,8 @@ private:
 
 // A free TCP port on 127.0.0.1 at the time of asking.
 uint16_t freeLoopbackPort();
-// A loopback port on which nothing listens: connecting is refused.
+// A loopback port on which nothing listens, held for the life of the
+// process: connecting is refused.
 uint16_t refusedLoopbackPort();
 
 }  // namespace loopback
