@@ -58,6 +58,18 @@ inline size_t heapSize(size_t size) {
     return (size <= kCachedLimit ? classOf(size) * kClassStep : size) + MemoryManager::kHeaderSize;
 }
 
+// Under AddressSanitizer the bytes of a class beyond the request are
+// poisoned while the block lives, and all of them while it is held, so an
+// overrun is reported at the requested size as it would be without the
+// rounding. Without the sanitizer these are no-ops.
+inline void poisonTail(void* user, size_t size) {
+    if (size <= kCachedLimit)
+        ASAN_POISON_MEMORY_REGION(static_cast<char*>(user) + size, classOf(size) * kClassStep - size);
+}
+inline void unpoisonClass(void* user, size_t size) {
+    if (size <= kCachedLimit) ASAN_UNPOISON_MEMORY_REGION(user, classOf(size) * kClassStep);
+}
+
 // Small blocks own their whole class, so the fill may run to the class's
 // end in aligned 16-byte stores; a call to memset costs more than the fill.
 inline void fillReleased(void* user, size_t size) {
@@ -231,6 +243,7 @@ void* MemoryManager::alloc(size_t size) {
     h->serial = nextSerial(st);
     h->state = kLive;
     h->size = size;
+    poisonTail(userOf(h), size);
     addCounts(st, 1, static_cast<int64_t>(size + kHeaderSize));
     return userOf(h);
 }
@@ -252,6 +265,7 @@ void* MemoryManager::realloc(void* ptr, size_t size) {
     if (!moved) return nullptr;
     moved->size = size;
     void* user = userOf(moved);
+    poisonTail(user, size);
     updateBounds(user);
     addCounts(threadStats(), 0, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
     return user;
@@ -272,6 +286,7 @@ void MemoryManager::free(void* ptr) {
     size_t size = h->size;
     // Freed memory is filled so that a stale pointer reads a recognisable
     // pattern instead of plausible data.
+    unpoisonClass(ptr, size);
     fillReleased(ptr, size);
     if (auto hook = g_releaseHook.load(std::memory_order_relaxed)) hook(ptr, size);
     ThreadStats* st = threadStats();
