@@ -169,31 +169,7 @@ public:
             return;
         }
         const std::string& d = _dir.path;
-        port = freeLoopbackPort();
-        if (port == 0) {
-            failure = "no free loopback port for the KDC";
-            return;
-        }
-        std::ofstream(d + "/krb5.conf") << "[libdefaults]\n"
-                                           "  default_realm = ORVO.TEST\n"
-                                           "  dns_lookup_kdc = false\n"
-                                           "  dns_lookup_realm = false\n"
-                                           "  dns_canonicalize_hostname = false\n"
-                                           "  rdns = false\n"
-                                           "  forwardable = true\n"
-                                           "  udp_preference_limit = 1\n"
-                                           "[realms]\n"
-                                           "  ORVO.TEST = {\n"
-                                           "    kdc = 127.0.0.1:"
-                                        << port << "\n  }\n";
-        std::ofstream(d + "/kdc.conf") << "[kdcdefaults]\n"
-                                          "  kdc_listen = 127.0.0.1:"
-                                       << port << "\n  kdc_tcp_listen = 127.0.0.1:" << port
-                                       << "\n[realms]\n  ORVO.TEST = {\n"
-                                          "    database_name = "
-                                       << d << "/principal\n    key_stash_file = " << d
-                                       << "/stash\n    acl_file = " << d << "/kadm5.acl\n  }\n"
-                                       << "[logging]\n  kdc = FILE:" << d << "/kdc.log\n";
+        writeConfig(0);
         _env.set("KRB5_CONFIG", d + "/krb5.conf");
         _env.set("KRB5_KDC_PROFILE", d + "/kdc.conf");
         _env.set("KRB5CCNAME", "FILE:" + d + "/ccache");
@@ -210,22 +186,16 @@ public:
             failure = "the realm's database could not be made";
             return;
         }
-        _kdc = ::fork();
-        if (_kdc < 0) {
-            failure = "the KDC could not be started";
-            return;
+        // The port is taken as late as possible, and taken again when the
+        // KDC could not have it: between asking and binding, a parallel test
+        // may be given the same port.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            port = freeLoopbackPort();
+            if (port == 0) break;
+            writeConfig(port);
+            if (startKdc(kdc)) return;
         }
-        if (_kdc == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::execl(kdc.c_str(), kdc.c_str(), "-n", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        for (int i = 0; i < 500 && !canConnect(port); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!canConnect(port)) failure = "the KDC did not start";
+        failure = "the KDC did not start";
     }
 
     ~KdcRealm() {
@@ -257,6 +227,66 @@ public:
     uint16_t port = 0;
 
 private:
+    // krb5.conf for the clients and kdc.conf for the KDC and the database
+    // tools, naming port (0 before one is chosen).
+    void writeConfig(uint16_t kdcPort) {
+        const std::string& d = _dir.path;
+        std::ofstream(d + "/krb5.conf") << "[libdefaults]\n"
+                                           "  default_realm = ORVO.TEST\n"
+                                           "  dns_lookup_kdc = false\n"
+                                           "  dns_lookup_realm = false\n"
+                                           "  dns_canonicalize_hostname = false\n"
+                                           "  rdns = false\n"
+                                           "  forwardable = true\n"
+                                           "  udp_preference_limit = 1\n"
+                                           "[realms]\n"
+                                           "  ORVO.TEST = {\n"
+                                           "    kdc = 127.0.0.1:"
+                                        << kdcPort << "\n  }\n";
+        std::ofstream(d + "/kdc.conf") << "[kdcdefaults]\n"
+                                          "  kdc_listen = 127.0.0.1:"
+                                       << kdcPort << "\n  kdc_tcp_listen = 127.0.0.1:" << kdcPort
+                                       << "\n[realms]\n  ORVO.TEST = {\n"
+                                          "    database_name = "
+                                       << d << "/principal\n    key_stash_file = " << d
+                                       << "/stash\n    acl_file = " << d << "/kadm5.acl\n  }\n"
+                                       << "[logging]\n  kdc = FILE:" << d << "/kdc.log\n";
+    }
+
+    // Starts the KDC on port; true once it answers there. A KDC that ends
+    // (it could not bind the port) is reaped and false returned.
+    bool startKdc(const std::string& kdc) {
+        _kdc = ::fork();
+        if (_kdc < 0) return false;
+        if (_kdc == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(kdc.c_str(), kdc.c_str(), "-n", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        for (int i = 0; i < 500; ++i) {
+            if (::waitpid(_kdc, nullptr, WNOHANG) == _kdc) {
+                _kdc = -1;
+                return false;
+            }
+            if (canConnect(port)) {
+                // Whoever holds a taken port answers too; a KDC that could
+                // not bind it ends at once, so it must still be there.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (::waitpid(_kdc, nullptr, WNOHANG) != _kdc) return true;
+                _kdc = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(_kdc, SIGKILL);
+        ::waitpid(_kdc, nullptr, 0);
+        _kdc = -1;
+        return false;
+    }
+
     TempDir _dir;
     EnvGuard _env;
     std::vector<std::string> _programs;
