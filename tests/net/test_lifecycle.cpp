@@ -281,3 +281,31 @@ TEST_CASE("stopIO fails what is queued and shuts the socket down", "[lifecycle]"
     CHECK(conn.connectionState == net::CS_DISCONNECTED);
     CHECK_FALSE(net::onlineFlag);
 }
+
+TEST_CASE("A responder answers each request by what it carries", "[lifecycle]") {
+    ConnEnv env;
+    Peer peer;
+    peer.service.respond(kEcho, [](const loopback::RequestItem& request) {
+        loopback::Reply r;
+        if (request.content == bytes("fail")) {
+            r.action = loopback::Reply::Error;
+            r.message = "refused";
+            return r;
+        }
+        r.echo = false;
+        r.content.assign(request.content.rbegin(), request.content.rend());
+        return r;
+    });
+    net::ServerConnection conn;
+    REQUIRE(login(conn, loginFor(peer.address())));
+    Collector collector;
+    const uint32_t first = submit(conn, collector, kEcho, "abc")->no;
+    const uint32_t second = submit(conn, collector, kEcho, "fail")->no;
+    REQUIRE(pump(conn, [&] { return collector.outcomes.size() == 2; }));
+    REQUIRE(collector.of(first));
+    CHECK(collector.of(first)->ok);
+    CHECK(collector.of(first)->result == "cba");
+    REQUIRE(collector.of(second));
+    CHECK_FALSE(collector.of(second)->ok);
+    CHECK(collector.of(second)->message == "refused");
+}

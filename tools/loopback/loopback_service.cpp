@@ -349,6 +349,12 @@ void LoopbackService::reply(uint32_t rq, const Reply& r) {
     _server.onRequest(rq, [this, r](Session& s, const RequestItem& request) { answer(s, request, r); });
 }
 
+void LoopbackService::respond(uint32_t rq, Responder responder) {
+    _server.onRequest(rq, [this, responder = std::move(responder)](Session& s, const RequestItem& request) {
+        answer(s, request, responder(request));
+    });
+}
+
 std::vector<LoginRecord> LoopbackService::logins() const {
     std::lock_guard<std::mutex> g(_lock);
     return _logins;

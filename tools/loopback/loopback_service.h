@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -133,6 +134,11 @@ public:
     void setLogin(const LoginConfig& config);
     void setFaults(const LinkFaults& faults);
     void reply(uint32_t rq, const Reply& reply);
+    // Answers requests of one code by what the request carries; the
+    // responder runs on the session's thread, one request at a time per
+    // session, and must not call back into the service.
+    using Responder = std::function<Reply(const RequestItem& request)>;
+    void respond(uint32_t rq, Responder responder);
     void answerPings(bool on);
 
     std::vector<LoginRecord> logins() const;
