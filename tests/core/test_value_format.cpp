@@ -100,7 +100,7 @@ TEST_CASE("number kinds read with the C locale's point", "[core][format]") {
 TEST_CASE("the base shows fields by their value kind", "[core][format]") {
     auto row = makeRow(6);
     auto& c = row->cells;
-    c[0] = {ft::kInteger, false, 17};
+    c[0].type = ft::kInteger, c[0].null = false, c[0].intValue = 17;
     c[1].type = ft::kText, c[1].null = false, c[1].text = "текст";
     c[2].type = ft::kBoolean, c[2].null = false, c[2].boolValue = true;
     c[3].type = ft::kReal, c[3].null = false, c[3].realValue = 2.25;
