@@ -43,9 +43,12 @@ struct ScalableFontTextureTraits {
     static bool Equal(double a, double b) { return a == b; }
 };
 
-adt::HashTable<ScalableFontTextureTraits, 4>& scalableEntries() {
-    static adt::HashTable<ScalableFontTextureTraits, 4> table(31);
-    return table;
+using ScalableEntries = adt::HashTable<ScalableFontTextureTraits, 4>;
+adt::UniquePtr<ScalableEntries> scalableTable;
+
+ScalableEntries& scalableEntries() {
+    if (!scalableTable) scalableTable = new ScalableEntries(31);
+    return *scalableTable;
 }
 
 ScalableFontTextureEntry& scalableEntry(double zoom) {
@@ -220,10 +223,11 @@ void clearTextCaches() {
     // Runs of the per-zoom caches were rendered at the old scale and key on
     // fonts that are being replaced; a new font at a reused address would
     // find them again, so they go too.
-    for (auto& entry : scalableEntries()) {
-        if (entry->textures) entry->textures->clear();
-        if (entry->schemeTexts) entry->schemeTexts->clear();
-    }
+    if (scalableTable)
+        for (auto& entry : *scalableTable) {
+            if (entry->textures) entry->textures->clear();
+            if (entry->schemeTexts) entry->schemeTexts->clear();
+        }
 }
 
 void fl_draw_cached_text(int angle, const char* text, int length, int x, int y) {
