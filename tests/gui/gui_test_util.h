@@ -47,7 +47,7 @@ inline bool isWhite(const std::array<int, 3>& p) {
 // Records every painter call while it lives, on the toolkit's display driver.
 class Recording {
 public:
-    Recording() : _scope(&painter) { Fl_Display_Device::display_device(); }
+    Recording() : _scope((GlWindow::instance(), &painter)) {}
     RecordingPainter painter;
 
 private:
