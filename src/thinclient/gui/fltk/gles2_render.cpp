@@ -294,9 +294,13 @@ void gles2_draw_arc(int x, int y, int w, int h, bool pie, double start, double s
     size_t floats = pie ? size_t(steps) * 6 : size_t(steps + 1) * 2;
     float* v = vertexSpace(floats);
     size_t k = 0;
+    // An arc is a line through pixel centres; a pie is a fill and runs
+    // along pixel edges like the rectangles it meets in rounded boxes
+    // (on centres it left a seam a pixel high below their lower corners).
+    const double s = Fl::pixel_scale, offset = pie ? 0.0 : 0.5;
     auto put = [&](double px, double py) {
-        v[k++] = pixelCentre(px);
-        v[k++] = pixelCentre(py);
+        v[k++] = float(px * s + offset);
+        v[k++] = float(py * s + offset);
     };
     if (!pie) put(cx + ox, cy + oy);
     if (steps > 0) {
