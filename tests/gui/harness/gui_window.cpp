@@ -40,13 +40,12 @@ GlWindow::GlWindow() {
     paint::activePainter = &paint::WebGL::instance();
     Font::installTable(&TestFontTable::instance());
     Fl::pixel_scale = 1;
-    // GL objects go while the context still exists.
+    // GL objects go while the context still exists. The context and window
+    // stay to the end of the process: tearing them down unloads GL driver
+    // code whose allocations the leak checker then cannot name.
     std::atexit([] {
-        GlWindow& w = instance();
         clearTextCaches();
         gles2_release_programs();
-        SDL_GL_DeleteContext(w._context);
-        SDL_DestroyWindow(w._window);
     });
 }
 
