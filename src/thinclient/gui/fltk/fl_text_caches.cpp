@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "adt/adt_assert.h"
@@ -129,7 +130,9 @@ ScanlineFontItem::ScanlineFontItem(const ScanlineFontKey& key) : ScanlineFontKey
     if (!painter || !font()) return;
     const paint::OutlineBox box = painter->layoutText(font(), text().c_str(), text().Length(), value(), angle());
     if (box.x1 < box.x0 || box.y1 < box.y0) return;
-    const int cap = 4 * largestDisplayDimension();
+    // Before any display is known there is nothing to cap by.
+    const int largest = largestDisplayDimension();
+    const int cap = largest > 0 ? 4 * largest : INT32_MAX;
     _x0 = box.x0;
     _y0 = box.y0;
     _width = std::min(box.x1 - box.x0 + 2, cap);
