@@ -58,7 +58,7 @@ void GlWindow::beginFrame(int scale) {
     SDL_GL_GetDrawableSize(_window, &gles2_drawable_w, &gles2_drawable_h);
     gles2_start_frame();
     while (fl_graphics_driver->clip_depth() > 0) fl_pop_clip();
-    fl_graphics_driver->clip_depth() == 0 ? paint::activePainter->clearClip() : void();
+    paint::activePainter->clearClip();
     fl_set_alpha(255);
     fl_color(FL_BLACK);
 }

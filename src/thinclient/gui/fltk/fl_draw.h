@@ -7,10 +7,13 @@
 
 class Font;
 
+// The current driver; the display's, created on first use, until another
+// surface takes over.
 inline Fl_Graphics_Driver* fl_graphics_driver_current() {
-    return Fl_Graphics_Driver::current();
+    if (Fl_Graphics_Driver* d = Fl_Graphics_Driver::current()) return d;
+    return Fl_Display_Device::display_device()->driver();
 }
-#define fl_graphics_driver (Fl_Graphics_Driver::current())
+#define fl_graphics_driver (fl_graphics_driver_current())
 
 // Colours ---------------------------------------------------------------
 
