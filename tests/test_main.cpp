@@ -17,7 +17,8 @@ extern "C" const char* __asan_default_options() { return "allocator_may_return_n
 // com_err registers the Kerberos error tables once per process and keeps
 // them; two threads starting Kerberos at once (a client and the loopback
 // server's acceptor) can each register one, and the loser is never freed.
-extern "C" const char* __lsan_default_suppressions() { return "leak:add_error_table\n"; }
+// SDL's D-Bus connection under X keeps a buffer that libdbus never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:add_error_table\nleak:libdbus-1.so\n"; }
 
 namespace {
 
