@@ -45,6 +45,7 @@ public:
 
     // The oldest request still running, or null.
     core::RequestTask* pending(size_t skip = 0) {
+        prune();
         for (core::RequestTask* r : sent) {
             if (!tasks.contains(r) || r->finished) continue;
             if (skip-- == 0) return r;
@@ -52,6 +53,7 @@ public:
         return nullptr;
     }
     int running() {
+        prune();
         int n = 0;
         for (core::RequestTask* r : sent) n += tasks.contains(r) && !r->finished;
         return n;
@@ -69,6 +71,14 @@ public:
         r->errorDetails = details;
         r->changeState(core::ERROR_RESULT);
         tasks.step();
+    }
+
+    // Forgets the tasks the list has deleted.
+    void prune() {
+        std::vector<core::RequestTask*> live;
+        for (core::RequestTask* r : sent)
+            if (tasks.contains(r)) live.push_back(r);
+        sent.swap(live);
     }
 
     bool connected = true;

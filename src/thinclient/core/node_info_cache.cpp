@@ -194,7 +194,8 @@ int32_t NodeInfoCacheWithOptions::getNodeInfo(double id, NodeInfo& out) {
         send(id);
         return CachePending;
     }
-    item->lastRead = now;
+    // The window runs from the first read after a reply.
+    if (item->lastRead == 0) item->lastRead = now;
     return item->state;
 }
 
