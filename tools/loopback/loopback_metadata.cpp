@@ -699,8 +699,11 @@ Reply MetadataServer::answerLocked(const RequestItem& request) {
             if (it == _fixture.nodes.end()) return unknown(request.nodeId);
             std::string kind = request.rq == 13 ? "trn" : request.rq == 574 ? "run" : request.rq == 572 ? "dsl" : "bin";
             if (request.rq == 10 && findItem(params, 6)) kind = "cfg";
+            // Older servers answer run contents with code 10 too.
             const std::vector<uint8_t>* content = contentOf(it->second, kind);
-            if (!content && request.rq == 10) content = contentOf(it->second, "run");
+            if (request.rq == 10 && kind == "bin") {
+                if (const std::vector<uint8_t>* run = contentOf(it->second, "run")) content = run;
+            }
             if (content) reply.content = *content;
             stampBlock(it->second);
             return reply;
