@@ -4,7 +4,9 @@
 // tickets and server task progress.
 #include <catch2/catch.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/core_request_tasks.h"
 #include "core/core_tasks.h"
@@ -14,6 +16,7 @@
 #include "core/metadata_node.h"
 #include "core/node_content_cache.h"
 #include "core/node_info_cache.h"
+#include "core/node_tasks.h"
 #include "core/request_codes.h"
 #include "core/user_ui_settings.h"
 #include "log_capture.h"
@@ -349,4 +352,102 @@ TEST_CASE("Server tasks, tickets, locks and audit events against the server", "[
     CHECK(str8(core::deferredErrorAt(0).message) == "Запрос rqGetTickets выполнился с ошибками.");
     CHECK(str8(core::deferredErrorAt(0).details) == "Доступ к отчёту запрещён");
     CHECK(g_opened.size() == 1);
+}
+
+TEST_CASE("Every metadata code gets its answer, with the bytes the tasks sent", "[metadata][codes]") {
+    MetaEnv env;
+    MetaPeer peer;
+    net::ServerConnection conn;
+    REQUIRE(login(conn, loginFor(peer.address())));
+    Collector collector;
+    auto run = [&](core::RequestCallbackTask* task) -> const Outcome* {
+        uint32_t no = task->no;
+        core::submitTask(task);
+        if (!pump(conn, [&] { return collector.of(no) != nullptr; })) return nullptr;
+        return collector.of(no);
+    };
+    adt::MemoryBuffer args;
+    args.Assign("q", 1);
+    struct Fixed {
+        core::RequestCallbackTask* task;
+        const char* answer;
+    };
+    for (const Fixed& f : {Fixed{new core::ServerVariableCallbackTask(&collector, args), "loopback variables"},
+                           Fixed{new core::GenerateReportCallbackTask(21, &collector, args), "report"},
+                           Fixed{new core::DataFilterTask(&collector, args), "filter"},
+                           Fixed{new core::PivotNamedConfCallbackTask(&collector, args), "pivot"},
+                           Fixed{new core::GetFontsTask(&collector, args), "fonts"},
+                           Fixed{new core::GetHelpContentCallbackTask(&collector, args), "help"}}) {
+        uint32_t rq = f.task->rq;
+        const Outcome* o = run(f.task);
+        INFO("code " << rq);
+        REQUIRE(o);
+        CHECK(o->ok);
+        CHECK(o->result == f.answer);
+        CHECK(peer.metadata.recorded(rq).back().params == std::vector<uint8_t>{'q'});
+    }
+    CHECK(peer.metadata.recorded(547).back().nodeId == 7);
+
+    const Outcome* added = run(new core::AddUserConf(&collector, 7, adt::LongString("Вид")));
+    REQUIRE(added);
+    REQUIRE(added->result.size() == 10);
+    double newId;
+    std::memcpy(&newId, added->result.data() + 2, 8);
+    CHECK(newId == 1000);
+    core::NodeModification m;
+    m.mask = core::NodeModification::Name | core::NodeModification::Identifier;
+    m.name = "Вид 2";
+    m.identifier = "view2";
+    REQUIRE(run(new core::ModifyNodeTask(&collector, newId, m)));
+    std::vector<uint8_t> described = peer.metadata.describe(newId);
+    std::vector<uint8_t> renamed = itemBytes(4, {0xC2, 0xE8, 0xE4, 0x20, 0x32});
+    CHECK(std::search(described.begin(), described.end(), renamed.begin(), renamed.end()) != described.end());
+    CHECK(peer.metadata.recorded(4).back().params ==
+          join({itemBytes(13, {'v', 'i', 'e', 'w', '2'}), itemBytes(4, {0xD0, 0x92, 0xD0, 0xB8, 0xD0, 0xB4, ' ', '2'})}));
+
+    const Outcome* groups = run(new core::GetUserGroupsRequestTask(&collector, 7, 4));
+    REQUIRE(groups);
+    CHECK(groups->result.size() == 20);
+    const Outcome* password = run(new core::GetUserHasPasswordRequestTask(&collector, 7));
+    REQUIRE(password);
+    CHECK(password->result == std::string("\x01\x01\x01", 3));
+
+    const uint8_t bytes[4] = {9, 8, 7, 6};
+    REQUIRE(run(new core::SetNodeContentCallbackTask(&collector, 21, 5, core::NodeContentBin, bytes, 4)));
+    CHECK(peer.metadata.recorded(11).back().extra == itemBytes(1, le<int64_t>(5)));
+    CHECK(peer.metadata.recorded(11).back().params == std::vector<uint8_t>(bytes, bytes + 4));
+
+    adt::MemoryBuffer blob;
+    blob.Assign("conf", 4);
+    core::submitTask(new core::SetConfigurationTask(21, 67, blob));
+    REQUIRE(pump(conn, [&] { return peer.metadata.count(138) == 1; }));
+    const Outcome* conf = run(new core::GetConfigurationTask(21, &collector, 67));
+    REQUIRE(conf);
+    CHECK(conf->result == "conf");
+
+    auto* update = new core::GetUpdateInfoRequestTask();
+    update->setCallback(&collector);
+    const Outcome* info = run(update);
+    REQUIRE(info);
+    CHECK(info->result.size() == 18);
+    CHECK(peer.metadata.recorded(78).back().params == join({itemBytes(7), itemBytes(4), itemBytes(9)}));
+
+    const Outcome* missing = run(new core::GetNodeInfoTask(&collector, 4242, 0));
+    REQUIRE(missing);
+    CHECK_FALSE(missing->ok);
+    CHECK(missing->message == "loopback: no node 4242");
+}
+
+TEST_CASE("The interface settings in their older form", "[metadata][ui_settings]") {
+    MetaEnv env;
+    MetaPeer peer;
+    peer.metadata.setLegacySettings(true);
+    net::ServerConnection conn;
+    REQUIRE(login(conn, loginFor(peer.address())));
+    REQUIRE(pump(conn, [&] { return peer.metadata.count(115) == 1 && !core::requestsPending(); }));
+    pump(conn, [] { return core::userUiSettings.hasRestrictedNodeTypes; }, 2000);
+    CHECK(core::userUiSettings.hasRestrictedNodeTypes);
+    CHECK(core::userUiSettings.restrictedNodeTypes.count() == 3);
+    CHECK(core::userUiSettings.accessLevel == 1);
+    CHECK_FALSE(core::userUiSettings.simplePopup);
 }

@@ -556,12 +556,10 @@ Reply MetadataServer::answer(const RequestItem& request) {
 Reply MetadataServer::answerLocked(const RequestItem& request) {
     Reply reply;
     reply.echo = false;
+    // Codes whose parameters are the caller's own bytes (blobs, filters)
+    // need not be items; the others find what they look for missing.
     std::vector<WireItem> params;
-    if (!readItems(request.content, params)) {
-        reply.action = Reply::Error;
-        reply.message = "loopback: damaged parameters";
-        return reply;
-    }
+    if (!readItems(request.content, params)) params.clear();
     auto damageIt = _damage.find(request.rq);
     Damage damage = damageIt == _damage.end() ? Damage::None : damageIt->second;
     auto unknown = [&](double id) {
