@@ -124,6 +124,11 @@ private:
     adt::HashTable<NodeContent_HashTraits, 4> _table{31, 83};
 };
 
+// The main loop's content step: sends the pending batch, if any.
+inline bool flushBatchRequest(double formId = 0) {
+    return NodeContentCache::flushBatchRequest(formId);
+}
+
 NodeContentCache& binContentCache();
 NodeContentCache& trnContentCache();
 NodeContentCache& runContentCache();
