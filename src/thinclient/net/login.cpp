@@ -464,13 +464,9 @@ void ServerConnection::loginSucceeded(ConnectionStepVars& v, const LoginItem& it
     stepVars.reset();
     ++successfulLogins;
     failedLogins = 0;
-    static bool firstLoginDone = false;
     ConnectionServices& services = connectionServices();
-    if (!firstLoginDone) {
-        firstLoginDone = true;
-        if (services.firstLoginTask) {
-            if (core::NetTask* task = services.firstLoginTask()) addTask(task);
-        }
+    if (services.firstLoginTask) {
+        if (core::NetTask* task = services.firstLoginTask()) addTask(task);
     }
     if (services.afterLogin) services.afterLogin();
 }

@@ -88,6 +88,10 @@ void setInspectorNoteHook(InspectorNoteHook hook) {
     g_noteHook = hook;
 }
 
+void emitInspectorNote(double nodeId, const adt::LongString& text) {
+    if (g_noteHook) g_noteHook(nodeId, text);
+}
+
 int waitDepth() {
     return g_waitDepth;
 }

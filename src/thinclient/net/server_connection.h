@@ -43,8 +43,9 @@ constexpr uint32_t kLoginAnswerLimit = 1032;
 // What the connection asks of the rest of the program around a login; each
 // may stay null.
 struct ConnectionServices {
-    // The task submitted after the first login of the run (the user's
-    // interface settings).
+    // Asked after every login for a task to submit; the first login of the
+    // run gets the user's interface settings, later ones null (the factory
+    // keeps the once-per-run mark).
     core::NetTask* (*firstLoginTask)() = nullptr;
     // After every login: the server's theme, the icon collections, the node
     // locks the user holds.
