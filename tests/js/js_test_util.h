@@ -1,6 +1,9 @@
 // A script heap for tests, and helpers that run code in protected calls.
 #pragma once
 
+#include <ftw.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -100,4 +103,23 @@ public:
 private:
     bool _had = false;
     std::string _old;
+};
+
+// A new folder under $TMPDIR (or /tmp), removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        const char* tmp = std::getenv("TMPDIR");
+        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvo-js-XXXXXX";
+        if (!::mkdtemp(path.data())) path.clear();
+    }
+    ~TempFolder() {
+        if (!path.empty())
+            ::nftw(
+                path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 8,
+                FTW_DEPTH | FTW_PHYS);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string path;
 };

@@ -23,6 +23,15 @@ adt::LongString nativePath(const adt::LongString& name) {
     return adt::LongString(path.c_str());
 }
 
+// Without leading and trailing characters of code 32 or less.
+adt::StringView trimControls(adt::StringView text) {
+    const char* begin = text.begin();
+    const char* end = text.end();
+    while (begin < end && static_cast<unsigned char>(*begin) <= 0x20) ++begin;
+    while (end > begin && static_cast<unsigned char>(end[-1]) <= 0x20) --end;
+    return adt::StringView(begin, static_cast<int>(end - begin));
+}
+
 template <class T>
 T load(const uint8_t* p) {
     T value;
@@ -211,8 +220,7 @@ int ScriptableBinaryObject::loadFromFile(duk_context* ctx) {
         return 1;
     }
     adt::LongString name = dukArgToString(ctx, 0);
-    adt::StringView trimmed(name);
-    trimmed.Trim();
+    adt::StringView trimmed = trimControls(name);
     adt::LongString path = trimmed.IsEmpty() ? adt::LongString() : nativePath(adt::LongString(trimmed));
     if (path.IsEmpty() || !adt::FileExists(path.c_str())) {
         duk_push_false(ctx);
