@@ -6,6 +6,7 @@
 
 #include "adt/adt_log.h"
 #include "js/duktape/duk_call_stack.h"
+#include "js/duktape/script_value.h"
 
 namespace {
 
@@ -20,11 +21,7 @@ void logZombie(duk_context* ctx) {
 }
 
 const void* currentMethod(duk_context* ctx) {
-    duk_push_current_function(ctx);
-    duk_get_prop_literal(ctx, -1, kMethodKey);
-    const void* method = duk_get_pointer(ctx, -1);
-    duk_pop_2(ctx);
-    return method;
+    return duk_get_current_function_own_pointer(ctx, kMethodKey, sizeof kMethodKey - 1);
 }
 
 }  // namespace
@@ -54,10 +51,7 @@ bool dukGetNativeAccessor(duk_context* ctx, DukNativeMethod& out) {
 
 bool dukGetNativeMethodWithMagic(duk_context* ctx, DukNativeMethod& out) {
     if (!dukGetNativeMethod(ctx, out)) return false;
-    duk_push_current_function(ctx);
-    duk_get_prop_literal(ctx, -1, kMagicKey);
-    out.magic = duk_get_int(ctx, -1);
-    duk_pop_2(ctx);
+    out.magic = truncateToInt32(duk_get_current_function_own_number(ctx, kMagicKey, sizeof kMagicKey - 1, 0));
     return true;
 }
 
