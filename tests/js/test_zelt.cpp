@@ -87,6 +87,8 @@ TEST_CASE("Zelt bytes of values", "[js][zelt]") {
         {"[true, , false]", "06 01 01 0F 01 02 0D 01 01 0D 01 00 10 00"},
         {"({ 'ключ': 1 })", "06 01 01 0F 01 01 0C 08 00 00 00 00 00 00 F0 3F 11 04 EA EB FE F7 10 00"},
         {"Uint8Array.allocPlain(2)", "06 01 01"},
+        {"'\\x07\\x0b'", "06 01 01 0B 04 07 0B 07 0B"},
+        {"'a\\u0000ж'", "06 01 01 0B 03 61 00 E6"},
     };
     for (const Row& r : rows) {
         INFO(r.expression);
@@ -125,6 +127,10 @@ TEST_CASE("Zelt round trips of values", "[js][zelt]") {
         {"({ a: { b: { c: [null, true, -0.5] } } })", "JSON.stringify(r)", "{\"a\":{\"b\":{\"c\":[null,true,-0.5]}}}"},
         {"undefined", "typeof r", "undefined"},
         {"''", "typeof r + r.length", "string0"},
+        {"'\\u0000a\\u0000日'", "r === '\\u0000a\\u0000日'", "true"},
+        {"'\\u0000ж'", "r === '\\u0000ж'", "true"},
+        {"'\\x07\\x0bhi'", "r === '\\x07\\x0bhi'", "true"},
+        {"({ '\\u0000k': 1 })", "r['\\u0000k']", "1"},
     };
     for (const Row& row : rows) {
         INFO(row.expression);

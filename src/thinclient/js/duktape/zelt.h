@@ -101,6 +101,13 @@ void zeltReadLegacyObject(duk_context* ctx, adt::TaggedReader& reader, ZeltReadS
 void zeltReadLegacyArray(duk_context* ctx, adt::TaggedReader& reader, ZeltReadState& state);
 void zeltReadLegacyScalar(duk_context* ctx, adt::TaggedReader& reader, ZeltReadState& state);
 
+// Texts in the wire form over their whole length (zero bytes included):
+// ASCII as it is, Windows-1251 when every character survives that code
+// page, else 0x07 0x0B and the UTF-8 bytes; a text beginning with those
+// two bytes itself always takes the UTF-8 form.
+void zeltPutText(adt::TaggedWriter& writer, uint8_t tag, const char* text, size_t size);
+void zeltGetText(adt::TaggedReader& reader, adt::LongString& out);
+
 // "<text><number>" as adt::Exception.
 [[noreturn]] void zeltError(const char* text, int64_t number);
 // The nesting error, thrown by reader and writer alike.

@@ -112,7 +112,7 @@ void zeltReadLegacyScalar(duk_context* ctx, adt::TaggedReader& r, ZeltReadState&
     switch (nextInRecord(r)) {
         case LegacyString: {
             adt::LongString text;
-            r.GetString(text);
+            zeltGetText(r, text);
             duk_push_lstring(ctx, text.c_str(), static_cast<duk_size_t>(text.Length()));
             break;
         }

@@ -6,7 +6,7 @@ namespace {
 
 void pushText(duk_context* ctx, adt::TaggedReader& r) {
     adt::LongString text;
-    r.GetString(text);
+    zeltGetText(r, text);
     duk_push_lstring(ctx, text.c_str(), static_cast<duk_size_t>(text.Length()));
 }
 
@@ -64,7 +64,7 @@ void readObject(duk_context* ctx, adt::TaggedReader& r, ZeltReadState& state) {
         if (tag == ZeltEnd) break;
         if (tag == ZeltKey) {
             adt::LongString key;
-            r.GetString(key);
+            zeltGetText(r, key);
             if (pending) {
                 duk_put_prop_lstring(ctx, object, key.c_str(), static_cast<duk_size_t>(key.Length()));
                 pending = false;

@@ -1,4 +1,3 @@
-#include "adt/adt_conv.h"
 #include "adt/adt_exception.h"
 #include "js/duktape/duk_args.h"
 #include "js/duktape/zelt.h"
@@ -19,15 +18,6 @@ void putUInt(adt::TaggedWriter& w, uint8_t tag, uint32_t value) {
     } else {
         w.PutUInt32(tag, value);
     }
-}
-
-void putText(adt::TaggedWriter& w, uint8_t tag, const char* text, duk_size_t length) {
-    auto n = static_cast<int>(length);
-    if (adt::IsAsciiText(text, n)) {
-        w.PutRaw(tag, text, static_cast<uint32_t>(n));
-        return;
-    }
-    w.PutString(tag, adt::LongString(text, n));
 }
 
 void writeElement(duk_context* ctx, duk_idx_t array, duk_uarridx_t i, adt::TaggedWriter& w, ZeltNumbering& numbering) {
@@ -67,7 +57,7 @@ void writeObject(duk_context* ctx, duk_idx_t index, adt::TaggedWriter& w, ZeltNu
         if (keyLength > 0) {
             bool written = false;
             zeltWriteValue(ctx, -1, w, written, numbering);
-            if (written) putText(w, ZeltKey, key, keyLength);
+            if (written) zeltPutText(w, ZeltKey, key, keyLength);
         }
         duk_pop_2(ctx);
     }
@@ -90,7 +80,7 @@ void zeltWriteValue(duk_context* ctx, duk_idx_t index, adt::TaggedWriter& w, boo
         case ScriptTypeString: {
             duk_size_t length = 0;
             const char* text = duk_get_lstring(ctx, index, &length);
-            putText(w, ZeltText, text, length);
+            zeltPutText(w, ZeltText, text, length);
             break;
         }
         case ScriptTypeNumber:
