@@ -65,13 +65,21 @@ endif()
 
 if(DEFINED RENAME AND NOT RENAME STREQUAL "")
   # Every public function gets a prefix, so the stock engine links into one
-  # program beside ours; the engine's two exception classes too.
+  # program beside ours; the engine's two exception classes and its global
+  # tables too.
   file(READ "${SOURCE_DIR}/duktape.h" api)
   string(REGEX MATCHALL "DUK_EXTERNAL_DECL[^;(]*[ *]duk_[a-z0-9_]+[ \t]*\\(" decls "${api}")
   set(names duk_internal_exception duk_fatal_exception)
   foreach(d IN LISTS decls)
     string(REGEX MATCH "duk_[a-z0-9_]+[ \t]*\\($" name "${d}")
     string(REGEX REPLACE "[ \t]*\\($" "" name "${name}")
+    list(APPEND names "${name}")
+  endforeach()
+  # The amalgamation's tables declared extern (Unicode data) are global too.
+  file(STRINGS "${SOURCE_DIR}/duktape.c" tables REGEX "^extern [^(]* duk_[a-z0-9_]+\\[")
+  foreach(t IN LISTS tables)
+    string(REGEX MATCH "duk_[a-z0-9_]+\\[" name "${t}")
+    string(REPLACE "[" "" name "${name}")
     list(APPEND names "${name}")
   endforeach()
   list(REMOVE_DUPLICATES names)
