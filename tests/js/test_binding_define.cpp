@@ -1,5 +1,6 @@
 #include <catch2/catch.hpp>
 
+#include <memory>
 #include <string>
 
 #include "js/duktape/duk_define.h"
@@ -233,6 +234,18 @@ TEST_CASE("A native global object answers plain calls", "[js][define]") {
     runProtected(other, [&](duk_context* ctx) { dukAttachGlobalNativeObject(ctx, &global); });
     CHECK(evalText(other, "whoami()") == "global");
     duk_pop(heap);
+}
+
+TEST_CASE("A native global object outlives its heap unbound", "[js][define]") {
+    // Under the sanitizers: the destructor must not reach into the freed heap.
+    auto global = std::make_unique<Global>();
+    {
+        ScriptHeap heap;
+        runProtected(heap, [&](duk_context* ctx) { dukAttachGlobalNativeObject(ctx, global.get()); });
+        CHECK(global->scriptObject() != nullptr);
+    }
+    CHECK(global->scriptObject() == nullptr);
+    global.reset();
 }
 
 TEST_CASE("A method called on another class's object does not run", "[js][define]") {

@@ -215,6 +215,8 @@ void dukAttachGlobalNativeObject(duk_context* ctx, ScriptableObject* nglobal) {
         return;
     }
     duk_push_global_object(ctx);
+    duk_push_c_lightfunc(ctx, &ScriptBinding::unbindGlobal, 1, 1, 0);
+    duk_set_finalizer(ctx, -2);
     duk_set_native_ptr(ctx, -1, nglobal);
     dukSetNativeFlags(ctx, nglobal->scriptFlags());
     ScriptBinding::bind(nglobal, duk_get_heapptr(ctx, -1), duk_get_heap_ptr(ctx));

@@ -102,7 +102,9 @@ void dukDefineNativeObject(duk_context* ctx, ScriptableObject* obj, const char* 
 // Makes a native object the context's global object: its counterpart
 // becomes the global object (with a new global environment); an unbound
 // object takes the current global object as its counterpart, with exactly
-// the class flags and no finalizer, its class members defined on it.
+// the class flags, its class members defined on it. That counterpart's
+// finalizer only unbinds (when the heap goes first): the owner, not the
+// scripts, ends the life of a global object.
 void dukAttachGlobalNativeObject(duk_context* ctx, ScriptableObject* nglobal);
 // A global that createVal makes on its first read, which then replaces the
 // accessor by the value (read-only).

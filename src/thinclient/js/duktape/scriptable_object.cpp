@@ -64,3 +64,12 @@ duk_ret_t ScriptBinding::finalize(duk_context* ctx) {
     }
     return 0;
 }
+
+duk_ret_t ScriptBinding::unbindGlobal(duk_context* ctx) {
+    auto* obj = static_cast<ScriptableObject*>(duk_get_native_ptr(ctx, 0));
+    if (obj && obj->_jsobj == duk_get_heapptr(ctx, 0)) {
+        unbind(obj);
+        duk_set_native_ptr(ctx, 0, nullptr);
+    }
+    return 0;
+}

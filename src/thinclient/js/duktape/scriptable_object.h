@@ -86,4 +86,8 @@ struct ScriptBinding {
     }
     // The finalizer every counterpart carries (a light function, 1 argument).
     static duk_ret_t finalize(duk_context* ctx);
+    // The finalizer of a global object that became a native object's
+    // counterpart: it only unbinds, so the native object never points into
+    // a destroyed heap; onScriptFinalize is not called.
+    static duk_ret_t unbindGlobal(duk_context* ctx);
 };
