@@ -32,7 +32,7 @@ uint8_t nextInRecord(adt::TaggedReader& r) {
     return tag;
 }
 
-void enter(duk_context* ctx, ZeltReadState& state) {
+void enterRecord(duk_context* ctx, ZeltReadState& state) {
     if (++state.depth > kZeltMaxDepth) zeltDepthError();
     duk_require_stack(ctx, 8);
 }
@@ -58,7 +58,7 @@ bool readRecord(duk_context* ctx, adt::TaggedReader& r, uint8_t tag, ZeltReadSta
 }  // namespace
 
 void zeltReadLegacyObject(duk_context* ctx, adt::TaggedReader& r, ZeltReadState& state) {
-    enter(ctx, state);
+    enterRecord(ctx, state);
     duk_idx_t object = -1;
     for (;;) {
         uint8_t tag = nextInRecord(r);
@@ -96,7 +96,7 @@ void zeltReadLegacyObject(duk_context* ctx, adt::TaggedReader& r, ZeltReadState&
 }
 
 void zeltReadLegacyArray(duk_context* ctx, adt::TaggedReader& r, ZeltReadState& state) {
-    enter(ctx, state);
+    enterRecord(ctx, state);
     duk_push_array(ctx);
     duk_idx_t array = duk_get_top_index(ctx);
     duk_uarridx_t next = 0;

@@ -36,7 +36,7 @@ void pushNumber(duk_context* ctx, adt::TaggedReader& r) {
     }
 }
 
-void enter(duk_context* ctx, ZeltReadState& state) {
+void enterContainer(duk_context* ctx, ZeltReadState& state) {
     if (++state.depth > kZeltMaxDepth) zeltDepthError();
     duk_require_stack(ctx, 8);
 }
@@ -138,7 +138,7 @@ bool zeltReadValue(duk_context* ctx, adt::TaggedReader& r, ZeltReadState& state)
         case ZeltContainer: {
             uint32_t kind = zeltReadUInt(r);
             if (kind != kZeltObject && kind != kZeltArray) zeltError("Unexpected EOS with value: ", kind);
-            enter(ctx, state);
+            enterContainer(ctx, state);
             if (kind == kZeltObject) {
                 readObject(ctx, r, state);
             } else {
