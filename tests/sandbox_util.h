@@ -5,6 +5,9 @@
 #pragma once
 
 #include <ftw.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <time.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,6 +114,36 @@ inline std::vector<std::string> readRecord(const std::string& record) {
         start = i + 1;
     }
     return args;
+}
+
+// Waits until the file appears (created or moved into place); false at
+// the deadline. Waits on the folder's events, not by sleeping.
+inline bool waitForFile(const std::string& path, int timeoutMs = 10000) {
+    const std::string folder = path.substr(0, path.rfind('/'));
+    int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd < 0) return false;
+    ::inotify_add_watch(fd, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
+    timespec start;
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    bool found = false;
+    for (;;) {
+        if (exists(path)) {
+            found = true;
+            break;
+        }
+        timespec now;
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (elapsed >= timeoutMs) break;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(timeoutMs - elapsed)) > 0) {
+            char events[4096];
+            while (::read(fd, events, sizeof events) > 0) {
+            }
+        }
+    }
+    ::close(fd);
+    return found;
 }
 
 // Whether peers must be there: with CI=true a missing one fails the test.
