@@ -277,3 +277,17 @@ TEST_CASE("Environment additions lay over this process's variables", "[platform]
         CHECK(drain(child.outputPipe()) == "40000\n1");
     }
 }
+
+TEST_CASE("A status someone else took reads as 0, logged", "[platform][process]") {
+    platform::ChildProcess child;
+    REQUIRE(start(child, {"/bin/sh", "-c", "exit 5"}, false) == 0);
+    // Another part of the program reaps it first.
+    int status = 0;
+    REQUIRE(::waitpid(child.pid(), &status, 0) == child.pid());
+    CHECK(WEXITSTATUS(status) == 5);
+    LogCapture log;
+    CHECK_FALSE(child.isRunning());
+    CHECK(child.exitCode() == 0);
+    CHECK(log.count("WaitForSingleObject failed: ") == 1);
+    CHECK_FALSE(child.release());
+}
