@@ -143,6 +143,7 @@ TEST_CASE("gen-desktop writes the shortcut into the current folder", "[tools][in
     REQUIRE(::chdir(old) == 0);
     CHECK(rc == 0);
     CHECK(nameOf(here + "/" + kClient + ".desktop") == kClient);
+    validate(here + "/" + kClient + ".desktop");
     CHECK_FALSE(sandbox::exists(here + "/" + kClient + " (1).desktop"));
 }
 

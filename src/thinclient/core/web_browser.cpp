@@ -4,7 +4,6 @@
 
 #include "adt/adt_file.h"
 #include "adt/adt_log.h"
-#include "adt/adt_sort.h"
 #include "core/child_reaper_task.h"
 #include "core/core_strings.h"
 #include "platform/child_process.h"

@@ -1,7 +1,5 @@
 #include "tools/date_utils.h"
 
-#include <cmath>
-
 #include "core/core_strings.h"
 #include "core/local_clock.h"
 

@@ -1,6 +1,5 @@
 #include "tools/trace_manager.h"
 
-#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
