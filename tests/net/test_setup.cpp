@@ -9,6 +9,7 @@
 #include "core/test_request_util.h"
 #include "log_capture.h"
 #include "net/client_platform.h"
+#include "platform/system_clock.h"
 #include "test_setup_util.h"
 
 using namespace setuptest;
@@ -69,7 +70,7 @@ TEST_CASE("The client prelude reaches the server item by item", "[setup]") {
     CHECK(p.clientVersion[2] == 3000);
     CHECK(p.clientVersion[3] == 7);
     CHECK(p.hasTimeZone);
-    CHECK(p.utcOffset == -tools::timeZoneBias());
+    CHECK(p.utcOffset == -tools::timeZoneBiasSeconds());
     CHECK(str(net::clientTimeZoneText) == str(net::formatUtcOffset(p.utcOffset)));
     // Every byte the writer counted is a byte the server read.
     CHECK(net::bytesSent - sentBefore == r.received.size());

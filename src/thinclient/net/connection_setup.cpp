@@ -1,7 +1,5 @@
 #include "net/connection_setup.h"
 
-#include <time.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,20 +16,7 @@
 #include "net/http_probe.h"
 #include "net/launch_helpers.h"
 #include "net/login_items.h"
-
-namespace tools {
-
-int32_t timeZoneBias() {
-    static const int32_t bias = [] {
-        time_t now = ::time(nullptr);
-        struct tm local;
-        ::localtime_r(&now, &local);
-        return int32_t(-local.tm_gmtoff);
-    }();
-    return bias;
-}
-
-}  // namespace tools
+#include "platform/system_clock.h"
 
 namespace net {
 
@@ -501,7 +486,7 @@ void ConnectionSetup::stepClientPrelude() {
     p.buildKind = settings.buildKind;
     for (int i = 0; i < 4; ++i) p.clientVersion[i] = settings.clientVersion[i];
     p.sendTimeZone = settings.sendTimeZone;
-    p.utcOffset = -tools::timeZoneBias();
+    p.utcOffset = -static_cast<int32_t>(tools::timeZoneBiasSeconds());
     p.databaseName = workingDatabase;
     writeClientPrelude(v.writer, p);
     if (p.sendTimeZone) clientTimeZoneText = formatUtcOffset(p.utcOffset);

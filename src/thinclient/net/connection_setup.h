@@ -24,12 +24,6 @@
 
 class AuthenticationClient;
 
-namespace tools {
-// The time-zone bias of this machine in seconds: UTC minus local time, read
-// once and kept (Moscow: -10800).
-int32_t timeZoneBias();
-}  // namespace tools
-
 namespace net {
 
 enum ConnectionState : int32_t {
