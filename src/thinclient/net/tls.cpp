@@ -212,7 +212,9 @@ TLSContext createTLSContext() {
 namespace {
 
 // What a place of trusted certificates looked like when a context loaded
-// it: adding, removing or replacing a file changes the folder's times.
+// it: adding, removing or renaming a certificate changes its folder's times
+// (a file rewritten in place under its old name does not, and is read at
+// the next such change).
 struct TrustPlace {
     std::string path;
     bool exists = false;
