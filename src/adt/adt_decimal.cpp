@@ -65,9 +65,6 @@ Decimal::Decimal(const char* text) : _context(kDecimalContext) {
     decNumberFromString(&_number, text, &_context);
 }
 
-// The whole record is copied: a fixed 32-byte move is cheaper than moving
-// only the meaningful units, and the others mean nothing in either value.
-Decimal::Decimal(const Decimal& other) : _number(other._number), _context(kDecimalContext) {}
 
 Decimal::Decimal(double value) : _context(kDecimalContext) {
     fromDouble(_number, value, _context);
@@ -83,10 +80,6 @@ Decimal::Decimal(unsigned long long value) : _context(kDecimalContext) {
     fromMagnitude(_number, value, false);
 }
 
-Decimal& Decimal::operator=(const Decimal& other) {
-    _number = other._number;
-    return *this;
-}
 
 double Decimal::ToDouble() const {
     if (IsSpecial()) return std::bit_cast<double>(uint64_t(0x7FF8000000000000));
@@ -252,26 +245,6 @@ LongString Decimal::ToString() const {
     StringBuffer buffer;
     AppendText(buffer);
     return buffer.ToString();
-}
-
-Decimal& Decimal::operator+=(const Decimal& other) {
-    decNumberAdd(&_number, &_number, &other._number, &_context);
-    return *this;
-}
-
-Decimal& Decimal::operator-=(const Decimal& other) {
-    decNumberSubtract(&_number, &_number, &other._number, &_context);
-    return *this;
-}
-
-Decimal& Decimal::operator*=(const Decimal& other) {
-    decNumberMultiply(&_number, &_number, &other._number, &_context);
-    return *this;
-}
-
-Decimal& Decimal::operator/=(const Decimal& other) {
-    decNumberDivide(&_number, &_number, &other._number, &_context);
-    return *this;
 }
 
 Decimal& Decimal::Rescale(const Decimal& exponent) {
