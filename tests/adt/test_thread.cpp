@@ -208,6 +208,29 @@ TEST_CASE("Mutexes are recursive and count their locks", "[thread][mutex]") {
     CHECK(mutex.LockCount() == 3);
 }
 
+TEST_CASE("A mutex keeps threads that fight for it out of each other", "[thread][mutex]") {
+    adt::Mutex mutex("Contended");
+    constexpr int kThreads = 4, kRounds = 20000;
+    int64_t counter = 0;  // guarded by mutex only
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kRounds; ++i) {
+                adt::MutexLock outer(mutex, "outer");
+                // A second, recursive lock must neither block nor release early.
+                adt::MutexLock inner(mutex, "inner");
+                int64_t seen = counter;
+                if (i % 64 == 0) std::this_thread::yield();
+                counter = seen + 1;
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    CHECK(counter == int64_t(kThreads) * kRounds);
+    CHECK(mutex.LockCount() == 2 * kThreads * kRounds);
+    CHECK(mutex.Owner() == 0);
+}
+
 TEST_CASE("A thread stopped before it runs runs nothing", "[thread]") {
     TestThread t;
     t.RequestStop();

@@ -437,8 +437,10 @@ void ConnectionSetup::stepConnected() {
 }
 
 bool ConnectionSetup::proxyConnect() {
-    adt::LongString request =
-        proxyConnectRequest(hostName, port, proxyUser, proxyPassword, proxyAuth, makeClientNonce());
+    // Only a Digest answer with a quality of protection carries a client nonce.
+    bool nonce = proxyAuth.kind == PROXY_AUTH_DIGEST && !proxyAuth.qop.IsEmpty();
+    adt::LongString request = proxyConnectRequest(hostName, port, proxyUser, proxyPassword, proxyAuth,
+                                                  nonce ? makeClientNonce() : adt::LongString());
     stream.Write(request.c_str(), uint32_t(request.Length()));
     adt::LongString answer = readProxyResponse(stream);
     int status = proxyStatus(answer);
@@ -488,7 +490,11 @@ void ConnectionSetup::stepClientPrelude() {
     p.sendTimeZone = settings.sendTimeZone;
     p.utcOffset = -static_cast<int32_t>(tools::timeZoneBiasSeconds());
     p.databaseName = workingDatabase;
+    // The prelude's two flushes leave in one send, so the second never waits
+    // for the acknowledgement of the first (Nagle's rule, delayed ACKs).
+    HeldWrites held(stream);
     writeClientPrelude(v.writer, p);
+    held.send();
     if (p.sendTimeZone) clientTimeZoneText = formatUtcOffset(p.utcOffset);
     v.step = 5;
 }
