@@ -136,7 +136,7 @@ struct Drain {
     }
 };
 
-std::string pattern(size_t size, int seed) {
+std::string socketPattern(size_t size, int seed) {
     std::string s(size, 0);
     for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 31 + seed * 7 + (i >> 8)) & 0xFF);
     return s;
@@ -318,7 +318,7 @@ TEST_CASE("Gathered sends are split into pieces of at most 32 KiB and 16 pieces"
         std::string expected;
         std::vector<std::string> data;
         for (size_t i = 0; i < c.pieces.size(); ++i)
-            data.push_back(pattern(c.pieces[i], static_cast<int>(i)));
+            data.push_back(socketPattern(c.pieces[i], static_cast<int>(i)));
         std::vector<IOVector> vector;
         for (const auto& d : data) {
             vector.push_back(IOVector{static_cast<uint32_t>(d.size()), d.data()});
@@ -344,7 +344,7 @@ TEST_CASE("Slow sends are reported in the log", "[socket]") {
 
     SECTION("a fast send says nothing") {
         Drain drain(pair.server);
-        std::string data = pattern(1 << 20, 2);
+        std::string data = socketPattern(1 << 20, 2);
         pair.client.Send(data.data(), static_cast<uint32_t>(data.size()));
         pair.client.Shutdown();
         CHECK(drain.finish() == data);
@@ -358,7 +358,7 @@ TEST_CASE("Slow sends are reported in the log", "[socket]") {
 
     SECTION("plain send") {
         Drain drain(pair.server, 700);
-        std::string data = pattern(1 << 20, 1);
+        std::string data = socketPattern(1 << 20, 1);
         pair.client.Send(data.data(), static_cast<uint32_t>(data.size()));
         pair.client.Shutdown();
         CHECK(drain.finish() == data);
@@ -373,7 +373,7 @@ TEST_CASE("Slow sends are reported in the log", "[socket]") {
     }
     SECTION("gather send") {
         Drain drain(pair.server, 700);
-        std::string piece = pattern(32768, 3);
+        std::string piece = socketPattern(32768, 3);
         std::vector<IOVector> vector(16, IOVector{32768, piece.data()});
         pair.client.SendVector(vector.data(), 16);
         pair.client.Shutdown();
@@ -422,7 +422,7 @@ TEST_CASE("Sending to a peer that reset the connection throws, never SIGPIPE", "
     ::setsockopt(pair.server.GetHandle(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     pair.server.Close();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::string data = pattern(100000, 3);
+    std::string data = socketPattern(100000, 3);
     int code = 0;
     std::string text =
         exceptionText([&] { pair.client.Send(data.data(), static_cast<uint32_t>(data.size())); }, &code);
@@ -468,7 +468,7 @@ TEST_CASE("Accepting, end points and misuse", "[socket]") {
 
 TEST_CASE("Tagged items travel over a socket stream", "[socket]") {
     Pair<SocketStream> pair;
-    std::string big = pattern(200000, 4);
+    std::string big = socketPattern(200000, 4);
     std::thread writer([&] {
         adt::StreamTaggedWriter w(&pair.client);
         w.PutInt32(1, 42);
@@ -573,13 +573,13 @@ TEST_CASE("Waiting for a connect in progress ends soon after a stop request", "[
 
 TEST_CASE("A send to a peer that does not read ends soon after a stop request", "[socket][thread]") {
     Pair<Socket> pair;
-    std::string data = pattern(16 << 20, 5);
+    std::string data = socketPattern(16 << 20, 5);
     checkStopsSoon([&] { pair.client.Send(data.data(), static_cast<uint32_t>(data.size())); });
 }
 
 TEST_CASE("A gather send to a peer that does not read ends soon after a stop request", "[socket][thread]") {
     Pair<Socket> pair;
-    std::string data = pattern(30000, 6);
+    std::string data = socketPattern(30000, 6);
     std::vector<IOVector> v(16, IOVector{30000, data.data()});
     checkStopsSoon([&] {
         for (;;) pair.client.SendVector(v.data(), 16);

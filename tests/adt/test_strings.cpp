@@ -202,7 +202,7 @@ TEST_CASE("StringBuffer Append(double) examples", "[strings]") {
 }
 
 TEST_CASE("StringBuffer Append(double) equals the reference model", "[strings]") {
-    std::string cmd = "python3 \"" ORVO_TEST_DATA "/double_text.py\" 20000 7";
+    std::string cmd = std::string("python3 \"") + ORVO_TEST_DATA + "/double_text.py\" 20000 7";
     FILE* p = popen(cmd.c_str(), "r");
     REQUIRE(p != nullptr);
     char line[256];

@@ -17,43 +17,11 @@
 #include "adt/adt_exception.h"
 #include "adt/adt_log.h"
 #include "adt/adt_thread.h"
+#include "log_capture.h"
 
 using adt::Thread;
 
 namespace {
-
-// Collects the formatted log lines of the test.
-class LogCapture {
-public:
-    LogCapture() {
-        std::lock_guard<std::mutex> lock(s_lock);
-        s_lines.clear();
-        adt::SetLogObserver(&observe);
-    }
-    ~LogCapture() { adt::SetLogObserver(nullptr); }
-    std::string all() const {
-        std::lock_guard<std::mutex> lock(s_lock);
-        std::string text;
-        for (const auto& l : s_lines) text += l;
-        return text;
-    }
-    int count(const std::string& part) const {
-        std::lock_guard<std::mutex> lock(s_lock);
-        int n = 0;
-        for (const auto& l : s_lines) n += l.find(part) != std::string::npos;
-        return n;
-    }
-
-private:
-    static void observe(int, const char* line, int length) {
-        std::lock_guard<std::mutex> lock(s_lock);
-        s_lines.emplace_back(line, static_cast<size_t>(length));
-    }
-    static std::mutex s_lock;
-    static std::vector<std::string> s_lines;
-};
-std::mutex LogCapture::s_lock;
-std::vector<std::string> LogCapture::s_lines;
 
 template <class F>
 bool waitUntil(F&& condition, int milliseconds = 5000) {

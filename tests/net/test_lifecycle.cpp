@@ -15,9 +15,7 @@ using namespace conntest;
 
 namespace {
 
-constexpr uint32_t kEcho = 31;
 constexpr uint32_t kServerTask = 504;
-constexpr uint32_t kSilent = 80;
 
 struct NoWindow : net::WaitWindowService {
     void wait(core::IWaitState&, const adt::LongString&) override {}

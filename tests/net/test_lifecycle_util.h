@@ -18,16 +18,18 @@
 #include "net/request_wait.h"
 #include "net/server_connection.h"
 #include "test_setup_util.h"
+#include "test_helpers.h"
 
 namespace conntest {
+
+// Request codes the loopback server answers in these tests: an echo of the
+// request's content, and one it never answers.
+constexpr uint32_t kEcho = 31;
+constexpr uint32_t kSilent = 80;
 
 inline uint32_t g_clock = 1000000;
 inline uint32_t testTicks() {
     return g_clock;
-}
-
-inline std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
 }
 
 inline std::vector<uint8_t> bytes(const std::string& s) {

@@ -7,14 +7,11 @@
 
 #include "net/http_probe.h"
 #include "test_setup_util.h"
+#include "test_helpers.h"
 
 using namespace setuptest;
 
 namespace {
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
-}
 
 struct ProbeOutcome {
     int result = -1;

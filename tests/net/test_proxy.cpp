@@ -19,15 +19,12 @@
 #include "log_capture.h"
 #include "net/proxy.h"
 #include "test_setup_util.h"
+#include "test_helpers.h"
 
 using namespace setuptest;
 using loopback::ProxyProcess;
 
 namespace {
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
-}
 
 std::string md5(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];

@@ -13,7 +13,6 @@ using namespace conntest;
 
 namespace {
 
-constexpr uint32_t kEcho = 31;
 
 struct NoticeRecorder : net::ChangeNoticeSink {
     void tableChanged(double tableId, const uint8_t*, int32_t count) override {

@@ -5,14 +5,11 @@
 
 #include "log_capture.h"
 #include "test_setup_util.h"
+#include "test_helpers.h"
 
 using namespace setuptest;
 
 namespace {
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
-}
 
 loopback::ServerConfig tlsServer(const std::string& cert, const std::string& key) {
     loopback::ServerConfig config;

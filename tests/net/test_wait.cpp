@@ -12,8 +12,6 @@ using namespace conntest;
 
 namespace {
 
-constexpr uint32_t kEcho = 31;
-constexpr uint32_t kSilent = 80;
 
 // A request read as a stream by its owner, outside any task list.
 struct StreamRequest : core::Request {
