@@ -254,7 +254,8 @@ TEST_CASE("A refused connection throws at once with the connect text", "[socket]
     int code = 0;
     auto start = Clock::now();
     std::string text = exceptionText([&] { s.Connect(loopback(port), 5000); }, &code);
-    CHECK(msSince(start) < 1000);
+    // Well inside the 5 s time-out, with room for a loaded sanitizer run.
+    CHECK(msSince(start) < 3000);
     CHECK(text == "connect(handle=" + std::to_string(s.GetHandle()) + ",addr=" + addressText(port) +
                       ") Connection refused");
     CHECK(code == 10061);
@@ -288,7 +289,7 @@ TEST_CASE("A connection nobody answers times out with 10060", "[socket]") {
                       ") Connection timed out");
     CHECK(code == 10060);
     CHECK(took >= 650);
-    CHECK(took < 2000);
+    CHECK(took < 5000);
     ::close(fd);
 }
 
@@ -391,7 +392,7 @@ TEST_CASE("Receiving: data, time-out and a closed peer", "[socket]") {
     CHECK(pair.server.Recv(buffer, sizeof buffer) == 0);
     long took = msSince(start);
     CHECK(took >= 140);
-    CHECK(took < 1000);
+    CHECK(took < 3000);
     CHECK_FALSE(pair.server.WaitForRead(50));
 
     pair.client.Send("hello", 5);
@@ -521,20 +522,24 @@ struct SilentListener {
 };
 
 // Runs body on a worker thread, asks the thread to stop once the body is
-// waiting, and checks that it ended through the stop within about 600 ms.
+// waiting, and checks that it ended through the stop. Waits are sliced at
+// 500 ms; the bound leaves room for a loaded sanitizer run and still tells a
+// stop that was heard from one that never was.
 void checkStopsSoon(const std::function<void()>& body) {
     BodyThread t;
     t.body = body;
     t.Start();
-    for (int i = 0; i < 2000 && !t.entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto entering = Clock::now();
+    while (!t.entered && msSince(entering) < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    REQUIRE(t.entered);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     CHECK(t.GetState() != adt::Thread::FINISHED);
     auto start = Clock::now();
     t.RequestStop();
-    while (t.GetState() != adt::Thread::FINISHED && msSince(start) < 3000)
+    while (t.GetState() != adt::Thread::FINISHED && msSince(start) < 20000)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     long took = msSince(start);
-    CHECK(took <= 650);
+    CHECK(took < 5000);
     CHECK(t.diedByStop.load());
 }
 

@@ -21,14 +21,25 @@ struct ProbeOutcome {
     long long milliseconds = 0;
 };
 
+// Drops a probe a failed check left running, so that it cannot answer the
+// next section's probe with its own late result.
+struct ProbeCanceller {
+    ~ProbeCanceller() { core::cancelServerPortProbe(); }
+};
+
+// Steps the probe until it answers. The probe bounds itself by its own
+// time-outs; the deadline here is far beyond them and only keeps a broken
+// probe from hanging the test.
 ProbeOutcome probe(const char* host, uint16_t webPort) {
+    ProbeCanceller cancel;
     ProbeOutcome o;
     auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::seconds(60);
     adt::LongString error;
     do {
         o.result = core::probeServerPort(host, webPort, o.port, error);
         ++o.steps;
-    } while (o.result == core::kProbeRunning && o.steps < 100000);
+    } while (o.result == core::kProbeRunning && std::chrono::steady_clock::now() < deadline);
     o.error = str(error);
     o.milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
