@@ -10,6 +10,7 @@
 #include <string>
 
 #include "adt/adt_decimal.h"
+#include "test_peers.h"
 
 using namespace adt;
 
@@ -433,7 +434,7 @@ TEST_CASE("Decimal texts and doubles do not depend on the number locale", "[deci
     const char* russian = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8");
     if (!russian) russian = std::setlocale(LC_NUMERIC, "ru_RU.utf8");
     if (!russian) {
-        WARN("locale ru_RU.UTF-8 is not installed: locale independence of decimals not checked");
+        ORVO_PEER_MISSING("locale ru_RU.UTF-8 is not installed: locale independence of decimals not checked");
         return;
     }
     struct Restore {

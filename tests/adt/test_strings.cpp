@@ -11,6 +11,7 @@
 #include "adt/adt_exception.h"
 #include "adt/adt_strings.h"
 #include "adt/adt_wcs.h"
+#include "test_peers.h"
 
 using adt::LongString;
 using adt::StringBuffer;
@@ -229,7 +230,7 @@ TEST_CASE("Number text does not depend on the process locale", "[strings]") {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
-        WARN("ru_RU.UTF-8 is not installed; locale independence not checked");
+        ORVO_PEER_MISSING("ru_RU.UTF-8 is not installed; locale independence not checked");
         return;
     }
     char probe[16];

@@ -8,6 +8,7 @@
 #include "net/http_probe.h"
 #include "test_setup_util.h"
 #include "test_helpers.h"
+#include "test_peers.h"
 
 using namespace setuptest;
 
@@ -72,7 +73,7 @@ TEST_CASE("The probe learns the port after '#', with TLS or in plain HTTP", "[pr
         {"no digits give 0", false, false, "v#x", 0},
     };
     if (!env.certificates())
-        WARN("TLS cases skipped: " << env.certificateProblem());
+        ORVO_PEER_MISSING("TLS cases: " << env.certificateProblem());
     else
         env.trustTestAuthority();
     for (const Case& t : cases) {
