@@ -36,6 +36,9 @@ else()
 endif()
 set(ORVO_TEST_OPTIMIZE "${_orvo_test_opt_default}" CACHE STRING
     "Optimisation flag for test code (empty: as the build type says)")
+# A precompiled header records the absolute paths of its build folder, so
+# every object that uses it misses the cache in another checkout: CI, which
+# always builds in a fresh clone, turns it off (README, "Build times").
 option(ORVO_TEST_PCH "Precompile the test framework's header for the test programs" ON)
 
 # ------------------------------------------------------------------- ccache
@@ -210,7 +213,10 @@ function(orvo_test_code target)
   if(ORVO_TEST_OPTIMIZE)
     target_compile_options(${target} PRIVATE ${ORVO_TEST_OPTIMIZE})
   endif()
-  target_compile_options(${target} PRIVATE "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/test_paths.h")
+  # Found through the tests/ include folder, so the command line names no
+  # absolute path of the checkout.
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(${target} PRIVATE "SHELL:-include test_paths.h")
   if(ORVO_TEST_PCH)
     target_precompile_headers(${target} PRIVATE <catch2/catch.hpp>)
   endif()
