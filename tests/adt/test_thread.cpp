@@ -23,8 +23,10 @@ using adt::Thread;
 
 namespace {
 
+// Waits for something that will happen; the deadline only keeps a broken
+// build from hanging, so it is far beyond what a loaded sanitizer run needs.
 template <class F>
-bool waitUntil(F&& condition, int milliseconds = 5000) {
+bool waitUntil(F&& condition, int milliseconds = 30000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) return condition();

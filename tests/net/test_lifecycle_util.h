@@ -92,7 +92,7 @@ inline net::LoginParameters loginFor(const std::string& address, const char* use
 }
 
 // Main-loop passes until the condition holds; false after timeoutMs.
-inline bool pump(net::ServerConnection& c, const std::function<bool()>& done, uint32_t timeoutMs = 8000) {
+inline bool pump(net::ServerConnection& c, const std::function<bool()>& done, uint32_t timeoutMs = 30000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -106,7 +106,7 @@ inline bool pump(net::ServerConnection& c, const std::function<bool()>& done, ui
 }
 
 // Logs in; true once connected.
-inline bool login(net::ServerConnection& c, const net::LoginParameters& p, uint32_t timeoutMs = 8000) {
+inline bool login(net::ServerConnection& c, const net::LoginParameters& p, uint32_t timeoutMs = 30000) {
     c.stream.SetTimeout(5000);
     c.setLoginParameters(p);
     c.start();
@@ -217,8 +217,9 @@ inline int countOf(const std::vector<int>& tags, int tag) {
     return n;
 }
 
-// Waits (real time) until the condition holds.
-inline bool eventually(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
+// Waits (real time) until the condition holds; the deadline only keeps a
+// broken build from hanging.
+inline bool eventually(const std::function<bool()>& done, uint32_t timeoutMs = 30000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

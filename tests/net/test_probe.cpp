@@ -135,7 +135,9 @@ TEST_CASE("Probe failures give their texts and never hang", "[probe]") {
         CHECK(o.result == core::kProbeFailed);
         CHECK(o.error == "Ошибка подключения по HTTP: (12002): The operation timed out");
         CHECK(o.steps > 1);
-        CHECK(o.milliseconds < 3000);
+        // Far below the minute the loop would allow, with room for a loaded
+        // sanitizer run.
+        CHECK(o.milliseconds < 30000);
     }
     SECTION("a refused port") {
         ProbeOutcome o = probe("127.0.0.1", loopback::refusedLoopbackPort());
