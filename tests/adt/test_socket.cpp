@@ -357,9 +357,12 @@ TEST_CASE("Slow sends are reported in the log", "[socket]") {
     int small = 4096;
     ::setsockopt(pair.client.GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
 
+    // The data is made before the reader's clock starts, and the reader
+    // waits a full second, so that a loaded machine still leaves the sender
+    // waiting well over the 650 ms checked.
     SECTION("plain send") {
-        Drain drain(pair.server, 700);
         std::string data = socketPattern(1 << 20, 1);
+        Drain drain(pair.server, 1000);
         pair.client.Send(data.data(), static_cast<uint32_t>(data.size()));
         pair.client.Shutdown();
         CHECK(drain.finish() == data);
@@ -373,9 +376,9 @@ TEST_CASE("Slow sends are reported in the log", "[socket]") {
         CHECK(log.count("!net Socket::Send time: ") == 1);
     }
     SECTION("gather send") {
-        Drain drain(pair.server, 700);
         std::string piece = socketPattern(32768, 3);
         std::vector<IOVector> vector(16, IOVector{32768, piece.data()});
+        Drain drain(pair.server, 1000);
         pair.client.SendVector(vector.data(), 16);
         pair.client.Shutdown();
         CHECK(drain.finish().size() == 16 * 32768);
