@@ -63,6 +63,11 @@ add_library(orvo_warnings INTERFACE)
 target_compile_options(orvo_warnings INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wno-unused-parameter>
   $<$<COMPILE_LANGUAGE:C>:-Wall -Wextra -Wno-unused-parameter>)
+if(ORVO_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a batch every source is an included file, and GCC then takes a class
+  # of a .cpp with a member from its anonymous namespace for a header's.
+  target_compile_options(orvo_warnings INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+endif()
 
 # --------------------------------------------------------- sanitizers, debug
 
