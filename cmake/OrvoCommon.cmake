@@ -266,9 +266,11 @@ function(orvo_finalize_targets)
         endif()
       endif()
     endforeach()
-    # Every library is instrumented for coverage; only the fuzz programs
-    # link the libFuzzer driver.
-    if(ORVO_BUILD_FUZZ AND type MATCHES "LIBRARY")
+    # Every library the fuzz programs may link is instrumented for coverage
+    # (the test framework's runner is not: it would cost a third more
+    # compile time for nothing); only the fuzz programs link the driver.
+    string(FIND "${srcdir}/" "${CMAKE_SOURCE_DIR}/tests/" in_tests)
+    if(ORVO_BUILD_FUZZ AND type MATCHES "LIBRARY" AND NOT in_tests EQUAL 0)
       target_compile_options(${t} PRIVATE -fsanitize=fuzzer-no-link)
     endif()
   endforeach()
