@@ -168,11 +168,18 @@ endfunction()
 # test cases in one process: a sanitizer program's start-up would otherwise
 # be paid once per test case. Catch2 names every failing case in the
 # entry's output.
+#
+# orvo_test(name FILES pattern... LINKS lib...) builds a program from chosen
+# files of a folder instead.
 function(orvo_test name)
-  cmake_parse_arguments(A "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DIRS;FILES;LINKS" ${ARGN})
   set(srcs)
   foreach(d IN LISTS A_DIRS)
     file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND srcs ${s})
+  endforeach()
+  foreach(f IN LISTS A_FILES)
+    file(GLOB s CONFIGURE_DEPENDS ${f})
     list(APPEND srcs ${s})
   endforeach()
   if(NOT srcs)
