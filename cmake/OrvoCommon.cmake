@@ -91,9 +91,11 @@ if(ORVO_DEBUG_INFO STREQUAL "lines")
 elseif(ORVO_DEBUG_INFO STREQUAL "none")
   add_compile_options(-g0)
 endif()
-# Debug information names the source tree relative to its root, so objects
-# built in another clone are the same bytes.
-add_compile_options(-fdebug-prefix-map=${CMAKE_SOURCE_DIR}/=)
+# Debug information and __FILE__ name the source tree relative to its root.
+# A unity batch includes its sources by absolute path, so without the map
+# every __FILE__ (each assertion's) would carry the clone's folder into the
+# preprocessed text and no other clone would hit the cache.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 
 # ------------------------------------------------------------------- linker
 
