@@ -7,15 +7,13 @@
 
 #include "adt/adt_conv.h"
 #include "test_stream_helpers.h"
+#include "test_helpers.h"
 
 using adt::LongString;
 using namespace streamtest;
 
 namespace {
 
-std::string str(const LongString& s) {
-    return std::string(s.c_str(), static_cast<size_t>(s.Length()));
-}
 LongString ls(const std::string& s) {
     return LongString(s.data(), static_cast<int>(s.size()));
 }

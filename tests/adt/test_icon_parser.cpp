@@ -11,6 +11,7 @@
 #include "common/icon_renderer_internal.h"
 #include "test_icon_model.h"
 #include "test_icon_util.h"
+#include "test_peers.h"
 
 using Internal = QumoRenderer::Internal;
 
@@ -159,7 +160,7 @@ TEST_CASE("number parsing ignores a comma-decimal locale", "[icon][parser]") {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
-        WARN("the ru_RU.UTF-8 locale is not installed");
+        ORVO_PEER_MISSING("the ru_RU.UTF-8 locale is not installed");
         return;
     }
     double value = numberThroughTranslation("2.75");

@@ -11,6 +11,7 @@
 #include "adt/adt_exception.h"
 #include "adt/adt_strings.h"
 #include "adt/adt_wcs.h"
+#include "test_peers.h"
 
 using adt::LongString;
 using adt::StringBuffer;
@@ -202,7 +203,7 @@ TEST_CASE("StringBuffer Append(double) examples", "[strings]") {
 }
 
 TEST_CASE("StringBuffer Append(double) equals the reference model", "[strings]") {
-    std::string cmd = "python3 \"" ORVO_TEST_DATA "/double_text.py\" 20000 7";
+    std::string cmd = std::string("python3 \"") + ORVO_TEST_DATA + "/double_text.py\" 20000 7";
     FILE* p = popen(cmd.c_str(), "r");
     REQUIRE(p != nullptr);
     char line[256];
@@ -229,7 +230,7 @@ TEST_CASE("Number text does not depend on the process locale", "[strings]") {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
-        WARN("ru_RU.UTF-8 is not installed; locale independence not checked");
+        ORVO_PEER_MISSING("ru_RU.UTF-8 is not installed; locale independence not checked");
         return;
     }
     char probe[16];

@@ -11,6 +11,7 @@
 #include "common/svg_model.h"
 #include "log_capture.h"
 #include "test_icon_util.h"
+#include "test_peers.h"
 
 namespace {
 
@@ -332,7 +333,7 @@ TEST_CASE("SVG numbers ignore a comma-decimal locale", "[svg]") {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
-        WARN("the ru_RU.UTF-8 locale is not installed");
+        ORVO_PEER_MISSING("the ru_RU.UTF-8 locale is not installed");
         return;
     }
     icontest::Picture p = renderSvg(text, 8, 8);

@@ -10,14 +10,11 @@
 #include "adt/adt_conv.h"
 #include "adt/adt_tagged.h"
 #include "core/typed_value.h"
+#include "test_helpers.h"
 
 using core::TypedValue;
 
 namespace {
-
-std::string s(const adt::LongString& t) {
-    return std::string(t.c_str(), static_cast<size_t>(t.Length()));
-}
 
 TypedValue number(int kind, double n) {
     TypedValue v;
@@ -75,7 +72,7 @@ void checkOutcome(const TypedValue& v, int kind, const Outcome& o) {
             break;
         case Outcome::Text:
             CHECK_FALSE(v.isNull);
-            CHECK(s(v.text) == o.t);
+            CHECK(str(v.text) == o.t);
             break;
         case Outcome::Bytes:
             CHECK_FALSE(v.isNull);
@@ -157,11 +154,11 @@ TEST_CASE("the conversion table between the seven kinds", "[core][typed]") {
 TEST_CASE("conversions keep stores as the rules say", "[core][typed]") {
     TypedValue t = text("TRUE");
     t.convert(core::KindBoolean);
-    CHECK(s(t.text) == "TRUE");
+    CHECK(str(t.text) == "TRUE");
 
     TypedValue b = binary("ab");
     b.convert(core::KindText);
-    CHECK(s(b.text) == "ab");
+    CHECK(str(b.text) == "ab");
     CHECK(b.bytes.Size() == 2);
 
     TypedValue n = text("12ab");
@@ -182,7 +179,7 @@ TEST_CASE("conversions keep stores as the rules say", "[core][typed]") {
     nul.convert(core::KindInteger);
     CHECK(nul.kind == core::KindInteger);
     CHECK(nul.isNull);
-    CHECK(s(nul.text) == "kept");
+    CHECK(str(nul.text) == "kept");
 
     // convert 0 -> 5 gives a null text value.
     TypedValue zero;
@@ -195,7 +192,7 @@ TEST_CASE("accessors work on a copy", "[core][typed]") {
     TypedValue r = number(3, 2.75);
     TypedValue asInt(r);
     asInt.convert(core::KindInteger);
-    CHECK(s(asInt.toText()) == "2");
+    CHECK(str(asInt.toText()) == "2");
     CHECK(r.asInteger() == 2.75);
     CHECK(r.kind == core::KindReal);
 
@@ -205,14 +202,14 @@ TEST_CASE("accessors work on a copy", "[core][typed]") {
     CHECK(text("Да").asBool());
     CHECK(text("2.5").asNumber() == 2.5);
     CHECK(text("12:00").asDateTime() == 0.5);
-    CHECK(s(number(1, 1).toText()) == "Да");
+    CHECK(str(number(1, 1).toText()) == "Да");
 
     TypedValue nul;
     nul.kind = core::KindText;
     nul.text = "still here";
     CHECK_FALSE(nul.asBool());
     CHECK(nul.asNumber() == 0);
-    CHECK(s(nul.toText()) == "still here");
+    CHECK(str(nul.toText()) == "still here");
     CHECK(nul.kind == core::KindText);
 }
 
@@ -299,7 +296,7 @@ TEST_CASE("font record: indexed 8-byte form and the 39-byte form", "[core][typed
     CHECK(back.style == 0x83);
     CHECK(back.size == 14);
     CHECK(back.extra == 9);
-    CHECK(s(back.face()) == "Segoe UI");
+    CHECK(str(back.face()) == "Segoe UI");
 
     core::FontRecord longer(f);
     longer.setFaceName("Segoe UI Light");
@@ -307,13 +304,13 @@ TEST_CASE("font record: indexed 8-byte form and the 39-byte form", "[core][typed
     REQUIRE(full.Size() == 2 + 39);
     CHECK(full.Data()[1] == 39);
     CHECK(std::memcmp(full.Data() + 2 + 7, "Segoe UI Light\0\0", 16) == 0);
-    CHECK(s(readBack(full).face()) == "Segoe UI Light");
+    CHECK(str(readBack(full).face()) == "Segoe UI Light");
 
     // A 32-byte name has no terminator and still round-trips.
     core::FontRecord wide(f);
     wide.setFaceName("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678");
-    CHECK(s(wide.face()) == "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
-    CHECK(s(readBack(written(wide, 1)).face()) == "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    CHECK(str(wide.face()) == "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    CHECK(str(readBack(written(wide, 1)).face()) == "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
 
     CHECK(core::FontRecord::faceIndex("MS Sans Serif") == 0);
     CHECK(core::FontRecord::faceIndex("Segoe UI") == 20);
@@ -327,7 +324,7 @@ TEST_CASE("font record: an unknown face index keeps the name; other sizes fail",
     adt::MemoryBuffer bytes;
     bytes.Assign(item, sizeof item);
     core::FontRecord f = readBack(bytes, start);
-    CHECK(s(f.face()) == "Old Face");
+    CHECK(str(f.face()) == "Old Face");
     CHECK(f.color == 0x04030201);
 
     const uint8_t bad[] = {3, 7, 1, 2, 3, 4, 5, 6, 7};
@@ -362,5 +359,5 @@ TEST_CASE("font record: colour conversion through the painting layer", "[core][t
     a.setFaceName("Tahoma");
     b = a;
     CHECK(b.color == 7);
-    CHECK(s(b.face()) == "Tahoma");
+    CHECK(str(b.face()) == "Tahoma");
 }

@@ -344,17 +344,17 @@ TEST_CASE("the client reads results, errors, partial results and notices", "[ser
     std::vector<int> tags = readAll(stream, recorder);
     CHECK(tags == std::vector<int>{2, 2, 2, 2, 3, 18, 18, 5, 5, 4, 4, 58, 63, 6, 103, 16, 72, 200});
     const std::vector<std::string> expected{
-        "find 2 7",           "content 7 [6f 6b ] extra [45 ]",
+        "find 2 7",           "content 7 [6f6b] extra [45]",
         "find 2 7",           "content 7 []",
-        "find 2 7",           "content 7 [68 65 6c 6c 6f ]",
+        "find 2 7",           "content 7 [68656c6c6f]",
         "find 2 8",           "find 18 7",
-        "partial 7 [01 00 ]", "find 18 8",
+        "partial 7 [0100]", "find 18 8",
         "find 5 7",           "error 7 known m=m d=d",
         "find 5 8",           "error 8 unknown x=x",
         "find 4 7",           "final 7",
         "find 4 8",           "table 100.000000 1 [" + hex(records) + "]",
         "node 2.000000",      "all",
-        "im [69 6d 21 ]",
+        "im [696d21]",
     };
     CHECK(recorder.events == expected);
 }

@@ -67,7 +67,7 @@ void putU32(std::vector<uint8_t>& out, uint32_t v) {
     out.insert(out.end(), b, b + 4);
 }
 
-std::vector<uint8_t> resultHeader(uint32_t id, uint32_t rq, uint32_t flags) {
+std::vector<uint8_t> plainResultHeader(uint32_t id, uint32_t rq, uint32_t flags) {
     std::vector<uint8_t> h;
     putU32(h, id);
     putU32(h, rq);
@@ -227,7 +227,7 @@ void Session::reset() {
 }
 
 void Session::sendError(const RequestItem& request, const std::string& message) {
-    std::vector<uint8_t> header = resultHeader(request.id, request.rq, 0);
+    std::vector<uint8_t> header = plainResultHeader(request.id, request.rq, 0);
     _writer->PutRaw(5, header.data(), uint32_t(header.size()));
     adt::LongString wire;
     adt::Utf8ToWireString(adt::StringView(message.c_str(), int(message.size())), wire);
@@ -236,7 +236,7 @@ void Session::sendError(const RequestItem& request, const std::string& message) 
 }
 
 void Session::sendResult(const RequestItem& request, const std::vector<uint8_t>& content) {
-    std::vector<uint8_t> header = resultHeader(request.id, request.rq, content.empty() ? 1 : 0);
+    std::vector<uint8_t> header = plainResultHeader(request.id, request.rq, content.empty() ? 1 : 0);
     _writer->PutRaw(2, header.data(), uint32_t(header.size()));
     if (!content.empty()) _writer->PutRaw(3, content.data(), uint32_t(content.size()));
     _writer->Flush();
