@@ -131,6 +131,7 @@ int spawnOpener(const char* target) {
     if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return 2;
     try {
         std::thread([pid] {
+            FaultStack faultStack;
             int status;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
