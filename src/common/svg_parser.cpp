@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "adt/adt_exception.h"
+#include "adt/adt_hash.h"
 #include "adt/adt_log.h"
 #include "common/icon_numbers.h"
 #include "common/svg_model.h"
@@ -274,6 +275,7 @@ void toArray(const Matrix& m, double out[6]) {
 struct XmlAttribute {
     StringView name;
     adt::LongString value;
+    const char* at;  // where the value starts in the text
 };
 
 class XmlHandler {
@@ -481,7 +483,7 @@ void XmlReader::startTag() {
             ++_p;
         }
         if (_p >= _end) fail(valueStart - 1, "an attribute value is not closed");
-        attributes.add(XmlAttribute{attributeName, decode(valueStart, _p)});
+        attributes.add(XmlAttribute{attributeName, decode(valueStart, _p), valueStart});
         ++_p;
     }
     _rootSeen = true;
@@ -627,8 +629,10 @@ bool parseColor(StringView value, uint32_t& out) {
     return true;
 }
 
-bool parsePaint(StringView value, PaintRef& out) {
-    StringView v = trimmed(value);
+enum class PaintSyntax : uint8_t { Valid, Invalid, ChainedReference };
+
+// A paint that names no other paint: none, currentColor or a colour.
+bool parsePlainPaint(StringView v, PaintRef& out) {
     if (v == StringView("none")) {
         out = PaintRef();
         return true;
@@ -638,33 +642,38 @@ bool parsePaint(StringView value, PaintRef& out) {
         out.kind = PaintKind::CurrentColor;
         return true;
     }
-    if (v.StartsWith("url(")) {
-        const char* close = static_cast<const char*>(std::memchr(v.data(), ')', size_t(v.Length())));
-        if (!close) return false;
-        StringView ref = trimmed(StringView(v.data() + 4, int(close - v.data() - 4)));
-        if (ref.Length() >= 2 && (ref[0] == '\'' || ref[0] == '"'))
-            ref = StringView(ref.data() + 1, ref.Length() - 2);
-        if (ref.IsEmpty() || ref[0] != '#') return false;
-        PaintRef r;
-        r.kind = PaintKind::Url;
-        r.url = adt::LongString(ref.data() + 1, ref.Length() - 1);
-        StringView fallback = trimmed(StringView(close + 1, int(v.end() - close - 1)));
-        if (!fallback.IsEmpty()) {
-            PaintRef f;
-            if (parsePaint(fallback, f) && f.kind != PaintKind::Url) {
-                r.fallbackKind = f.kind;
-                r.fallbackColor = f.color;
-            }
-        }
-        out = r;
-        return true;
-    }
     uint32_t c;
     if (!parseColor(v, c)) return false;
     out = PaintRef();
     out.kind = PaintKind::Color;
     out.color = c;
     return true;
+}
+
+// A url paint takes a plain paint as its fallback; a fallback that is a
+// reference again would chain them without end (a hostile text repeats it
+// tens of thousands of times), so it is an error of the text.
+PaintSyntax parsePaint(StringView value, PaintRef& out) {
+    StringView v = trimmed(value);
+    if (!v.StartsWith("url(")) return parsePlainPaint(v, out) ? PaintSyntax::Valid : PaintSyntax::Invalid;
+    const char* close = static_cast<const char*>(std::memchr(v.data(), ')', size_t(v.Length())));
+    if (!close) return PaintSyntax::Invalid;
+    StringView ref = trimmed(StringView(v.data() + 4, int(close - v.data() - 4)));
+    if (ref.Length() >= 2 && (ref[0] == '\'' || ref[0] == '"'))
+        ref = StringView(ref.data() + 1, ref.Length() - 2);
+    if (ref.IsEmpty() || ref[0] != '#') return PaintSyntax::Invalid;
+    PaintRef r;
+    r.kind = PaintKind::Url;
+    r.url = adt::LongString(ref.data() + 1, ref.Length() - 1);
+    StringView fallback = trimmed(StringView(close + 1, int(v.end() - close - 1)));
+    if (fallback.StartsWith("url(")) return PaintSyntax::ChainedReference;
+    PaintRef f;
+    if (!fallback.IsEmpty() && parsePlainPaint(fallback, f)) {
+        r.fallbackKind = f.kind;
+        r.fallbackColor = f.color;
+    }
+    out = r;
+    return PaintSyntax::Valid;
 }
 
 bool parseOpacity(StringView value, double& out) {
@@ -1007,6 +1016,15 @@ struct GradientDef {
     adt::Array<GradientStop> stops;
 };
 
+// Gradients by id; a later definition of an id replaces an earlier one.
+struct GradientIndexTraits {
+    using ValueType = const GradientDef*;
+    using KeyType = StringView;
+    static StringView key(const GradientDef* g) { return StringView(g->id.c_str(), g->id.Length()); }
+    static uint32_t hash(const StringView& k) { return adt::HashBytes(k.data(), size_t(k.Length())); }
+    static bool equal(const StringView& a, const StringView& b) { return a == b; }
+};
+
 // A paint that names a gradient, resolved once the whole text is read.
 struct PendingPaint {
     Shape* shape;
@@ -1033,6 +1051,12 @@ private:
         Kind kind;
         State state;
     };
+
+    static constexpr size_t kMaxNotes = 64;
+    static constexpr int kMaxGradientLinks = 32;
+    // Every element is matched against every rule: icons have a handful.
+    static constexpr size_t kMaxRules = 1000;
+    static constexpr int kMaxNotedName = 200;
 
     State& state() { return _frames[_frames.count() - 1].state; }
     // One log line per distinct message and parse.
@@ -1062,9 +1086,12 @@ private:
     adt::StringBuffer _styleText;
     bool _inStyle = false;
     adt::Array<adt::UniquePtr<GradientDef>> _gradients;
+    adt::HashTab<GradientIndexTraits> _gradientIndex;
     GradientDef* _gradient = nullptr;
     adt::Array<PendingPaint> _pending;
     adt::Array<adt::LongString> _noted;
+    // Where the property being applied was written, for the parser's errors.
+    const char* _propertyAt = nullptr;
 };
 
 const XmlAttribute* find(const adt::Array<XmlAttribute>& attributes, const char* name) {
@@ -1100,13 +1127,24 @@ StringView localName(StringView name) {
 }
 
 void Builder::note(const char* what, StringView name, const char* verdict) {
+    // A text may repeat what it gets wrong thousands of times: the lines
+    // are few and short.
+    if (_noted.count() >= kMaxNotes) return;
     adt::StringBuffer b;
-    b.Append("SVG: ").Append(what).Append(' ').Append(name).Append(verdict);
+    b.Append("SVG: ").Append(what).Append(' ');
+    if (name.Length() > kMaxNotedName) {
+        adt::AppendLogSafe(b, StringView(name.data(), kMaxNotedName)).Append("...");
+    } else {
+        adt::AppendLogSafe(b, name);
+    }
+    b.Append(verdict);
     adt::LongString line = b.ToString();
     for (const auto& n : _noted)
         if (n == line) return;
     _noted.add(line);
     adt::WriteLog(adt::LogDebug, line);
+    if (_noted.count() == kMaxNotes)
+        adt::WriteLog(adt::LogDebug, "SVG: further notes on this text are left out");
 }
 
 double Builder::length(StringView text, int axis) const {
@@ -1171,10 +1209,11 @@ bool Builder::applyProperty(State& s, StringView rawName, StringView rawValue) {
         return readNumber(p, value.end(), out);
     };
     double x;
-    if (name == StringView("fill")) {
-        if (!parsePaint(value, s.fill)) note("paint", value);
-    } else if (name == StringView("stroke")) {
-        if (!parsePaint(value, s.stroke)) note("paint", value);
+    if (name == StringView("fill") || name == StringView("stroke")) {
+        PaintSyntax syntax = parsePaint(value, name == StringView("fill") ? s.fill : s.stroke);
+        if (syntax == PaintSyntax::ChainedReference)
+            _reader.fail(_propertyAt, "a paint's fallback is another url() reference");
+        if (syntax == PaintSyntax::Invalid) note("paint", value);
     } else if (name == StringView("fill-opacity")) {
         parseOpacity(value, s.fillOpacity);
     } else if (name == StringView("stroke-opacity")) {
@@ -1350,6 +1389,10 @@ void Builder::parseStyleSheet(StringView css) {
                 note("style selector", selector);
                 continue;
             }
+            if (_rules.count() >= kMaxRules) {
+                note("style sheet rule", selector, " is one too many, skipped");
+                continue;
+            }
             rule.declarations = adt::LongString(block);
             _rules.add(std::move(rule));
         }
@@ -1426,13 +1469,16 @@ void Builder::startElement(StringView rawName, const adt::Array<XmlAttribute>& a
     // Presentation attributes, then style sheet rules, then the style
     // attribute; the transform composes with the parent's.
     StringView transform, style, classes, id;
+    const char* styleAt = at;
     for (const auto& a : attributes) {
         StringView n = a.name;
         StringView v(a.value.c_str(), a.value.Length());
+        _propertyAt = a.at;
         if (n == StringView("transform")) {
             transform = v;
         } else if (n == StringView("style")) {
             style = v;
+            styleAt = a.at;
         } else if (n == StringView("class")) {
             classes = v;
         } else if (n == StringView("id")) {
@@ -1443,7 +1489,10 @@ void Builder::startElement(StringView rawName, const adt::Array<XmlAttribute>& a
             if (!quiet) note("attribute", n);
         }
     }
+    // A rule's error is placed at the element it applies to.
+    _propertyAt = at;
     applyRules(own, tag, classes, id);
+    _propertyAt = styleAt;
     if (!style.IsEmpty()) applyDeclarations(own, style);
     if (!transform.IsEmpty()) {
         Matrix local;
@@ -1552,6 +1601,10 @@ void Builder::startGradient(bool linear, const adt::Array<XmlAttribute>& attribu
                   {"r", &GradientDef::r, 2},   {"fx", &GradientDef::fx, 0}, {"fy", &GradientDef::fy, 1}};
     for (const Field& f : fields) (*g).*f.member = gradientLength(attributeValue(attributes, f.name), f.axis);
     _gradient = g.get();
+    if (const GradientDef** known = _gradientIndex.find(lv(g->id)))
+        *known = g.get();
+    else
+        _gradientIndex.insert(g.get());
     _gradients.add(std::move(g));
 }
 
@@ -1687,9 +1740,8 @@ void Builder::addShape(StringView tag, const adt::Array<XmlAttribute>& attribute
 }
 
 const GradientDef* Builder::findGradient(StringView id) const {
-    for (size_t i = _gradients.count(); i-- > 0;)
-        if (lv(_gradients[i]->id) == id) return _gradients[i].get();
-    return nullptr;
+    const GradientDef* const* found = _gradientIndex.find(id);
+    return found ? *found : nullptr;
 }
 
 void Builder::resolve(PendingPaint& pending) {
@@ -1707,8 +1759,13 @@ void Builder::resolve(PendingPaint& pending) {
     GradientDef merged = GradientDef();
     merged.linear = g->linear;
     const GradientDef* stopsFrom = nullptr;
-    const GradientDef* chain = g;
-    for (int guard = 0; chain && guard < 32; ++guard) {
+    // The chain is followed to its end, to 32 links, or to a gradient met
+    // before (a cycle).
+    const GradientDef* seen[kMaxGradientLinks];
+    int links = 0;
+    for (const GradientDef* chain = g; chain && links < kMaxGradientLinks;) {
+        if (std::find(seen, seen + links, chain) != seen + links) break;
+        seen[links++] = chain;
         if (!merged.unitsSet && chain->unitsSet) {
             merged.unitsSet = true;
             merged.userSpace = chain->userSpace;
