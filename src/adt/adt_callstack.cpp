@@ -367,8 +367,8 @@ __attribute__((noinline)) int FormatFaultStack(char* out, int size, uintptr_t ex
     FixedText text(out, size);
     void* frames[kMaxFrames];
     int count = captureFrames(frames, kMaxFrames);
-    // Frame 0 is our caller; its caller comes next.
-    int first = 1 + (skip > 0 ? skip : 0);
+    // Frame 0 is this function, frame 1 its caller.
+    int first = 2 + (skip > 0 ? skip : 0);
     // Waiting for the lock could hang the report: without it, addresses.
     std::unique_lock<std::recursive_mutex> guard(debugLock(), std::try_to_lock);
     bool symbols = guard.owns_lock();
@@ -388,6 +388,12 @@ __attribute__((noinline)) int FormatFaultStack(char* out, int size, uintptr_t ex
     }
     asm volatile("" ::: "memory");
     return text.length();
+}
+
+void PrepareFaultStack() {
+    void* frames[1];
+    captureFrames(frames, 1);
+    debugLock();
 }
 
 void AppendThreadCallStack(StringBuffer& buffer, const void* context, long threadId) {

@@ -58,6 +58,9 @@ void DescribeAddress(uint64_t address, SymbolInfo& info);
 // with addresses alone while another thread holds the symbol machinery.
 // Returns the length written.
 int FormatFaultStack(char* out, int size, uintptr_t exceptionAddress, int skip, const char* prefix);
+// Reads the unwinder's tables and sets up the symbol lock now, so that a
+// fault handler does not have to.
+void PrepareFaultStack();
 
 // One line per frame ("Stack [address] name file (line) module: m\r\n")
 // of a thread's stack. context: the signal context of a fault, or null;

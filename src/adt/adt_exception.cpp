@@ -389,7 +389,7 @@ void faultHandler(int sig, siginfo_t* info, void* context) {
     writeStderr("Fatal error: ");
     writeStderr(text);
     writeStderr("\n");
-    // The handler's own frame and the signal return are not shown.
+    // Neither the handler's frame nor the signal return is shown.
     size_t head = std::strlen(text);
     std::memcpy(g_faultReport, text, head);
     uintptr_t at = uc ? static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]) : 0;
@@ -450,10 +450,7 @@ void InstallFaultHandler() {
     // The main thread's own stack for the handler lives as long as the process.
     static FaultStack* mainStack = new FaultStack;
     (void)mainStack;
-    // The unwinder reads its tables on first use; doing that here keeps the
-    // handler from doing it.
-    char prime[256];
-    FormatFaultStack(prime, sizeof prime, 0, 0, nullptr);
+    PrepareFaultStack();
     struct sigaction sa {};
     sa.sa_sigaction = faultHandler;
     sigemptyset(&sa.sa_mask);
