@@ -5,6 +5,7 @@
 
 #include "adt/adt_assert.h"
 #include "adt/adt_memory.h"
+#include "adt/adt_strings.h"
 
 namespace adt {
 
@@ -128,13 +129,14 @@ void UnicodeString::MakeUnique() {
 UnicodeString& UnicodeString::Append(const char16_t* units, int count) {
     if (count <= 0) return *this;
     int old = Length();
+    int total = CheckedStringLength(int64_t(old) + count);
     if (units >= _str && units <= _str + old) {
         ptrdiff_t offset = units - _str;
-        char16_t* p = Reallocate(old + count);
+        char16_t* p = Reallocate(total);
         std::memmove(p + old, p + offset, 2 * static_cast<size_t>(count));
         return *this;
     }
-    char16_t* p = Reallocate(old + count);
+    char16_t* p = Reallocate(total);
     std::memcpy(p + old, units, 2 * static_cast<size_t>(count));
     return *this;
 }

@@ -276,6 +276,25 @@ TEST_CASE("two transformer lists of one shape are joined", "[icon][parser]") {
     CHECK(r.internal().shapes[0]->transformers.count() == 2);
 }
 
+TEST_CASE("a shape takes 255 transformers at most, counted over all its lists", "[icon][parser]") {
+    auto list = [](int n) {
+        std::string text = "[";
+        for (int i = 0; i < n; ++i) text += "[affine, 1, 0, 0, 1, 0, 0],";
+        return text + "]";
+    };
+    QumoRenderer fits;
+    REQUIRE(parse(fits, std::string("{styles: {s: 1}, ") + kSquare +
+                            ", shapes: [{style: s, paths: [\"p\"], transformers: " + list(200) +
+                            ", transformers: " + list(55) + "}]}"));
+    CHECK(fits.internal().shapes[0]->transformers.count() == 255);
+    QumoRenderer deep;
+    CHECK_FALSE(parse(deep, std::string("{styles: {s: 1}, ") + kSquare +
+                                ", shapes: [{style: s, paths: [\"p\"], transformers: " + list(200) +
+                                ", transformers: " + list(56) + "}]}"));
+    CHECK(std::string(deep.errorText().c_str()).find("a shape takes 255 transformers at most") !=
+          std::string::npos);
+}
+
 TEST_CASE("gradient styles", "[icon][parser]") {
     struct Case {
         const char* object;

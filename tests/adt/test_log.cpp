@@ -472,3 +472,24 @@ TEST_CASE("Line pieces, dates in names and the log folder", "[log]") {
     REQUIRE(testFolder != nullptr);
     CHECK(std::string(adt::LogBasePath().c_str()) == std::string(testFolder) + "/adt_tests");
 }
+
+TEST_CASE("Text from outside stays within one log line", "[log]") {
+    static const char kControls[] = "nul\0bell\a\x1B[31m\x7F end";
+    struct Case {
+        std::string text;
+        const char* logged;
+    } cases[] = {
+        {"a\r\nERR fake", "a\\r\\nERR fake"},
+        {"tab\there", "tab\\there"},
+        {std::string(kControls, sizeof kControls - 1), "nul\\x00bell\\x07\\x1B[31m\\x7F end"},
+        {"Кириллица и \\путь\\", "Кириллица и \\путь\\"},  // bytes from 0x80 and backslashes stay
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        INFO(c.logged);
+        adt::StringBuffer b;
+        b.Append("head ");
+        adt::AppendLogSafe(b, adt::StringView(c.text.data(), int(c.text.size())));
+        CHECK(std::string(b.c_str()) == std::string("head ") + c.logged);
+    }
+}

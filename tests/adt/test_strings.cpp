@@ -91,6 +91,22 @@ TEST_CASE("LongString assigning and appending its own text", "[strings]") {
     CHECK(assertionText([&] { s.Assign(nullptr, 3); }).find("ASSERT: str") == 0);
 }
 
+TEST_CASE("appending past the int32 length is refused before anything is allocated or read", "[strings]") {
+    // The source is never read: the sum is checked first.
+    const char* source = "x";
+    LongString s("ab");
+    CHECK(assertionText([&] { s.Append(source, INT32_MAX - 1); }) ==
+          "Text too long for a string: 2147483648 characters");
+    CHECK(s == "ab");
+    adt::UnicodeString u(u"ab");
+    CHECK(assertionText([&] { u.Append(u"x", INT32_MAX - 1); }) ==
+          "Text too long for a string: 2147483648 characters");
+    CHECK(u.Length() == 2);
+    CHECK(adt::CheckedStringLength(INT32_MAX) == INT32_MAX);
+    CHECK(assertionText([] { (void)adt::CheckedStringLength(int64_t(INT32_MAX) + 1); }) ==
+          "Text too long for a string: 2147483648 characters");
+}
+
 TEST_CASE("LongString SetLength keeps the prefix", "[strings]") {
     LongString s("abcdef");
     LongString keep = s;

@@ -222,6 +222,49 @@ TEST_CASE("request content is deflated as a whole zlib stream", "[server_stream]
     CHECK(bytesOf(back) == large);
 }
 
+TEST_CASE("compressed content that inflates beyond the limit is refused", "[server_stream]") {
+    // A zlib bomb: 4 MiB of zeros in a few kilobytes.
+    const Bytes zeros(4u << 20, 0);
+    adt::MemoryBuffer bomb;
+    net::deflateContent(zeros.data(), uint32_t(zeros.size()), bomb);
+    REQUIRE(bomb.Size() < 8192);
+
+    adt::MemoryBuffer out;
+    net::inflateContent(bomb, out, uint32_t(zeros.size()));  // exactly the limit
+    CHECK(out.Size() == zeros.size());
+    for (uint32_t limit : {uint32_t(zeros.size()) - 1, 1u << 20, 0u}) {
+        INFO(limit);
+        adt::MemoryBuffer cut;
+        CHECK_THROWS_WITH(net::inflateContent(bomb, cut, limit),
+                          "Compressed content inflates beyond " + std::to_string(limit) + " bytes");
+        CHECK(cut.AllocSize() <= limit + 2048);
+    }
+
+    // The client's reader: the request never sees the content.
+    Bytes stream =
+        cat({resultHeader(2, 7, 31, 0),
+             written([&](adt::TaggedWriter& w) { net::putCompressedContent(w, bomb.Data(), bomb.Size()); })});
+    net::ServerItemReader items;
+    CHECK(items.inflateLimit() == net::kDefaultInflateLimit);
+    items.setInflateLimit(1u << 20);
+    Recorder recorder;
+    ExactInput input(stream);
+    adt::TaggedBufferReader reader(input.data(), input.size());
+    CHECK_THROWS_WITH(items.readItem(reader, recorder), "Compressed content inflates beyond 1048576 bytes");
+    CHECK(recorder.events == std::vector<std::string>{"find 2 7"});
+
+    // The server's reader of compressed request content.
+    Bytes requestBytes = written([&](adt::TaggedWriter& w) {
+        net::putRequestHeader(w, net::RequestHeader{5, 100, 0, 0});
+        net::putCompressedContent(w, bomb.Data(), bomb.Size());
+    });
+    ExactInput requestInput(requestBytes);
+    adt::TaggedBufferReader serverReader(requestInput.data(), requestInput.size());
+    net::ClientItem item;
+    CHECK_THROWS_WITH(net::readClientItem(serverReader, item, 1u << 20),
+                      "Compressed content inflates beyond 1048576 bytes");
+}
+
 TEST_CASE("server items after login are written byte for byte", "[server_stream]") {
     ResultHeader h;
     h.requestId = 7;
@@ -300,6 +343,22 @@ TEST_CASE("server items after login are written byte for byte", "[server_stream]
     for (const Case& c : cases) {
         INFO(c.name);
         CHECK(hex(written(c.write)) == hex(c.expected));
+    }
+}
+
+TEST_CASE("a table change too large for one item is refused before anything is written", "[server_stream]") {
+    // 2^26 records are 2^31 bytes, one more than an item holds; 2^27 would
+    // wrap a 32-bit product to 0. The records are never read.
+    const uint8_t record[32] = {};
+    for (int32_t count : {int32_t(1) << 26, int32_t(1) << 27, INT32_MAX}) {
+        INFO(count);
+        net::ChangeNoticeWriter notices;
+        adt::StringBuffer expected;
+        expected.Append("Too many change records for one item: ").Append(int(count));
+        CHECK_THROWS_WITH(notices.tableChanged(1.0, record, count), expected.c_str());
+        notices.nodeStale(3.0);
+        CHECK(hex(written([&](adt::TaggedWriter& w) { notices.write(w); })) ==
+              hex({58, 10, 3, 8, 0, 0, 0, 0, 0, 0, 8, 0x40}));
     }
 }
 

@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "adt/adt_conv.h"
+#include "adt/adt_exception.h"
 
 namespace loopback {
 
@@ -285,7 +286,11 @@ void LoopbackServer::start() {
     }
     _started = true;
     _stopping = false;
-    for (int i = 0; i < count; ++i) _acceptThreads.emplace_back([this, i] { acceptLoop(i); });
+    for (int i = 0; i < count; ++i)
+        _acceptThreads.emplace_back([this, i] {
+            adt::FaultStack faultStack;
+            acceptLoop(i);
+        });
 }
 
 void LoopbackServer::stop() {
@@ -418,6 +423,7 @@ void LoopbackServer::acceptLoop(int listenerIndex) {
         bool web = listenerIndex == 1;
         auto done = std::make_shared<std::atomic<bool>>(false);
         _threads.push_back({std::thread([this, fd, web, done] {
+                                adt::FaultStack faultStack;
                                 serve(fd, web);
                                 done->store(true);
                             }),

@@ -366,7 +366,7 @@ void ConnectionSetup::stepConnect() {
     }
     v.text = describeEndpoint(v.address);
     adt::StringBuffer line;
-    line.Append("connectToServer: Connecting to: ").Append(v.text);
+    adt::AppendLogSafe(line.Append("connectToServer: Connecting to: "), v.text);
     logSetupInfo(line.c_str());
     v.startedAt = v.connectTime = v.lastStepAt = core::currentTicks();
     ++connectAttempts;
