@@ -153,5 +153,7 @@ TEST_CASE("The lock hash mixes both ids", "[node_locks]") {
     double node = 1.5;  // 0x3FF8000000000000
     double lock = 2.0;  // 0x4000000000000000
     CHECK(core::lockNodeHash({lock, node}) == ((0x3FF80000u << 16 | 0x3FF80000u >> 16) ^ 0x40000000u));
+    // -0.0 and +0.0 are one id and hash alike.
     CHECK(core::lockNodeHash({0, 0}) == 0);
+    CHECK(core::lockNodeHash({-0.0, -0.0}) == 0);
 }

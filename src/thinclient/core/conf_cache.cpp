@@ -2,11 +2,14 @@
 
 #include <zlib.h>
 
+#include <cstring>
+
 #include <utility>
 
 #include "adt/adt_hash.h"
 #include "adt/adt_tagged.h"
 #include "core/local_clock.h"
+#include "core/node_info.h"
 #include "core/settings_request_tasks.h"
 
 namespace core {
@@ -23,8 +26,8 @@ constexpr uint8_t kLastUsedItem = 4;
 struct CacheEntry : adt::HashListItem {
     double id = 0;
     ConfCache* cache = nullptr;  // not owned: the cache leaves when it dies
-    uint32_t hashCode() const override { return adt::HashDouble(id); }
-    static uint32_t keyHash(double key) { return adt::HashDouble(key); }
+    uint32_t hashCode() const override { return nodeIdBitsHash(id); }
+    static uint32_t keyHash(double key) { return nodeIdBitsHash(key); }
     bool hasKey(double key) const { return id == key; }
 };
 

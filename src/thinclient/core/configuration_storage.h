@@ -19,6 +19,7 @@
 #include "adt/adt_ptr.h"
 #include "adt/adt_strings.h"
 #include "core/configuration_types.h"
+#include "core/node_info.h"
 #include "core/request_task.h"
 
 namespace core {
@@ -106,8 +107,8 @@ private:
         adt::MemoryBuffer data;
         double nodeId = 0;
         bool loaded = false;
-        uint32_t hashCode() const override { return adt::HashDouble(nodeId); }
-        static uint32_t keyHash(double key) { return adt::HashDouble(key); }
+        uint32_t hashCode() const override { return nodeIdBitsHash(nodeId); }
+        static uint32_t keyHash(double key) { return nodeIdBitsHash(key); }
         bool hasKey(double key) const { return nodeId == key; }
     };
     using ContentTable = adt::HashList<ConfigurationContent>;

@@ -24,12 +24,6 @@ constexpr uint8_t kComponentBlobItem = 2;
 constexpr uint8_t kComponentOfNodeItem = 6;
 constexpr uint8_t kComponentNodeItem = 7;
 
-uint32_t doubleWordsXor(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return uint32_t(bits) ^ uint32_t(bits >> 32);
-}
-
 }  // namespace
 
 bool serverKeepsNodeConfigurations() {
@@ -133,7 +127,7 @@ void FrameConfigurations::load(adt::TaggedReader& reader) {
 
 uint32_t ComponentConfItem::keyHash(const Key& key) {
     uint32_t id = uint32_t(key.componentId);
-    return ((id << 3) | (id >> 29)) ^ doubleWordsXor(key.nodeId);
+    return ((id << 3) | (id >> 29)) ^ nodeIdBitsHash(key.nodeId);
 }
 
 ComponentConfigurations::~ComponentConfigurations() = default;

@@ -21,6 +21,7 @@
 #include "adt/adt_ptr.h"
 #include "adt/adt_tagged.h"
 #include "core/configuration_types.h"
+#include "core/node_info.h"
 #include "core/request_task.h"
 
 namespace core {
@@ -34,8 +35,8 @@ struct NodeConfItem : adt::HashListItem {
     // Copies the data and stamps the item with the current time.
     void setData(const adt::MemoryBuffer& bytes);
 
-    uint32_t hashCode() const override { return adt::HashDouble(nodeId); }
-    static uint32_t keyHash(double key) { return adt::HashDouble(key); }
+    uint32_t hashCode() const override { return nodeIdBitsHash(nodeId); }
+    static uint32_t keyHash(double key) { return nodeIdBitsHash(key); }
     bool hasKey(double key) const { return nodeId == key; }
 };
 

@@ -7,6 +7,7 @@
 #include "adt/adt_tagged.h"
 #include "core/connection_seam.h"
 #include "core/core_request_tasks.h"
+#include "core/node_info.h"
 #include "core/request.h"
 #include "core/settings_request_tasks.h"
 
@@ -23,17 +24,11 @@ constexpr uint8_t kValueItem = 8;
 
 const char* const kNoConnectionText = "Подключение к серверу невозможно";
 
-uint32_t doubleWordsXor(double value) {
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return uint32_t(bits) ^ uint32_t(bits >> 32);
-}
-
 }  // namespace
 
 uint32_t lockNodeHash(const LockNode& key) {
-    uint32_t h = doubleWordsXor(key.nodeId);
-    return ((h << 16) | (h >> 16)) ^ doubleWordsXor(key.lockId);
+    uint32_t h = nodeIdBitsHash(key.nodeId);
+    return ((h << 16) | (h >> 16)) ^ nodeIdBitsHash(key.lockId);
 }
 
 // LockedItem -------------------------------------------------------------------
