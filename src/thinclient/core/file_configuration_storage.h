@@ -25,7 +25,7 @@ public:
     void loadByKey(int32_t type, const adt::LongString& key, Configurable* receiver) override;
     void loadByNode(int32_t type, double nodeId, Configurable* receiver) override;
     // A save writes a temporary file beside the blob's file and renames it
-    // over: the file holds the old bytes or all the new ones, never part.
+    // over: the file holds either the old bytes or all of the new ones.
     void saveByKey(int32_t type, const adt::LongString& key, const adt::MemoryBuffer& data) override;
     void saveByNode(int32_t type, double nodeId, const adt::MemoryBuffer& data) override;
     // Receivers are never kept.
