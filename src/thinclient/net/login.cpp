@@ -17,6 +17,7 @@
 #include "common/md5.h"
 #include "core/core_tasks.h"
 #include "core/id_generator.h"
+#include "core/node_locks.h"
 #include "core/request_codes.h"
 #include "core/request_queue.h"
 #include "net/launch_helpers.h"
@@ -464,6 +465,7 @@ void ServerConnection::loginSucceeded(ConnectionStepVars& v, const LoginItem& it
     stepVars.reset();
     ++successfulLogins;
     failedLogins = 0;
+    core::relockHeldNodes();
     ConnectionServices& services = connectionServices();
     if (services.firstLoginTask) {
         if (core::NetTask* task = services.firstLoginTask()) addTask(task);
