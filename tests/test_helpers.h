@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,3 +54,27 @@ inline std::vector<uint8_t> fromHex(std::string_view text) {
 
 // The characters of a LongString, embedded zeros included.
 inline std::string str(const adt::LongString& s) { return std::string(s.c_str(), size_t(s.Length())); }
+
+// The little-endian bytes of a value.
+template <class T>
+std::vector<uint8_t> leBytes(T value) {
+    std::vector<uint8_t> b(sizeof(T));
+    std::memcpy(b.data(), &value, sizeof(T));
+    return b;
+}
+
+// A short tagged item's bytes as the wire has them: {tag, size, data}, for
+// data of up to 240 bytes (longer sizes take another head).
+inline std::vector<uint8_t> tagItem(uint8_t tag, const std::vector<uint8_t>& data = {}) {
+    if (data.size() > 240) throw std::length_error("tagItem(): data longer than a one-byte size");
+    std::vector<uint8_t> b{tag, uint8_t(data.size())};
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// Byte blocks joined in order.
+inline std::vector<uint8_t> joinBytes(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> b;
+    for (const auto& p : parts) b.insert(b.end(), p.begin(), p.end());
+    return b;
+}

@@ -61,14 +61,14 @@ private:
     std::string _path;
 };
 
-class LogCapture {
+class LineCapture {
 public:
-    LogCapture() {
+    LineCapture() {
         std::lock_guard<std::mutex> lock(s_lock);
         s_lines.clear();
         adt::SetLogObserver(&observe);
     }
-    ~LogCapture() { adt::SetLogObserver(nullptr); }
+    ~LineCapture() { adt::SetLogObserver(nullptr); }
     std::vector<std::string> lines() const {
         std::lock_guard<std::mutex> lock(s_lock);
         return s_lines;
@@ -82,8 +82,8 @@ private:
     static std::mutex s_lock;
     static std::vector<std::string> s_lines;
 };
-std::mutex LogCapture::s_lock;
-std::vector<std::string> LogCapture::s_lines;
+std::mutex LineCapture::s_lock;
+std::vector<std::string> LineCapture::s_lines;
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> out;
@@ -300,7 +300,7 @@ TEST_CASE("A main file over 1 GiB is emptied by the first line of the process", 
 TEST_CASE("Lines of other threads queue while one thread writes", "[log]") {
     LogFolder folder;
     adt::WriteLog(adt::LogInfo, "take the start line");
-    LogCapture capture;
+    LineCapture capture;
 
     struct Writer : adt::Thread {
         void Execute() override { adt::WriteLog(adt::LogInfo, "writer line"); }
@@ -403,7 +403,7 @@ TEST_CASE("A log file that cannot be opened loses the line quietly", "[log]") {
 TEST_CASE("The log tail is the last whole lines", "[log]") {
     LogFolder folder;
     {
-        LogCapture capture;
+        LineCapture capture;
         adt::StringBuffer out;
         CHECK(adt::ReadLogTail(out) == 0);
         CHECK(out.IsEmpty());

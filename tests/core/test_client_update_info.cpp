@@ -3,6 +3,7 @@
 
 #include "core/client_update_info.h"
 #include "test_metadata_util.h"
+#include "test_helpers.h"
 
 using metatest::Bytes;
 
@@ -13,10 +14,6 @@ core::ClientUpdateInfo readBlock(Bytes& block) {
     const adt::MemoryBuffer& b = block.buffer();
     info.read(b.Data(), b.Size());
     return info;
-}
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
 }
 
 }  // namespace

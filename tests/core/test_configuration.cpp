@@ -31,7 +31,7 @@ std::vector<uint8_t> contentOf(core::ConfCache& cache) {
 std::vector<uint8_t> folderBytes(std::initializer_list<std::pair<double, std::string>> nodes) {
     std::vector<uint8_t> b;
     for (const auto& [id, data] : nodes)
-        b = cat({b, item(1, le<double>(id)), item(202, std::vector<uint8_t>(data.begin(), data.end()))});
+        b = joinBytes({b, tagItem(1, leBytes<double>(id)), tagItem(202, std::vector<uint8_t>(data.begin(), data.end()))});
     return b;
 }
 
@@ -111,7 +111,7 @@ TEST_CASE("A folder writes its first 128 nodes and reads pairs of items 1 and 20
         f.set(4, buffer(""));
         f.nodeAt(0).folder = new core::ConfFolder();
         std::vector<uint8_t> inner = folderBytes({{40, "inner"}});
-        std::vector<uint8_t> bytes = cat({item(1, le<double>(4)), item(202, inner)});
+        std::vector<uint8_t> bytes = joinBytes({tagItem(1, leBytes<double>(4)), tagItem(202, inner)});
         f.load(bytes.data(), uint32_t(bytes.size()));
         f.nodeAt(0).folder->get(40, out);
         CHECK(text(out) == "inner");
@@ -127,14 +127,14 @@ TEST_CASE("A folder writes its first 128 nodes and reads pairs of items 1 and 20
             const char* error;
         };
         const Damaged cases[] = {
-            {item(2, le<double>(1)), "Invalid tag [need:1, but:2]"},
-            {item(1, le<int32_t>(1)), "Invalid tag size(1) [need:8, but:4]"},
-            {item(1, le<double>(1)), "Invalid tag [need:202, but:0]"},
-            {cat({item(1, le<double>(1)), item(203, {1})}), "Invalid tag [need:202, but:203]"},
-            {cat({item(1, le<double>(1)), item(202, {'n', 'e', 'w'}), item(1, le<double>(2)), {202, 9, 1}}),
+            {tagItem(2, leBytes<double>(1)), "Invalid tag [need:1, but:2]"},
+            {tagItem(1, leBytes<int32_t>(1)), "Invalid tag size(1) [need:8, but:4]"},
+            {tagItem(1, leBytes<double>(1)), "Invalid tag [need:202, but:0]"},
+            {joinBytes({tagItem(1, leBytes<double>(1)), tagItem(203, {1})}), "Invalid tag [need:202, but:203]"},
+            {joinBytes({tagItem(1, leBytes<double>(1)), tagItem(202, {'n', 'e', 'w'}), tagItem(1, leBytes<double>(2)), {202, 9, 1}}),
              "Tag stream unexpected eof"},
             {{255, 202, 0xFF, 0xFF, 0xFF, 0x7F}, "Invalid tag [need:1, but:202]"},
-            {cat({item(1, le<double>(1)), {255, 202, 0xFF, 0xFF, 0xFF, 0x7F}}), "Tag stream unexpected eof"},
+            {joinBytes({tagItem(1, leBytes<double>(1)), {255, 202, 0xFF, 0xFF, 0xFF, 0x7F}}), "Tag stream unexpected eof"},
         };
         for (const Damaged& d : cases) {
             CHECK_THROWS_WITH(f.load(d.bytes.data(), uint32_t(d.bytes.size())), d.error);
@@ -155,8 +155,8 @@ TEST_CASE("The content stream of a cache", "[configuration][content]") {
     // Most recent first; node 0 without item 3; the key in Windows-1251
     // without a marker; the empty topic left out.
     CHECK(contentOf(cache) ==
-          cat({item(3, le<double>(5)), item(1, {'t', 'r', 'e', 'e'}), item(2, {'t'}), item(4, le<double>(45001.0)),
-               item(1, cp1251({0xC2, 0xE8, 0xE4})), item(2, {'v'}), item(4, le<double>(45000.5))}));
+          joinBytes({tagItem(3, leBytes<double>(5)), tagItem(1, {'t', 'r', 'e', 'e'}), tagItem(2, {'t'}), tagItem(4, leBytes<double>(45001.0)),
+               tagItem(1, cp1251({0xC2, 0xE8, 0xE4})), tagItem(2, {'v'}), tagItem(4, leBytes<double>(45000.5))}));
 
     SECTION("a stream read back gives the topics, keys as UTF-8") {
         std::vector<uint8_t> stream = contentOf(cache);
@@ -175,8 +175,8 @@ TEST_CASE("The content stream of a cache", "[configuration][content]") {
         CHECK_FALSE(changed);
     }
     SECTION("item 4 before any item 2 is ignored; item 2 resets node and key") {
-        std::vector<uint8_t> stream = cat({item(4, le<double>(1)), item(3, le<double>(9)), item(1, {'k'}),
-                                           item(2, {'a'}), item(2, {'b'}), item(4, le<double>(3)), item(99, {1})});
+        std::vector<uint8_t> stream = joinBytes({tagItem(4, leBytes<double>(1)), tagItem(3, leBytes<double>(9)), tagItem(1, {'k'}),
+                                           tagItem(2, {'a'}), tagItem(2, {'b'}), tagItem(4, leBytes<double>(3)), tagItem(99, {1})});
         core::ConfCache other(78);
         other.load(stream.data(), uint32_t(stream.size()));
         REQUIRE(other.topicCount() == 2);
@@ -192,9 +192,9 @@ TEST_CASE("The content stream of a cache", "[configuration][content]") {
             const char* error;
         };
         const Damaged cases[] = {
-            {cat({item(1, {'t', 'r', 'e', 'e'}), {2, 9, 'x'}}), "Tag stream unexpected eof"},
-            {item(3, le<int32_t>(5)), "Invalid tag size(3) [need:8, but:4]"},
-            {cat({item(2, {'x'}), item(4, {1, 2})}), "Invalid tag size(4) [need:8, but:2]"},
+            {joinBytes({tagItem(1, {'t', 'r', 'e', 'e'}), {2, 9, 'x'}}), "Tag stream unexpected eof"},
+            {tagItem(3, leBytes<int32_t>(5)), "Invalid tag size(3) [need:8, but:4]"},
+            {joinBytes({tagItem(2, {'x'}), tagItem(4, {1, 2})}), "Invalid tag size(4) [need:8, but:2]"},
             {{255, 2, 0xF0, 0xFF, 0xFF, 0xFF, 'x'}, "Tag stream unexpected eof"},
             {{2}, "Tag stream unexpected eof"},
         };
@@ -236,7 +236,7 @@ TEST_CASE("A full cache replaces its least recently used topic", "[configuration
 
 TEST_CASE("A flush sends only changed content, and keeps sending once changed", "[configuration][content]") {
     SettingsEnv env;
-    std::vector<uint8_t> stream = cat({item(1, {'a'}), item(2, {'1'}), item(4, le<double>(1))});
+    std::vector<uint8_t> stream = joinBytes({tagItem(1, {'a'}), tagItem(2, {'1'}), tagItem(4, leBytes<double>(1))});
     core::ConfCache cache(55);
     cache.load(stream.data(), uint32_t(stream.size()));
     core::ConnectionSeam* const* connection = core::connectionSeamSlot();
@@ -269,7 +269,7 @@ TEST_CASE("Topic folders are made from the topic's blob", "[configuration][conte
     CHECK(cache.topicAt(0).data.Size() == 0);
     folder->set(9, buffer("nine"));
     cache.get(2, adt::LongString("Params"), out);
-    CHECK(bytesOf(out) == cat({folderBytes({{9, "nine"}}), inner}));
+    CHECK(bytesOf(out) == joinBytes({folderBytes({{9, "nine"}}), inner}));
     // A blob put into a folder topic goes into the folder.
     cache.put(2, adt::LongString("Params"), buffer(folderBytes({{8, "EIGHT"}})));
     folder->get(8, out);
@@ -289,7 +289,7 @@ TEST_CASE("Loading a configuration: children, creation, content, shared caches",
     CHECK(children->rq == 5);
     CHECK(children->nodeId == 7);
     CHECK(children->kind == 2);
-    CHECK(paramsOf(*children) == item(6));
+    CHECK(paramsOf(*children) == tagItem(6));
 
     SECTION("found among the children: the content comes next") {
         Bytes list;
@@ -302,9 +302,9 @@ TEST_CASE("Loading a configuration: children, creation, content, shared caches",
         CHECK(content->rq == 10);
         CHECK(content->nodeId == 31);
         CHECK(content->kind == 5);
-        CHECK(paramsOf(*content) == item(6));
+        CHECK(paramsOf(*content) == tagItem(6));
         CHECK(waiter.completions == 0);
-        env.seam.complete(content, buffer(cat({item(1, {'k'}), item(2, {'v'})})));
+        env.seam.complete(content, buffer(joinBytes({tagItem(1, {'k'}), tagItem(2, {'v'})})));
         CHECK(waiter.completions == 1);
         REQUIRE(tree.isLoaded());
         CHECK(tree.cache()->id() == 31);
@@ -340,8 +340,8 @@ TEST_CASE("Loading a configuration: children, creation, content, shared caches",
         CHECK(add->rq == 2);
         CHECK(add->kind == 3);
         std::string name = ".дерево метаданных";
-        CHECK(paramsOf(*add) == cat({item(3, le<double>(7)), item(2, le<int32_t>(16)),
-                                     item(4, cp1251({0x2E, 0xE4, 0xE5, 0xF0, 0xE5, 0xE2, 0xEE, 0x20, 0xEC, 0xE5,
+        CHECK(paramsOf(*add) == joinBytes({tagItem(3, leBytes<double>(7)), tagItem(2, leBytes<int32_t>(16)),
+                                     tagItem(4, cp1251({0x2E, 0xE4, 0xE5, 0xF0, 0xE5, 0xE2, 0xEE, 0x20, 0xEC, 0xE5,
                                                      0xF2, 0xE0, 0xE4, 0xE0, 0xED, 0xED, 0xFB, 0xF5}))}));
         Bytes created;
         created.f64(1, 500);
@@ -398,7 +398,7 @@ TEST_CASE("A configuration takes over the content of its older name", "[configur
     REQUIRE(content);
     CHECK(content->rq == 10);
     CHECK(content->nodeId == 40);
-    env.seam.complete(content, buffer(cat({item(1, {'o'}), item(2, {'d'})})));
+    env.seam.complete(content, buffer(joinBytes({tagItem(1, {'o'}), tagItem(2, {'d'})})));
     REQUIRE(waiter.completions == 1);
     // Kept under the new node, which the next save writes.
     CHECK(notices.cache()->id() == 41);

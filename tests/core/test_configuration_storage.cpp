@@ -103,7 +103,7 @@ TEST_CASE("The server backend registers each receiver once per blob and caches a
     core::RequestTask* first = env.seam.pending();
     CHECK(first->rq == 137);
     CHECK(first->nodeId == 5);
-    CHECK(paramsOf(*first) == item(1, le<int32_t>(67)));
+    CHECK(paramsOf(*first) == tagItem(1, leBytes<int32_t>(67)));
 
     // The same receiver for another node, and another receiver for the same
     // blob, each send a request of their own.
@@ -143,7 +143,7 @@ TEST_CASE("The server backend registers each receiver once per blob and caches a
         CHECK(set->rq == 138);
         CHECK(set->nodeId == 6);
         CHECK(paramsOf(*set) == std::vector<uint8_t>{'s', 'a', 'v', 'e', 'd'});
-        CHECK(extraOf(*set) == item(1, le<int32_t>(67)));
+        CHECK(extraOf(*set) == tagItem(1, leBytes<int32_t>(67)));
         REQUIRE(a.calls.size() == 2);
         CHECK(a.calls[1].nodeId == 6);
         CHECK(a.calls[1].data == "saved");

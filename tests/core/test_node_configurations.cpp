@@ -50,7 +50,7 @@ TEST_CASE("A manager sends a node's blob only when it changed", "[node_configura
     CHECK(sent->rq == 138);
     CHECK(sent->nodeId == 12);
     CHECK(paramsOf(*sent) == std::vector<uint8_t>{'c', 'o', 'l', 's'});
-    CHECK(extraOf(*sent) == item(1, le<int32_t>(51)));
+    CHECK(extraOf(*sent) == tagItem(1, leBytes<int32_t>(51)));
     CHECK(double(forms->find(12)->stamp) == 0);
     forms->store(12, buffer("cols2"));
     CHECK(env.seam.submitted == 2);
@@ -65,9 +65,9 @@ TEST_CASE("Component settings: items 1 or 6 and 7, then 2", "[node_configuration
     form.set(5, 0, adt::MemoryBuffer());
     CHECK(form.Count() == 2);
     std::vector<uint8_t> bytes = stored(form);
-    std::vector<uint8_t> three = cat({item(1, le<int32_t>(3)), item(2, {'a'})});
-    std::vector<uint8_t> four = cat({item(6, le<int32_t>(4)), item(7, le<double>(2.5)), item(2, {'b'})});
-    CHECK((bytes == cat({three, four}) || bytes == cat({four, three})));
+    std::vector<uint8_t> three = joinBytes({tagItem(1, leBytes<int32_t>(3)), tagItem(2, {'a'})});
+    std::vector<uint8_t> four = joinBytes({tagItem(6, leBytes<int32_t>(4)), tagItem(7, leBytes<double>(2.5)), tagItem(2, {'b'})});
+    CHECK((bytes == joinBytes({three, four}) || bytes == joinBytes({four, three})));
 
     core::ComponentConfigurations copy(core::formConfigurationManager(), 51);
     copy.set(9, 0, buffer("mine"));
@@ -83,10 +83,10 @@ TEST_CASE("Component settings: items 1 or 6 and 7, then 2", "[node_configuration
             const char* error;
         };
         const Damaged cases[] = {
-            {cat({item(6, le<int32_t>(1)), item(2, {'x'})}), "Invalid tag [need:7, but:2]"},
-            {cat({item(6, le<int32_t>(1)), item(7, le<int32_t>(2))}), "Invalid tag size(7) [need:8, but:4]"},
-            {cat({item(1, le<int32_t>(8)), item(2, {'x'}), item(1, {1})}), "Invalid tag size(1) [need:4, but:1]"},
-            {cat({item(1, le<int32_t>(8)), {2, 50, 'x'}}), "Tag stream unexpected eof"},
+            {joinBytes({tagItem(6, leBytes<int32_t>(1)), tagItem(2, {'x'})}), "Invalid tag [need:7, but:2]"},
+            {joinBytes({tagItem(6, leBytes<int32_t>(1)), tagItem(7, leBytes<int32_t>(2))}), "Invalid tag size(7) [need:8, but:4]"},
+            {joinBytes({tagItem(1, leBytes<int32_t>(8)), tagItem(2, {'x'}), tagItem(1, {1})}), "Invalid tag size(1) [need:4, but:1]"},
+            {joinBytes({tagItem(1, leBytes<int32_t>(8)), {2, 50, 'x'}}), "Tag stream unexpected eof"},
         };
         for (const Damaged& d : cases) {
             CHECK_THROWS_WITH(copy.loadFromBuffer(77, buffer(d.bytes)), d.error);
@@ -116,7 +116,7 @@ TEST_CASE("A form's settings come from the server once, then from the manager", 
         REQUIRE(request);
         CHECK(request->rq == 137);
         CHECK(request->nodeId == 12);
-        CHECK(paramsOf(*request) == item(1, le<int32_t>(51)));
+        CHECK(paramsOf(*request) == tagItem(1, leBytes<int32_t>(51)));
         env.capable.complete(request, blob.buffer());
         CHECK(first.isLoaded());
         CHECK(text(first.item(3, 0)->data) == "w");
@@ -162,12 +162,12 @@ TEST_CASE("Frame configurations: items 3, 5, 4", "[node_configurations]") {
         adt::TaggedBufferWriter w(out);
         frames.store(w);
     }
-    CHECK(bytesOf(out) == cat({item(3, le<double>(8)), item(5, le<double>(45000.5)), item(4, {'e', 'i', 'g', 'h', 't'})}));
+    CHECK(bytesOf(out) == joinBytes({tagItem(3, leBytes<double>(8)), tagItem(5, leBytes<double>(45000.5)), tagItem(4, {'e', 'i', 'g', 'h', 't'})}));
 
     // A node whose item 3 is followed by another item 3 is dropped; other
     // items are skipped.
-    std::vector<uint8_t> stream = cat({item(3, le<double>(1)), item(3, le<double>(2)), item(5, le<double>(7)),
-                                       item(9, {1}), item(4, {'b'}), item(3, le<double>(3))});
+    std::vector<uint8_t> stream = joinBytes({tagItem(3, leBytes<double>(1)), tagItem(3, leBytes<double>(2)), tagItem(5, leBytes<double>(7)),
+                                       tagItem(9, {1}), tagItem(4, {'b'}), tagItem(3, leBytes<double>(3))});
     adt::TaggedBufferReader reader(stream.data(), uint32_t(stream.size()));
     frames.load(reader);
     CHECK(frames.Count() == 1);
@@ -175,7 +175,7 @@ TEST_CASE("Frame configurations: items 3, 5, 4", "[node_configurations]") {
     CHECK(double(frames.FindKey(2.0)->stamp) == 7);
     CHECK(text(frames.FindKey(2.0)->data) == "b");
 
-    std::vector<uint8_t> damaged = cat({item(3, le<double>(5)), item(4, {'x'}), item(3, {1, 2})});
+    std::vector<uint8_t> damaged = joinBytes({tagItem(3, leBytes<double>(5)), tagItem(4, {'x'}), tagItem(3, {1, 2})});
     adt::TaggedBufferReader bad(damaged.data(), uint32_t(damaged.size()));
     CHECK_THROWS_WITH(frames.load(bad), "Invalid tag size(3) [need:8, but:2]");
     CHECK(frames.Count() == 1);

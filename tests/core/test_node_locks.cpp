@@ -24,7 +24,7 @@ TEST_CASE("Two locks of one key before the answer send one request", "[node_lock
     core::RequestTask* request = env.seam.pending();
     CHECK(request->rq == 70);
     CHECK(request->nodeId == 40);
-    CHECK(paramsOf(*request) == item(2, le<double>(2.5)));
+    CHECK(paramsOf(*request) == tagItem(2, leBytes<double>(2.5)));
 
     env.seam.complete(request, adt::MemoryBuffer());
     CHECK(first->state == core::LockedItem::Locked);
@@ -45,7 +45,7 @@ TEST_CASE("Two locks of one key before the answer send one request", "[node_lock
         REQUIRE(unlock);
         CHECK(unlock->rq == 71);
         CHECK(unlock->nodeId == 40);
-        CHECK(paramsOf(*unlock) == item(2, le<double>(2.5)));
+        CHECK(paramsOf(*unlock) == tagItem(2, leBytes<double>(2.5)));
         CHECK(locks.lockedCount() == 1);
         SECTION("with success") { env.seam.complete(unlock, adt::MemoryBuffer()); }
         SECTION("with an error") { env.seam.fail(unlock, "loopback: down"); }
@@ -63,7 +63,7 @@ TEST_CASE("Two locks of one key before the answer send one request", "[node_lock
         CHECK(env.seam.submitted == sent + 2);
         std::vector<std::vector<uint8_t>> params;
         for (size_t i = 0; env.seam.pending(i); ++i) params.push_back(paramsOf(*env.seam.pending(i)));
-        CHECK(std::count(params.begin(), params.end(), cat({item(2, le<double>(2.5)), item(3, le<double>(2.5))})) ==
+        CHECK(std::count(params.begin(), params.end(), joinBytes({tagItem(2, leBytes<double>(2.5)), tagItem(3, leBytes<double>(2.5))})) ==
               1);
         CHECK(std::count(params.begin(), params.end(), std::vector<uint8_t>()) == 1);
         for (size_t i = 0; env.seam.pending(i); ++i) CHECK(env.seam.pending(i)->kind == 0);

@@ -24,9 +24,6 @@
 
 namespace settingstest {
 
-using metatest::cat;
-using metatest::item;
-using metatest::le;
 
 inline std::string text(const adt::MemoryBuffer& b) {
     return std::string(b.Chars(), b.Size());

@@ -24,7 +24,7 @@ TypedValue number(int kind, double n) {
     return v;
 }
 
-TypedValue text(const char* t) {
+TypedValue typedText(const char* t) {
     TypedValue v;
     v.setText(t);
     return v;
@@ -123,20 +123,20 @@ TEST_CASE("the conversion table between the seven kinds", "[core][typed]") {
         {"date->real", number(4, 45000.5), 3, num(45000.5)},
         {"date->text", number(4, 45000.5), 5, txt("15.03.2023 12:00:00")},
         {"date->binary", number(4, 1), 6, null()},
-        {"text->bool TRUE", text("TRUE"), 1, num(1)},
-        {"text->bool нет", text("нет"), 1, num(0)},
-        {"text->bool Yes", text("Yes"), 1, null()},
-        {"text->bool 'true '", text("true "), 1, null()},
-        {"text->int 12ab", text("12ab"), 2, num(12)},
-        {"text->int letters", text("ab"), 2, num(0)},
-        {"text->int huge", text("99999999999"), 2, num(99999999999.0)},
-        {"text->real", text(" -1.5e1x"), 3, num(-15)},
-        {"text->real letters", text("x"), 3, num(0)},
-        {"text->date", text("01.01.1900 12:00"), 4, num(2.5)},
-        {"text->date bad", text("31.02.2020"), 4, null()},
-        {"text->binary", text("Я"), 6, bin(cp1251Ya.c_str())},
-        {"text->binary empty", text(""), 6, bin("")},
-        {"text->binary substitute", text("€✓"), 6, bin("\x88?")},
+        {"text->bool TRUE", typedText("TRUE"), 1, num(1)},
+        {"text->bool нет", typedText("нет"), 1, num(0)},
+        {"text->bool Yes", typedText("Yes"), 1, null()},
+        {"text->bool 'true '", typedText("true "), 1, null()},
+        {"text->int 12ab", typedText("12ab"), 2, num(12)},
+        {"text->int letters", typedText("ab"), 2, num(0)},
+        {"text->int huge", typedText("99999999999"), 2, num(99999999999.0)},
+        {"text->real", typedText(" -1.5e1x"), 3, num(-15)},
+        {"text->real letters", typedText("x"), 3, num(0)},
+        {"text->date", typedText("01.01.1900 12:00"), 4, num(2.5)},
+        {"text->date bad", typedText("31.02.2020"), 4, null()},
+        {"text->binary", typedText("Я"), 6, bin(cp1251Ya.c_str())},
+        {"text->binary empty", typedText(""), 6, bin("")},
+        {"text->binary substitute", typedText("€✓"), 6, bin("\x88?")},
         {"binary->bool", binary("1"), 1, null()},
         {"binary->int", binary("1"), 2, null()},
         {"binary->real", binary("1"), 3, null()},
@@ -152,7 +152,7 @@ TEST_CASE("the conversion table between the seven kinds", "[core][typed]") {
 }
 
 TEST_CASE("conversions keep stores as the rules say", "[core][typed]") {
-    TypedValue t = text("TRUE");
+    TypedValue t = typedText("TRUE");
     t.convert(core::KindBoolean);
     CHECK(str(t.text) == "TRUE");
 
@@ -161,7 +161,7 @@ TEST_CASE("conversions keep stores as the rules say", "[core][typed]") {
     CHECK(str(b.text) == "ab");
     CHECK(b.bytes.Size() == 2);
 
-    TypedValue n = text("12ab");
+    TypedValue n = typedText("12ab");
     n.convert(core::KindInteger);
     CHECK(n.text.IsEmpty());
 
@@ -198,10 +198,10 @@ TEST_CASE("accessors work on a copy", "[core][typed]") {
 
     CHECK_FALSE(number(4, 45000.5).asBool());
     CHECK(number(2, 3).asBool());
-    CHECK_FALSE(text("Yes").asBool());
-    CHECK(text("Да").asBool());
-    CHECK(text("2.5").asNumber() == 2.5);
-    CHECK(text("12:00").asDateTime() == 0.5);
+    CHECK_FALSE(typedText("Yes").asBool());
+    CHECK(typedText("Да").asBool());
+    CHECK(typedText("2.5").asNumber() == 2.5);
+    CHECK(typedText("12:00").asDateTime() == 0.5);
     CHECK(str(number(1, 1).toText()) == "Да");
 
     TypedValue nul;
@@ -222,8 +222,8 @@ TEST_CASE("equality", "[core][typed]") {
     CHECK(number(2, 1).equals(number(2, 1)));
     CHECK_FALSE(number(2, 1).equals(number(3, 1)));
     CHECK_FALSE(number(3, NAN).equals(number(3, NAN)));
-    CHECK(text("x").equals(text("x")));
-    CHECK_FALSE(text("x").equals(text("X")));
+    CHECK(typedText("x").equals(typedText("x")));
+    CHECK_FALSE(typedText("x").equals(typedText("X")));
     CHECK(binary("ab").equals(binary("ab")));
     CHECK_FALSE(binary("ab").equals(binary("abc")));
 }
@@ -239,7 +239,7 @@ TEST_CASE("clear, setText and copies", "[core][typed]") {
     CHECK(v.text.IsEmpty());
     CHECK(v.bytes.Size() == 0);
 
-    TypedValue t = text("shared");
+    TypedValue t = typedText("shared");
     TypedValue copy(t);
     CHECK(copy.text.c_str() == t.text.c_str());
     TypedValue bcopy = binary("bytes");

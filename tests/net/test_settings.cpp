@@ -16,27 +16,12 @@
 #include "loopback/loopback_settings.h"
 #include "net/metadata_services.h"
 #include "test_lifecycle_util.h"
+#include "test_helpers.h"
 
 using namespace conntest;
 
 namespace {
 
-std::vector<uint8_t> item(uint8_t tag, const std::vector<uint8_t>& data = {}) {
-    std::vector<uint8_t> b{tag, uint8_t(data.size())};
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
-template <class T>
-std::vector<uint8_t> le(T v) {
-    std::vector<uint8_t> b(sizeof(T));
-    std::memcpy(b.data(), &v, sizeof(T));
-    return b;
-}
-std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> b;
-    for (const auto& p : parts) b.insert(b.end(), p.begin(), p.end());
-    return b;
-}
 adt::MemoryBuffer buffer(const std::string& s) {
     adt::MemoryBuffer b;
     b.Assign(s.data(), uint32_t(s.size()));
@@ -113,7 +98,7 @@ public:
     int failures = 0;
 };
 
-class Receiver : public core::Configurable {
+class SettingsReceiver : public core::Configurable {
 public:
     void configurationLoaded(int32_t, double, const adt::LongString&, const adt::MemoryBuffer& data) override {
         blobs.push_back(text(data));
@@ -142,7 +127,7 @@ TEST_CASE("Named configurations against the loopback server", "[settings][config
             CHECK(text(out) == "abc");
             loopback::SettingsRecord children = peer.settings.recorded(5).at(0);
             CHECK(children.nodeId == 7);
-            CHECK(children.params == item(6));
+            CHECK(children.params == tagItem(6));
             CHECK(peer.settings.recorded(10).at(0).nodeId == 17);
 
             // A second configuration of the type completes at once.
@@ -182,8 +167,8 @@ TEST_CASE("Named configurations against the loopback server", "[settings][config
         loopback::SettingsRecord add = peer.settings.recorded(2).at(0);
         std::string name = ".отложенные оповещения";
         REQUIRE(add.itemsReadable);
-        CHECK(*add.item(3) == le<double>(7));
-        CHECK(*add.item(2) == le<int32_t>(16));
+        CHECK(*add.item(3) == leBytes<double>(7));
+        CHECK(*add.item(2) == leBytes<int32_t>(16));
         CHECK(add.item(4)->size() == 22);  // one Windows-1251 byte per letter
         const double created = notices.configurationId();
         CHECK(created >= 1000);
@@ -231,22 +216,22 @@ TEST_CASE("Settings blobs by node and type against the loopback server", "[setti
     REQUIRE(login(conn, loginFor(peer.address())));
     core::createConfigurationStorage(false, false);
     core::ConfigurationStorage& storage = *core::configurationStorage();
-    Receiver r;
+    SettingsReceiver r;
     storage.loadByNode(67, 21, &r);
     REQUIRE(pump(conn, [&] { return r.blobs.size() == 1; }));
     CHECK(r.blobs[0].empty());
-    CHECK(peer.settings.recorded(137).at(0).params == item(1, le<int32_t>(67)));
+    CHECK(peer.settings.recorded(137).at(0).params == tagItem(1, leBytes<int32_t>(67)));
 
     storage.saveByNode(67, 21, buffer("layout"));
     REQUIRE(pump(conn, [&] { return peer.settings.count(138) == 1; }));
     loopback::SettingsRecord saved = peer.settings.recorded(138)[0];
     CHECK(saved.nodeId == 21);
     CHECK(saved.params == vec("layout"));
-    CHECK(saved.extra == item(1, le<int32_t>(67)));
+    CHECK(saved.extra == tagItem(1, leBytes<int32_t>(67)));
 
     // A new storage (a new run) asks the server and gets what was saved.
     core::createConfigurationStorage(false, false);
-    Receiver fresh;
+    SettingsReceiver fresh;
     core::configurationStorage()->loadByNode(67, 21, &fresh);
     REQUIRE(pump(conn, [&] { return fresh.blobs.size() == 1; }));
     CHECK(fresh.blobs[0] == "layout");
@@ -254,7 +239,7 @@ TEST_CASE("Settings blobs by node and type against the loopback server", "[setti
     SECTION("a refused request gives an empty blob, and the next load asks again") {
         core::createConfigurationStorage(false, false);
         peer.settings.failNext(137);
-        Receiver failed;
+        SettingsReceiver failed;
         core::configurationStorage()->loadByNode(67, 21, &failed);
         REQUIRE(pump(conn, [&] { return failed.blobs.size() == 1; }));
         CHECK(failed.blobs[0].empty());
@@ -332,14 +317,14 @@ TEST_CASE("Node locks against the loopback server", "[settings][locks]") {
         conn.setState(net::CS_RECONNECT);
         REQUIRE(pump(conn, [&] { return conn.successfulLogins == 2 && peer.settings.count(70) == before + 1; }));
         CHECK(peer.settings.recorded(70).back().params ==
-              join({item(2, le<double>(2.5)), item(3, le<double>(2.5))}));
+              joinBytes({tagItem(2, leBytes<double>(2.5)), tagItem(3, leBytes<double>(2.5))}));
         CHECK(peer.settings.recorded(70).back().nodeId == 11);
     }
     SECTION("unlock: the server lets go, the registry after the answer") {
         mine->unlock();
         REQUIRE(pump(conn, [&] { return locks.lockedCount() == 0; }));
         CHECK_FALSE(peer.settings.isLocked(11, 2.5));
-        CHECK(peer.settings.recorded(71).at(0).params == item(2, le<double>(2.5)));
+        CHECK(peer.settings.recorded(71).at(0).params == tagItem(2, leBytes<double>(2.5)));
     }
     SECTION("an unlock that fails still ends the lock here") {
         peer.settings.failNext(71);
@@ -351,11 +336,11 @@ TEST_CASE("Node locks against the loopback server", "[settings][locks]") {
 
 TEST_CASE("The update description comes with the login", "[settings][update]") {
     SettingsEnv env;
-    std::vector<uint8_t> build = join({item(1, vec("orvo-re")), item(2, vec("linux")), item(3, vec("x64")),
-                                       item(4, vec("rc2")), item(5, le<int32_t>(3300))});
-    std::vector<uint8_t> block = join({item(1, le<int32_t>(5)), item(2, le<int32_t>(2)), item(3, le<int32_t>(9)),
-                                       item(4, le<uint32_t>(2048)), item(5, vec("pkg")), item(10, build),
-                                       item(6), item(1, {1})});
+    std::vector<uint8_t> build = joinBytes({tagItem(1, vec("orvo-re")), tagItem(2, vec("linux")), tagItem(3, vec("x64")),
+                                       tagItem(4, vec("rc2")), tagItem(5, leBytes<int32_t>(3300))});
+    std::vector<uint8_t> block = joinBytes({tagItem(1, leBytes<int32_t>(5)), tagItem(2, leBytes<int32_t>(2)), tagItem(3, leBytes<int32_t>(9)),
+                                       tagItem(4, leBytes<uint32_t>(2048)), tagItem(5, vec("pkg")), tagItem(10, build),
+                                       tagItem(6), tagItem(1, {1})});
     SettingsPeer peer(block);
     net::ServerConnection conn;
     REQUIRE(login(conn, loginFor(peer.address())));

@@ -162,10 +162,6 @@ FolderType& getAppFolder(adt::LongString& path, FolderHint hint, bool& exists) {
     return entry;
 }
 
-adt::LongString privateTempFolder() {
-    return userTempFolder();
-}
-
 void setAppFolderProfile(const adt::LongString& profile) {
     folders().profile = profile;
 }

@@ -49,10 +49,6 @@ adt::LongString privateTempFolder();
 // is asked for. Only a plain folder name is accepted.
 void setAppFolderProfile(const adt::LongString& profile);
 
-// The user's private temporary folder ($TMPDIR/orvo-re-<uid>, mode 0700),
-// made when missing; empty when that name is taken by something that is
-// not a private folder of this user (logged).
-adt::LongString privateTempFolder();
 
 // Writes bytes as the whole new content of the file (the old file is
 // removed first); failures throw adt::IOException.
