@@ -54,17 +54,15 @@ TEST_CASE("Colour codes convert to toolkit colours and back", "[colors]") {
     };
     const Case cases[] = {
         {0x000000FF, 0xFF000000, false, false},  // red in the low byte
-        {0x00123456, 0x56341200, false, false},
-        {0x00000000, 0x00000000, false, false},
-        {0x1FFFFFFF, 0xFFFFFF1F, true, false},  // none
-        {0x20000000, 0x01010000, true, false},  // default
-        {0xFFFFFFFF, 0, true, false},           // black
-        {0xFF000000, 0xC8C8C800, true, false},  // SysScrollBar
-        {0xFF00000D, 0x3399FF00, true, false},  // SysHighlight
-        {0xFF00001C, 0xD7E4F200, true, false},  // the last entry
-        {0xFF000019, 0x19000000, false, true},  // unused index
-        {0xFF00001A, 0x1A000000, false, true},
-        {0xFF00001D, 0x1D000000, false, true},  // past the table
+        {0x00123456, 0x56341200, false, false}, {0x00000000, 0x00000000, false, false},
+        {0x1FFFFFFF, 0xFFFFFF1F, true, false},                                          // none
+        {0x20000000, 0x01010000, true, false},                                          // default
+        {0xFFFFFFFF, 0, true, false},                                                   // black
+        {0xFF000000, 0xC8C8C800, true, false},                                          // SysScrollBar
+        {0xFF00000D, 0x3399FF00, true, false},                                          // SysHighlight
+        {0xFF00001C, 0xD7E4F200, true, false},                                          // the last entry
+        {0xFF000019, 0x19000000, false, true},                                          // unused index
+        {0xFF00001A, 0x1A000000, false, true},  {0xFF00001D, 0x1D000000, false, true},  // past the table
         {0x01020304, 0x04030200, false, true},  // high byte neither 0 nor special
         {0xFF010000, 0x00000100, false, true},
     };

@@ -1,7 +1,7 @@
 // ICO decoding: validation, every bit depth with its row padding, the
 // colour key, entry choice, PNG entries and damaged data.
-#include <catch2/catch.hpp>
 #include <SDL2/SDL_image.h>
+#include <catch2/catch.hpp>
 
 #include <cstring>
 #include <string>
@@ -45,7 +45,8 @@ std::string icoHeader(const std::vector<Entry>& entries) {
 }
 
 // A 2 x 2 DIB of the bit depth: 40-byte header, table, rows bottom-up.
-std::string dib2x2(int bits, const std::vector<uint8_t>& table, const std::vector<std::string>& rowsBottomUp) {
+std::string dib2x2(int bits, const std::vector<uint8_t>& table,
+                   const std::vector<std::string>& rowsBottomUp) {
     std::string s(40, '\0');
     put32(s, 0, 40);
     put32(s, 4, 2);
@@ -109,7 +110,8 @@ TEST_CASE("validateIco", "[ico]") {
 }
 
 TEST_CASE("validateIco describes entries of a non-standard size", "[ico]") {
-    const std::string ico = icoHeader({{16, 16, 32, 0, 0}, {20, 20, 32, 0, 0}, {0, 0, 32, 0, 0}, {32, 16, 32, 0, 0}});
+    const std::string ico =
+        icoHeader({{16, 16, 32, 0, 0}, {20, 20, 32, 0, 0}, {0, 0, 32, 0, 0}, {32, 16, 32, 0, 0}});
     adt::LongString text;
     CHECK(ImageList::validateIco(ico.data(), uint32_t(ico.size()), &text));
     CHECK(std::string(text.c_str()) ==
@@ -128,10 +130,11 @@ TEST_CASE("ICO images of every bit depth decode to top-down 0xAARRGGBB words", "
         uint32_t topLeft, topRight, bottomLeft, bottomRight;
     };
     std::vector<uint8_t> table16(64, 0), table256(1024, 0);
-    table16[4 * 3 + 1] = 200;   // index 3: green 200
-    table16[4 * 5 + 2] = 100;   // index 5: red 100
-    table256[4 * 7 + 0] = 50;   // index 7: blue 50
-    table256[4 * 9 + 2] = 60;   // index 9: red 60
+    table16[4 * 3 + 1] = 200;  // index 3: green 200
+    table16[4 * 5 + 2] = 100;  // index 5: red 100
+    table256[4 * 7 + 0] = 50;  // index 7: blue 50
+    table256[4 * 9 + 2] = 60;  // index 9: red 60
+    // clang-format off
     const Case cases[] = {
         // 1-bit: MSB first, every pixel opaque, no key.
         {"1-bit", 1, table2, {std::string("\x40\0\0\0", 4), std::string("\x80\0\0\0", 4)},
@@ -146,6 +149,7 @@ TEST_CASE("ICO images of every bit depth decode to top-down 0xAARRGGBB words", "
         {"32-bit", 32, {}, {std::string("\1\2\3\4\5\6\7\x08", 8), std::string("\x11\x12\x13\x14\x15\x16\x17\x18", 8)},
          0x14131211, 0x18171615, 0x04030201, 0x08070605},
     };
+    // clang-format on
     for (const Case& c : cases) {
         INFO(c.what);
         const std::string ico = icoOf(2, 2, c.bits, dib2x2(c.bits, c.table, c.rows));
@@ -167,7 +171,8 @@ TEST_CASE("1-bit rows of 16 pixels are read with their padding", "[ico]") {
     // Two bytes of pixels and two of padding per row: read packed, every
     // second row would start in the padding.
     std::string rows;
-    for (int y = 0; y < 16; ++y) rows += y % 2 ? std::string("\xFF\xFF\0\0", 4) : std::string("\0\0\xFF\xFF", 4);
+    for (int y = 0; y < 16; ++y)
+        rows += y % 2 ? std::string("\xFF\xFF\0\0", 4) : std::string("\0\0\xFF\xFF", 4);
     std::string image(40, '\0');
     put32(image, 0, 40);
     put16(image, 14, 1);
@@ -207,8 +212,8 @@ TEST_CASE("Which ICO image is taken", "[ico]") {
     // Of equal heights the later entry is the tallest.
     const std::string red = dib2x2(32, {}, {std::string(8, '\x10'), std::string(8, '\x10')});
     const std::string blue = dib2x2(32, {}, {std::string(8, '\x20'), std::string(8, '\x20')});
-    const std::string two = icoHeader({{2, 2, 32, uint32_t(red.size()), 38}, {2, 2, 32, uint32_t(blue.size()),
-                                                                            uint32_t(38 + red.size())}}) +
+    const std::string two = icoHeader({{2, 2, 32, uint32_t(red.size()), 38},
+                                       {2, 2, 32, uint32_t(blue.size()), uint32_t(38 + red.size())}}) +
                             red + blue;
     adt::MemoryBuffer p2;
     s = decodeIco(two, p2);

@@ -31,10 +31,10 @@ TEST_CASE("Decoded images match Pillow's", "[surface][ico][peer]") {
         int icoHeight;  // 0: through gui::Surface; else that ICO image
     };
     const Fixture fixtures[] = {
-        {"bmp8.bmp", 0},          {"bmp24.bmp", 0},       {"image.gif", 0},          {"image.png", 0},
-        {"image_rgb.tif", 0},     {"image_lzw.tif", 0},   {"ico_multi.ico", 0},      {"ico_multi.ico", 16},
-        {"ico_multi.ico", 24},    {"ico_1bit_16.ico", 0}, {"ico_1bit_24.ico", 0},    {"ico_4bit_odd.ico", 0},
-        {"ico_24bit_odd.ico", 0}, {"ico_8bit_48.ico", 0}, {"ico_png256.ico", 0},     {"ico_noise.ico", 0},
+        {"bmp8.bmp", 0},          {"bmp24.bmp", 0},       {"image.gif", 0},       {"image.png", 0},
+        {"image_rgb.tif", 0},     {"image_lzw.tif", 0},   {"ico_multi.ico", 0},   {"ico_multi.ico", 16},
+        {"ico_multi.ico", 24},    {"ico_1bit_16.ico", 0}, {"ico_1bit_24.ico", 0}, {"ico_4bit_odd.ico", 0},
+        {"ico_24bit_odd.ico", 0}, {"ico_8bit_48.ico", 0}, {"ico_png256.ico", 0},  {"ico_noise.ico", 0},
     };
     std::string command = systemPython() + " '" + std::string(ORVO_TEST_DATA) + "/image_peer.py'";
     for (const Fixture& f : fixtures) {

@@ -1,12 +1,12 @@
 // The software painter: the blending rule, clear, bottom-up buffers, clip
 // boxes, serialized coverage and the two image helpers; anti-aliased
 // triangles against Cairo's.
-#include <catch2/catch.hpp>
 #include <SDL2/SDL_image.h>
 #include <agg_path_storage.h>
 #include <agg_scanline_storage_aa.h>
 #include <cairo.h>
 #include <unistd.h>
+#include <catch2/catch.hpp>
 
 #include <array>
 #include <cstdlib>
@@ -77,8 +77,9 @@ TEST_CASE("Software painter blends by its four rules", "[software-painter]") {
     for (const Case& c : cases) {
         Pixels px(1, 1, c.before);
         gui::Painter painter(px.bytes.data(), 1, 1, 4);
-        painter.blendBar(0, 0, 0, 0, agg::rgba8(unsigned(c.colour[0]), unsigned(c.colour[1]),
-                                                unsigned(c.colour[2]), unsigned(c.colour[3])),
+        painter.blendBar(0, 0, 0, 0,
+                         agg::rgba8(unsigned(c.colour[0]), unsigned(c.colour[1]), unsigned(c.colour[2]),
+                                    unsigned(c.colour[3])),
                          uint8_t(c.cover));
         INFO("colour " << c.colour[0] << "," << c.colour[1] << "," << c.colour[2] << "," << c.colour[3]
                        << " cover " << c.cover);
@@ -87,10 +88,10 @@ TEST_CASE("Software painter blends by its four rules", "[software-painter]") {
         Pixels span(1, 1, c.before);
         gui::Painter spanPainter(span.bytes.data(), 1, 1, 4);
         const agg::int8u cover = agg::int8u(c.cover);
-        spanPainter.pixelFormat().blend_solid_hspan(
-            0, 0, 1,
-            agg::rgba8(unsigned(c.colour[0]), unsigned(c.colour[1]), unsigned(c.colour[2]), unsigned(c.colour[3])),
-            &cover);
+        spanPainter.pixelFormat().blend_solid_hspan(0, 0, 1,
+                                                    agg::rgba8(unsigned(c.colour[0]), unsigned(c.colour[1]),
+                                                               unsigned(c.colour[2]), unsigned(c.colour[3])),
+                                                    &cover);
         CHECK(span.at(0, 0) == c.after);
     }
 }
@@ -303,7 +304,8 @@ TEST_CASE("scaleImageOnBackground resamples a 24-bit image", "[software-painter]
     std::mt19937 random(7);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            setSurfacePixel(source, x, y, {int(random() % 256), int(random() % 256), int(random() % 256), 255});
+            setSurfacePixel(source, x, y,
+                            {int(random() % 256), int(random() % 256), int(random() % 256), 255});
     SECTION("the filter is AGG's cubic B-spline: a dot spreads 4:1 per axis") {
         SDL_Surface* dot = surfaces.add(makeSurface(5, 5, 3));
         SDL_FillRect(dot, nullptr, 0);
@@ -397,8 +399,8 @@ TEST_CASE("Anti-aliased triangles match Cairo's", "[software-painter][peer]") {
     }
 
     Pixels theirs(size, size);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(theirs.bytes.data(), CAIRO_FORMAT_ARGB32, size,
-                                                                   size, theirs.stride());
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(theirs.bytes.data(), CAIRO_FORMAT_ARGB32,
+                                                                   size, size, theirs.stride());
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);

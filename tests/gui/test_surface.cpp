@@ -1,6 +1,6 @@
 // Surfaces: decoding by kind, raw pixel rows, sharing, drawing and scaling.
-#include <catch2/catch.hpp>
 #include <SDL2/SDL_image.h>
+#include <catch2/catch.hpp>
 
 #include <cstring>
 
@@ -52,10 +52,8 @@ TEST_CASE("Decoding by kind", "[surface]") {
     };
     const Case cases[] = {
         {"ico_multi.ico", 32, 32},  // the tallest image
-        {"ico_png256.ico", 256, 256},
-        {"image.gif", 7, 5},
-        {"image.png", 6, 4},
-        {"image.wmf", 0, 0},  // no metafile decoder
+        {"ico_png256.ico", 256, 256}, {"image.gif", 7, 5},
+        {"image.png", 6, 4},          {"image.wmf", 0, 0},  // no metafile decoder
         {"image.emf", 0, 0},
     };
     for (const Case& c : cases) {
@@ -133,7 +131,9 @@ TEST_CASE("An ICO image shared into a second surface outlives the first", "[surf
         REQUIRE(first.sdl()->pixels == first.pixelStore().Data());
         pixels = rgbaOf(first.sdl());
         second.setSdlSurface(first.sdlSurface());
-        SECTION("the first is cleared") { first.clear(); }
+        SECTION("the first is cleared") {
+            first.clear();
+        }
         SECTION("the first is destroyed") {}
         SECTION("the first loads another picture") {
             adt::MemoryBuffer png = readFixture("image.png");
@@ -203,7 +203,8 @@ TEST_CASE("setImageEx builds the image from raw rows", "[surface]") {
     }
     SECTION("a surface SDL cannot make") {
         unsigned char rows[4] = {};
-        CHECK_THROWS_AS(s.setImageEx(rows, -1, 1, 4, nullptr, nullptr, nullptr, nullptr, false), adt::Exception);
+        CHECK_THROWS_AS(s.setImageEx(rows, -1, 1, 4, nullptr, nullptr, nullptr, nullptr, false),
+                        adt::Exception);
         try {
             s.setImageEx(rows, -1, 1, 4, nullptr, nullptr, nullptr, nullptr, false);
         } catch (const adt::Exception& e) {

@@ -98,8 +98,8 @@ struct StandardImageKey {
 // One rendered icon of the standard image cache.
 class StandardImageCacheItem : public CachedImage, public adt::HashListItem {
 public:
-    StandardImageCacheItem(const StandardImageKey& key, adt::SharedPtr<SdlSurface> pixels, int width, int height,
-                           int offset);
+    StandardImageCacheItem(const StandardImageKey& key, adt::SharedPtr<SdlSurface> pixels, int width,
+                           int height, int offset);
     ~StandardImageCacheItem() override = default;
 
     uint32_t hashCode() const override { return _key.hash(); }

@@ -40,7 +40,8 @@ private:
 };
 
 agg::rendering_buffer bufferOf(SDL_Surface* s) {
-    return agg::rendering_buffer(static_cast<agg::int8u*>(s->pixels), unsigned(s->w), unsigned(s->h), s->pitch);
+    return agg::rendering_buffer(static_cast<agg::int8u*>(s->pixels), unsigned(s->w), unsigned(s->h),
+                                 s->pitch);
 }
 
 template <class Rasterizer>
@@ -72,7 +73,8 @@ void scaleImageOnBackground(SDL_Surface* source, SDL_Surface* destination, doubl
     agg::image_filter_lut filter(agg::image_filter_bicubic(), true);
     using Accessor = agg::image_accessor_clip<agg::pixfmt_bgr24>;
     Accessor accessor(sourcePixels, agg::rgba8(0, 0, 0));
-    agg::span_image_filter_rgb<Accessor, agg::span_interpolator_linear<>> samples(accessor, interpolator, filter);
+    agg::span_image_filter_rgb<Accessor, agg::span_interpolator_linear<>> samples(accessor, interpolator,
+                                                                                  filter);
     agg::span_allocator<agg::rgba8> spans;
 
     agg::rasterizer_scanline_aa<> rasterizer;
@@ -82,8 +84,8 @@ void scaleImageOnBackground(SDL_Surface* source, SDL_Surface* destination, doubl
 }
 
 void transformImage(SDL_Surface* source, SDL_Surface* destination, double scaleX, double scaleY, double angle,
-                    uint8_t r, uint8_t g, uint8_t b, double offsetX, double offsetY, int clipWidth, int clipHeight,
-                    bool withBackground) {
+                    uint8_t r, uint8_t g, uint8_t b, double offsetX, double offsetY, int clipWidth,
+                    int clipHeight, bool withBackground) {
     if (!source || !destination) return;
     if (std::fabs(scaleX) < 1e-12 || std::fabs(scaleY) < 1e-12) return;
     if (destination->format->BytesPerPixel != 4) return;
@@ -119,8 +121,8 @@ void transformImage(SDL_Surface* source, SDL_Surface* destination, double scaleX
             addRectangle(rasterizer, destination->w, destination->h);
             if (withBackground) {
                 renderer.clear(agg::rgba8(r, g, b, 255));
-                agg::span_image_filter_rgba_nn<Accessor, agg::span_interpolator_linear<>> samples(accessor,
-                                                                                                 interpolator);
+                agg::span_image_filter_rgba_nn<Accessor, agg::span_interpolator_linear<>> samples(
+                    accessor, interpolator);
                 agg::render_scanlines_aa(rasterizer, scanline, renderer, spans, samples);
             } else {
                 agg::span_image_filter_rgba_bilinear<Accessor, agg::span_interpolator_linear<>> samples(

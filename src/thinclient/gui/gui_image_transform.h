@@ -27,7 +27,7 @@ void scaleImageOnBackground(SDL_Surface* source, SDL_Surface* destination, doubl
 // Samples outside the source are transparent black. Nothing for a missing
 // surface, a destination of another depth or a scale below 1e-12.
 void transformImage(SDL_Surface* source, SDL_Surface* destination, double scaleX, double scaleY, double angle,
-                    uint8_t r, uint8_t g, uint8_t b, double offsetX, double offsetY, int clipWidth, int clipHeight,
-                    bool withBackground);
+                    uint8_t r, uint8_t g, uint8_t b, double offsetX, double offsetY, int clipWidth,
+                    int clipHeight, bool withBackground);
 
 }  // namespace gui

@@ -6,7 +6,9 @@
 namespace gui {
 
 PaintBuffer::PaintBuffer(uint8_t* pixels, int width, int height, int stride)
-    : _width(width), _height(height), _buffer(pixels, unsigned(width), unsigned(height), stride),
+    : _width(width),
+      _height(height),
+      _buffer(pixels, unsigned(width), unsigned(height), stride),
       _pixelFormat(_buffer) {}
 
 Painter::Painter(uint8_t* pixels, int width, int height, int stride)
@@ -45,8 +47,8 @@ void Painter::blendBar(int x1, int y1, int x2, int y2, const agg::rgba8& colour,
     _clip.blend_bar(x1, y1, x2, y2, colour, cover);
 }
 
-void Painter::drawCoverage(double x, double y, const uint8_t* data, unsigned size, uint8_t r, uint8_t g, uint8_t b,
-                           uint8_t a) {
+void Painter::drawCoverage(double x, double y, const uint8_t* data, unsigned size, uint8_t r, uint8_t g,
+                           uint8_t b, uint8_t a) {
     if (!data || size == 0) return;
     setColor(r, g, b, a);
     agg::serialized_scanlines_adaptor_aa8 coverage(data, size, x, y);

@@ -166,7 +166,8 @@ void Surface::setImageEx(unsigned char* pixels, int w, int h, int bytesPerPixel,
         }
     }
     const uint64_t sizePixelBytes = gathered.size();
-    ADT_ASSERT_TEXT(sizePixelBytes == rows * (mPitch + appBytes), "sizePixelBytes == h * (mPitch + appBytes)");
+    ADT_ASSERT_TEXT(sizePixelBytes == rows * (mPitch + appBytes),
+                    "sizePixelBytes == h * (mPitch + appBytes)");
     ADT_ASSERT_TEXT(static_cast<Uint64>(sdlSurface->h) * sdlSurface->pitch == rows * (mPitch + appBytes),
                     "static_cast<Uint64>(sdlSurface->h) * sdlSurface->pitch == h * (mPitch + appBytes)");
     if (sizePixelBytes) std::memcpy(sdlSurface->pixels, gathered.data(), size_t(sizePixelBytes));

@@ -130,7 +130,8 @@ bool ImageList::decodeIcoImage(const void* data, uint32_t size, int index, adt::
     uint32_t n;
     if (!imageBytes(p, size, e, image, n) || isPng(image, n)) return false;
 
-    const int bits = e.bitCount == 1 || e.bitCount == 4 || e.bitCount == 8 || e.bitCount == 24 ? e.bitCount : 32;
+    const int bits =
+        e.bitCount == 1 || e.bitCount == 4 || e.bitCount == 8 || e.bitCount == 24 ? e.bitCount : 32;
     const uint32_t tableEntries = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
     const uint32_t width = uint32_t(e.pixelWidth()), height = uint32_t(e.pixelHeight());
     // DIB rows are padded to whole 4-byte words; 1-bit icons of 16, 24 or
@@ -213,7 +214,8 @@ void ImageList::icoToSurface(SDL_Surface*& out, const void* data, uint32_t size,
     const int width = e.pixelWidth(), height = e.pixelHeight();
     // A store that already held pixels of another size is not drawn over.
     if (pixels.Size() != uint32_t(width * height * 4)) return;
-    out = SDL_CreateRGBSurfaceFrom(pixels.Data(), width, height, 32, width * 4, kMaskR, kMaskG, kMaskB, kMaskA);
+    out =
+        SDL_CreateRGBSurfaceFrom(pixels.Data(), width, height, 32, width * 4, kMaskR, kMaskG, kMaskB, kMaskA);
 }
 
 bool ImageList::icoToPng(const void* data, uint32_t size, adt::MemoryBuffer& out) {
@@ -224,7 +226,8 @@ bool ImageList::icoToPng(const void* data, uint32_t size, adt::MemoryBuffer& out
     // The PNG grows as it is written: an image that does not compress needs
     // more than its raw pixels.
     adt::MemoryBuffer png;
-    SDL_RWops* sink = tools::openGrowingWriteStream(png, uint64_t(surface->pitch) * uint64_t(surface->h) + 54);
+    SDL_RWops* sink =
+        tools::openGrowingWriteStream(png, uint64_t(surface->pitch) * uint64_t(surface->h) + 54);
     const bool written = sink && IMG_SavePNG_RW(surface, sink, 1) == 0;
     SDL_FreeSurface(surface);
     if (!written || png.IsEmpty()) return false;

@@ -57,7 +57,8 @@ size_t sinkWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
     adt::MemoryBuffer& out = *s->out;
     try {
         if (end > out.AllocSize())
-            out.ReallocMemory(uint32_t(std::min<uint64_t>(kMaxBytes, std::max<uint64_t>(end, uint64_t(out.AllocSize()) * 2))));
+            out.ReallocMemory(uint32_t(
+                std::min<uint64_t>(kMaxBytes, std::max<uint64_t>(end, uint64_t(out.AllocSize()) * 2))));
         if (end > out.Size()) out.SetSize(uint32_t(end));
     } catch (const std::exception&) {
         SDL_OutOfMemory();
