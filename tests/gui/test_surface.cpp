@@ -10,6 +10,7 @@
 #include "gui/paint/paint_painter.h"
 #include "image_test_util.h"
 #include "log_capture.h"
+#include "tools/sdl_allocation_limit.h"
 
 using namespace guitest;
 
@@ -274,4 +275,19 @@ TEST_CASE("Scaling a surface", "[surface]") {
         SDL_GetSurfaceBlendMode(s.sdl(), &mode);
         CHECK(mode == SDL_BLENDMODE_ADD);
     }
+}
+
+TEST_CASE("A picture whose header claims gigabytes decodes to nothing without taking them", "[surface]") {
+    // 5 pixels by 822,083,587 rows of 24 bits: the reader would allocate
+    // and clear 13 GB before finding the rows missing.
+    std::string bmp(55, '\0');
+    const uint8_t header[] = {'B', 'M', 0x66, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0,    0x28,
+                              0,   0,   0,    5, 0, 0, 0, 3, 0, 0, 0x31, 1, 0, 0x18, 0};
+    std::memcpy(bmp.data(), header, sizeof header);
+    adt::MemoryBuffer data = bufferOf(bmp);
+    const unsigned long before = tools::SdlAllocationLimit::refusals();
+    gui::Surface s;
+    s.loadFromMemory(data, true);
+    CHECK(s.isEmpty());
+    CHECK(tools::SdlAllocationLimit::refusals() > before);
 }

@@ -12,6 +12,7 @@
 #include "core/id_generator.h"
 #include "gui/global_image_list.h"
 #include "gui/paint/paint_painter.h"
+#include "tools/sdl_allocation_limit.h"
 #include "tools/tiff_to_png.h"
 
 namespace gui {
@@ -84,6 +85,8 @@ void Surface::loadFromMemory(adt::MemoryBuffer& data, bool colorKey) {
     const uint8_t* bytes = data.Data();
     const uint32_t size = data.Data() ? data.Size() : 0;
     if (size > uint32_t(INT32_MAX)) return;
+    // The readers allocate what the picture's header claims.
+    tools::SdlAllocationLimit limit;
     SDL_RWops* rw = nullptr;
     closeRWops closeStream(rw);
     SDL_Surface* decoded = nullptr;

@@ -9,6 +9,7 @@
 
 #include "core/id_generator.h"
 #include "gui/global_image_list.h"
+#include "tools/sdl_allocation_limit.h"
 #include "tools/sdl_write_stream.h"
 
 namespace {
@@ -207,6 +208,8 @@ void ImageList::icoToSurface(SDL_Surface*& out, const void* data, uint32_t size,
     uint32_t n;
     if (!imageBytes(p, size, e, image, n)) return;
     if (e.width == 0 && e.height == 0 && isPng(image, n)) {
+        // The PNG's header, not the entry, says how large it is.
+        tools::SdlAllocationLimit limit;
         if (SDL_RWops* rw = SDL_RWFromConstMem(image, int(n))) out = IMG_LoadTyped_RW(rw, 1, "PNG");
         return;
     }
@@ -228,7 +231,9 @@ bool ImageList::icoToPng(const void* data, uint32_t size, adt::MemoryBuffer& out
     adt::MemoryBuffer png;
     SDL_RWops* sink =
         tools::openGrowingWriteStream(png, uint64_t(surface->pitch) * uint64_t(surface->h) + 54);
-    const bool written = sink && IMG_SavePNG_RW(surface, sink, 1) == 0;
+    // Closed here: SDL2_image leaves it open on some failure paths.
+    const bool written = sink && IMG_SavePNG_RW(surface, sink, 0) == 0;
+    if (sink) SDL_RWclose(sink);
     SDL_FreeSurface(surface);
     if (!written || png.IsEmpty()) return false;
     out.Append(png.Data(), png.Size());

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "adt/adt_log.h"
+#include "tools/sdl_allocation_limit.h"
 #include "tools/sdl_write_stream.h"
 
 namespace tools {
@@ -33,6 +34,7 @@ SDL_Surface* decode(const uint8_t* data, uint32_t size, const char* type) {
 
 bool convertTiffToPng(adt::MemoryBuffer& data, adt::SharedPtr<gui::SdlSurface>& out) {
     if (data.IsEmpty() || data.Size() > uint32_t(INT32_MAX)) return false;
+    SdlAllocationLimit limit;
     SDL_Surface* tiff = decode(data.Data(), data.Size(), "TIF");
     if (!tiff) return false;
 
@@ -42,7 +44,10 @@ bool convertTiffToPng(adt::MemoryBuffer& data, adt::SharedPtr<gui::SdlSurface>& 
     adt::MemoryBuffer png;
     const uint64_t estimate = uint64_t(tiff->pitch) * uint64_t(tiff->h) + 54;
     SDL_RWops* sink = openGrowingWriteStream(png, estimate < kMaxPngBytes ? estimate : 0);
-    const bool written = sink && IMG_SavePNG_RW(tiff, sink, 1) == 0;
+    // The stream is closed here: SDL2_image leaves it open on some of its
+    // failure paths even when asked to close it.
+    const bool written = sink && IMG_SavePNG_RW(tiff, sink, 0) == 0;
+    if (sink) SDL_RWclose(sink);
     SDL_FreeSurface(tiff);
     if (!written || png.IsEmpty() || png.Size() > kMaxPngBytes) return false;
 
