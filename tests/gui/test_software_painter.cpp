@@ -431,3 +431,30 @@ TEST_CASE("Anti-aliased triangles match Cairo's", "[software-painter][peer]") {
     // blend (straight alpha here, premultiplied there).
     CHECK(db > 40);
 }
+
+TEST_CASE("Runs of one colour blend exactly as the per-pixel rule", "[software-painter]") {
+    // The run is done four pixels at a time where the machine allows it;
+    // every byte must come out as blendPixel makes it, transparent pixels
+    // and the edges of the value ranges included.
+    std::mt19937 random(12345);
+    const int edges[] = {0, 1, 2, 127, 128, 254, 255};
+    auto pick = [&]() { return random() % 3 == 0 ? edges[random() % 7] : int(random() % 256); };
+    for (int round = 0; round < 20000; ++round) {
+        const unsigned r = unsigned(pick()), g = unsigned(pick()), b = unsigned(pick()), a = unsigned(pick());
+        const unsigned cover = unsigned(pick());
+        const unsigned len = 1 + random() % 11;
+        std::vector<uint8_t> run(len * 4), expected(len * 4);
+        for (unsigned i = 0; i < len * 4; ++i) run[i] = uint8_t(pick());
+        // Some pixels fully transparent, some opaque.
+        for (unsigned i = 0; i < len; ++i)
+            if (random() % 4 == 0) run[i * 4 + 3] = random() % 2 ? 0 : 255;
+        expected = run;
+        for (unsigned i = 0; i < len; ++i) gui::blendPixel(&expected[i * 4], r, g, b, a, cover);
+        gui::blendRun(run.data(), len, r, g, b, a, cover);
+        if (run != expected) {
+            INFO("colour " << r << "," << g << "," << b << "," << a << " cover " << cover << " length "
+                           << len);
+            REQUIRE(run == expected);
+        }
+    }
+}

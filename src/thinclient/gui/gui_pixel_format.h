@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gui {
 
 // Blends colour (r, g, b, a) with coverage c into the B, G, R, A pixel p:
@@ -31,6 +35,65 @@ inline void blendPixel(uint8_t* p, unsigned r, unsigned g, unsigned b, unsigned 
     p[1] = uint8_t(((int(g) - int(p[1])) * m + (int(p[1]) << 8)) >> 8);
     p[2] = uint8_t(((int(r) - int(p[2])) * m + (int(p[2]) << 8)) >> 8);
     p[3] = uint8_t(da + alpha - ((da * alpha + 255) >> 8));
+}
+
+// blendPixel over len pixels with one colour and one coverage: the bar
+// blends and the solid runs of the clip renderer.
+//
+// With alpha below 255 every byte of a pixel comes out of one formula,
+// (d * (256 - m) + k) >> 8: a colour byte takes k = s * m, which is the
+// mixing rule; the alpha byte takes k = 256 * alpha, which gives exactly
+// da + alpha - ceil(da * alpha / 256), the rule's (da * alpha + 255) >> 8
+// being that ceiling. m is alpha, or 256 for a transparent pixel (its
+// alpha byte, being 0, comes out as alpha either way). No term exceeds
+// 255 * 256 + alpha, so unsigned 16-bit lanes hold the sums.
+inline void blendRun(uint8_t* p, unsigned len, unsigned r, unsigned g, unsigned b, unsigned a,
+                     unsigned cover) {
+    const unsigned t = a * cover + 128;
+    const unsigned alpha = (t + (t >> 8)) >> 8;
+    if (alpha == 255) {
+        for (; len > 0; --len, p += 4) blendPixel(p, r, g, b, a, cover);
+        return;
+    }
+#if defined(__SSE2__)
+    auto lanes = [](unsigned v0, unsigned v1, unsigned v2, unsigned v3) {
+        return _mm_setr_epi16(short(uint16_t(v0)), short(uint16_t(v1)), short(uint16_t(v2)),
+                              short(uint16_t(v3)), short(uint16_t(v0)), short(uint16_t(v1)),
+                              short(uint16_t(v2)), short(uint16_t(v3)));
+    };
+    const __m128i zero = _mm_setzero_si128();
+    const unsigned inverse = 256 - alpha;
+    const __m128i mixMultiplier = lanes(inverse, inverse, inverse, inverse);
+    const __m128i mixAddend = lanes(b * alpha, g * alpha, r * alpha, 256 * alpha);
+    const __m128i takeMultiplier = lanes(0, 0, 0, inverse);
+    const __m128i takeAddend = lanes(b * 256, g * 256, r * 256, 256 * alpha);
+    auto blendHalf = [&](__m128i d, __m128i multiplier, __m128i addend) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, multiplier), addend), 8);
+    };
+    // Per pixel: transparent pixels take the colour, the others mix.
+    auto choose = [&](__m128i d, __m128i mix, __m128i take) {
+        const __m128i transparent =
+            _mm_cmpeq_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(d, 0xFF), 0xFF), zero);
+        return _mm_or_si128(_mm_and_si128(transparent, take), _mm_andnot_si128(transparent, mix));
+    };
+    for (; len >= 4; len -= 4, p += 16) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i lo = _mm_unpacklo_epi8(px, zero);
+        const __m128i hi = _mm_unpackhi_epi8(px, zero);
+        // Bits 3, 7, 11 and 15 are the four alpha bytes.
+        __m128i out;
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(px, zero)) & 0x8888) == 0) {
+            out = _mm_packus_epi16(blendHalf(lo, mixMultiplier, mixAddend),
+                                   blendHalf(hi, mixMultiplier, mixAddend));
+        } else {
+            out = _mm_packus_epi16(
+                blendHalf(lo, choose(lo, mixMultiplier, takeMultiplier), choose(lo, mixAddend, takeAddend)),
+                blendHalf(hi, choose(hi, mixMultiplier, takeMultiplier), choose(hi, mixAddend, takeAddend)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), out);
+    }
+#endif
+    for (; len > 0; --len, p += 4) blendPixel(p, r, g, b, a, cover);
 }
 
 // The AGG pixel format over a rendering buffer; see blendPixel for the rule.
@@ -79,7 +142,7 @@ public:
             fill(p, len, c);
             return;
         }
-        for (unsigned i = 0; i < len; ++i, p += 4) blendPixel(p, c.r, c.g, c.b, c.a, cover);
+        blendRun(p, len, c.r, c.g, c.b, c.a, cover);
     }
     void blend_vline(int x, int y, unsigned len, const color_type& c, agg::int8u cover) {
         for (unsigned i = 0; i < len; ++i) blendPixel(pix_ptr(x, y + int(i)), c.r, c.g, c.b, c.a, cover);
