@@ -5,6 +5,8 @@
 // that cannot take records.
 #include <catch2/catch.hpp>
 
+#include "test_helpers.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -18,9 +20,6 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
-}
 
 struct FakeDatasource : tools::LaunchDatasource {
     FakeDatasource(Log& log, int32_t id, std::string name, bool table) : log(log), _id(id), _name(name), table(table) {}

@@ -5,29 +5,29 @@ namespace tools {
 namespace {
 
 enum BindingTag : uint8_t {
-    TagTargetKey = 1,
-    TagType = 2,
-    TagSourceDatasource = 3,
-    TagSourceValue4 = 4,
-    TagSourceValue5 = 5,
-    TagNode = 6,
-    TagBinds = 7,
-    TagEnd = 8,
-    TagReceiverKey = 9,
-    TagSourceComponent = 10,
-    TagNodeValue = 151,
-    TagNested = 202,
+    BindTagTargetKey = 1,
+    BindTagType = 2,
+    BindTagSourceDatasource = 3,
+    BindTagSourceValue4 = 4,
+    BindTagSourceValue5 = 5,
+    BindTagNode = 6,
+    BindTagBinds = 7,
+    BindTagEnd = 8,
+    BindTagReceiverKey = 9,
+    BindTagSourceComponent = 10,
+    BindTagNodeValue = 151,
+    BindTagNested = 202,
 };
 
 constexpr int32_t kLastBindingType = BindingBindsToo;
 
 // 0 and -1 name no datasource.
-bool namesDatasource(int32_t id) {
+bool bindingNamesDatasource(int32_t id) {
     return id != 0 && id != -1;
 }
 
 int32_t mapped(int32_t id, LaunchDatasourceResolver& resolver) {
-    if (!namesDatasource(id)) return id;
+    if (!bindingNamesDatasource(id)) return id;
     LaunchDatasource* datasource = resolver.resolve(id);
     return datasource ? datasource->id() : id;
 }
@@ -77,15 +77,15 @@ void LaunchBindings::load(adt::TaggedReader& reader) {
 void LaunchBindings::read(adt::TaggedReader& nested) {
     const bool building = isEmpty();
     for (uint8_t tag = nested.NextTag(); tag != 0; tag = nested.NextTag()) {
-        if (tag != TagTargetKey && tag != TagReceiverKey) continue;
+        if (tag != BindTagTargetKey && tag != BindTagReceiverKey) continue;
         const int32_t key = nested.GetInt32();
         Binding* selected = nullptr;
         if (building) {
             selected = &add();
-            (tag == TagTargetKey ? selected->targetKey : selected->receiverKey) = key;
+            (tag == BindTagTargetKey ? selected->targetKey : selected->receiverKey) = key;
         } else {
             for (Binding& b : *this) {
-                if ((tag == TagTargetKey ? b.targetKey : b.receiverKey) == key) {
+                if ((tag == BindTagTargetKey ? b.targetKey : b.receiverKey) == key) {
                     selected = &b;
                     break;
                 }
@@ -100,39 +100,39 @@ void LaunchBindings::read(adt::TaggedReader& nested) {
 void LaunchBindings::readBindingItems(adt::TaggedReader& reader, Binding& binding) {
     for (uint8_t tag = reader.NextTag(); tag != 0; tag = reader.NextTag()) {
         switch (tag) {
-            case TagType: {
+            case BindTagType: {
                 const int32_t type = reader.GetInt32();
                 binding.bindingType = type >= 0 && type <= kLastBindingType ? type : BindingBinds;
                 break;
             }
-            case TagSourceDatasource:
+            case BindTagSourceDatasource:
                 binding.sourceDatasourceId = reader.GetInt32();
                 break;
-            case TagSourceValue4:
+            case BindTagSourceValue4:
                 binding.sourceTag4Value = reader.GetInt32();
                 break;
-            case TagSourceValue5:
+            case BindTagSourceValue5:
                 binding.sourceTag5Value = reader.GetInt32();
                 break;
-            case TagNode:
+            case BindTagNode:
                 // Either 8 bytes here, or none and the value in a tag-151 item.
                 if (reader.GetSize() != 0) {
                     reader.GetRaw(&binding.nodeId, 8);
                 } else {
                     reader.NextTag();
-                    reader.GetRaw(TagNodeValue, &binding.nodeId, 8);
+                    reader.GetRaw(BindTagNodeValue, &binding.nodeId, 8);
                 }
                 break;
-            case TagBinds: {
+            case BindTagBinds: {
                 reader.NextTag();
                 adt::MemoryTaggedReader nested;
-                reader.GetTagged(TagNested, nested);
+                reader.GetTagged(BindTagNested, nested);
                 binding.binds.load(nested);
                 break;
             }
-            case TagEnd:
+            case BindTagEnd:
                 return;
-            case TagSourceComponent:
+            case BindTagSourceComponent:
                 binding.sourceComponentId = reader.GetInt32();
                 binding.bindingType = BindingControlParam;
                 break;

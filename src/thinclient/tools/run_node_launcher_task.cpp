@@ -10,15 +10,15 @@ namespace tools {
 namespace {
 
 enum RunNodeTag : uint8_t {
-    TagTarget = 1,
-    TagBindings = 2,
-    TagIgnored = 3,
-    TagClearFlagB = 4,
-    TagClearFlagA = 5,
-    TagFlag6 = 6,
-    TagFlag7 = 7,
-    TagNewInstance = 8,
-    TagTargetValue = 151,
+    RunTagTarget = 1,
+    RunTagBindings = 2,
+    RunTagIgnored = 3,
+    RunTagClearFlagB = 4,
+    RunTagClearFlagA = 5,
+    RunTagFlag6 = 6,
+    RunTagFlag7 = 7,
+    RunTagNewInstance = 8,
+    RunTagTargetValue = 151,
 };
 
 }  // namespace
@@ -27,29 +27,29 @@ void readRunNodeDescription(adt::TaggedReader& reader, LaunchOptions& options, d
     targetId = 0;
     for (uint8_t tag = reader.NextTag(); tag != 0; tag = reader.NextTag()) {
         switch (tag) {
-            case TagTarget:
+            case RunTagTarget:
                 reader.NextTag();
-                reader.GetRaw(TagTargetValue, &targetId, 8);
+                reader.GetRaw(RunTagTargetValue, &targetId, 8);
                 break;
-            case TagBindings: {
+            case RunTagBindings: {
                 adt::SharedPtr<LaunchBindings> bindings(new LaunchBindings());
                 bindings->load(reader);
                 options.bindings = bindings;
                 break;
             }
-            case TagClearFlagB:
+            case RunTagClearFlagB:
                 options.openFlagB = false;
                 break;
-            case TagClearFlagA:
+            case RunTagClearFlagA:
                 options.openFlagA = false;
                 break;
-            case TagFlag6:
+            case RunTagFlag6:
                 options.runFlag6 = true;
                 break;
-            case TagFlag7:
+            case RunTagFlag7:
                 options.runFlag7 = true;
                 break;
-            case TagNewInstance:
+            case RunTagNewInstance:
                 options.newInstance = true;
                 break;
             default:
