@@ -96,6 +96,9 @@ TEST_CASE("The text of a link and its round trip", "[activation_url]") {
         // A named item keeps its "=" so that it does not come back as a value.
         {"orvo://srv/a?x=&y=1&&=v", "orvo://srv/a?x=&y=1&&=v"},
         {"orvo://:81/a", "orvo://:81/a"},
+        // Without host and port the path still follows "://" with its "/".
+        {"orvo:///runnode/5", "orvo:///runnode/5"},
+        {"orvo:////a", "orvo:///a"},
     };
     for (const auto& [in, out] : cases) {
         INFO(in);

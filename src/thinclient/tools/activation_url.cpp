@@ -83,17 +83,20 @@ adt::LongString ActivationURL::toText() const {
 adt::LongString ActivationURL::toText(const char* scheme, const adt::LongString& targetHost, uint16_t targetPort) const {
     adt::StringBuffer b;
     b.Append(scheme).Append("://");
-    if (!targetHost.IsEmpty()) b.Append(targetHost);
+    b.Append(targetHost);
     if (targetPort != 0) b.Append(':').Append(static_cast<unsigned>(targetPort));
+    // The "/" of "://" is no separator: without it a link without host or
+    // port would read back with its first segment as the host.
+    const int authorityEnd = b.Length();
     for (const adt::LongString& segment : path) {
-        if (b[b.Length() - 1] != '/') b.Append('/');
+        if (b.Length() == authorityEnd || b[b.Length() - 1] != '/') b.Append('/');
         b.Append(segment);
     }
     for (size_t i = 0; i < query.count(); ++i) {
         b.Append(i == 0 ? '?' : '&');
         b.Append(query[i].name);
         // A name without its "=" would read back as a value.
-        if (!query[i].value.IsEmpty() || !query[i].name.IsEmpty()) b.Append('=').Append(query[i].value);
+        if (query[i].value.Length() != 0 || query[i].name.Length() != 0) b.Append('=').Append(query[i].value);
     }
     return adt::LongString(b);
 }
