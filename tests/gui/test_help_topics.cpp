@@ -9,15 +9,15 @@
 
 namespace {
 
-using Texts = adt::Array<adt::LongString>;
+using TopicTexts = adt::Array<adt::LongString>;
 
-std::set<std::string> textSet(const Texts& texts) {
+std::set<std::string> topicTextSet(const TopicTexts& texts) {
     std::set<std::string> out;
     for (const adt::LongString& t : texts) out.insert(t.c_str());
     return out;
 }
 
-std::string joined(const Texts& texts) {
+std::string joinedTopicKeys(const TopicTexts& texts) {
     std::string out;
     for (const adt::LongString& t : texts) out += std::string(t.c_str()) + ";";
     return out;
@@ -33,11 +33,11 @@ TEST_CASE("Repeated registrations keep one key per name and the first document",
     // One key under a second name keeps its first document too.
     registry.addTopic("Печать", "rep.print", "print2.html");
 
-    Texts keys;
+    TopicTexts keys;
     registry.topicsOf("Отчёты", keys);
-    CHECK(joined(keys) == "rep.main;rep.print;");
+    CHECK(joinedTopicKeys(keys) == "rep.main;rep.print;");
     registry.topicsOf("Печать", keys);
-    CHECK(joined(keys) == "rep.print;");
+    CHECK(joinedTopicKeys(keys) == "rep.print;");
     CHECK(std::string(registry.documentOf("rep.main").c_str()) == "reports.html");
     CHECK(std::string(registry.documentOf("rep.print").c_str()) == "print.html");
 }
@@ -45,11 +45,11 @@ TEST_CASE("Repeated registrations keep one key per name and the first document",
 TEST_CASE("An empty name registers only the key's document", "[help-topics]") {
     gui::HelpTopicProvider registry;
     registry.addTopic("", "start", "start.html");
-    Texts names;
+    TopicTexts names;
     names.add("stale");
     registry.listTopics(names);
     CHECK(names.count() == 0);
-    Texts keys;
+    TopicTexts keys;
     registry.topicsOf("", keys);
     CHECK(keys.count() == 0);
     CHECK(std::string(registry.documentOf("start").c_str()) == "start.html");
@@ -58,7 +58,7 @@ TEST_CASE("An empty name registers only the key's document", "[help-topics]") {
 TEST_CASE("Unknown names and keys give nothing; lists are cleared first", "[help-topics]") {
     gui::HelpTopicProvider registry;
     registry.addTopic("Справка", "help", "help.html");
-    Texts keys;
+    TopicTexts keys;
     keys.add("stale");
     registry.topicsOf("справка", keys);  // names compare exactly
     CHECK(keys.count() == 0);
@@ -75,13 +75,13 @@ TEST_CASE("Every registered name is listed, also after the tables grew", "[help-
         const std::string key = "key" + std::to_string(i);
         registry.addTopic(name.c_str(), key.c_str(), ("doc" + std::to_string(i)).c_str());
     }
-    Texts names;
+    TopicTexts names;
     registry.listTopics(names);
     CHECK(names.count() == 150);
-    CHECK(textSet(names) == expected);
-    Texts keys;
+    CHECK(topicTextSet(names) == expected);
+    TopicTexts keys;
     registry.topicsOf("Тема 7", keys);
-    CHECK(joined(keys) == "key7;key157;");
+    CHECK(joinedTopicKeys(keys) == "key7;key157;");
     CHECK(std::string(registry.documentOf("key299").c_str()) == "doc299");
 }
 
@@ -89,10 +89,10 @@ TEST_CASE("As a provider the registry answers locally and never asks a server", 
     gui::HelpTopicProvider registry;
     gui::HelpTopicProvider& provider = registry;
     registry.addTopic("Отчёты", "rep.main", "reports.html");
-    Texts texts;
+    TopicTexts texts;
     texts.add("kept");
     CHECK(provider.requestTopics("Отчёты", texts) == gui::HelpTopicProvider::REQUEST_NONE);
-    CHECK(joined(texts) == "kept;");
+    CHECK(joinedTopicKeys(texts) == "kept;");
     provider.cancelRequest();
     CHECK(provider.providerTag() == 0);
     CHECK(provider.answersLocally());
