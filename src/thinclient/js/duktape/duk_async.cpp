@@ -187,7 +187,7 @@ void dukResumeContext(ScriptContextExtension* ext) {
     if (!run->resume()) return;
 
     // Ended: the run leaves the action, and the lock pops it from here on.
-    std::unique_ptr<ScriptActionRun> ended(run);
+    std::unique_ptr<ScriptActionRun, ScriptActionRun::Disposer> ended(run);
     ScriptEventAction& action = lock.peekEvent();
     if (action.run == run) action.run = nullptr;
     completeResumed(lock, *ended);

@@ -15,9 +15,19 @@ namespace {
 
 // An event handler as the code of an action: the handler, 'this' and the
 // call's arguments, pushed when the run starts.
+class EventRun;
+// A run that ended is kept for the next event: the next one needs the same
+// record.
+thread_local std::unique_ptr<EventRun> t_spareRun;
+
 class EventRun : public ScriptActionRun {
 public:
-    EventRun(duk_context* thread, const ScriptEventCall& call) : ScriptActionRun(thread), _call(&call) {}
+    EventRun() : ScriptActionRun(nullptr) {}
+    void rebind(duk_context* thread, const ScriptEventCall& call) {
+        recycle(thread);
+        _call = &call;
+    }
+    void dispose() override;
 
 protected:
     duk_idx_t prepare(duk_context* ctx) override {
@@ -29,8 +39,17 @@ protected:
     }
 
 private:
-    const ScriptEventCall* _call;  // read only while the run starts
+    const ScriptEventCall* _call = nullptr;  // read only while the run starts
 };
+
+void EventRun::dispose() {
+    abandon();
+    if (!t_spareRun && !waiting()) {
+        t_spareRun.reset(this);
+        return;
+    }
+    delete this;
+}
 
 bool emptySource(const ScriptEventCall& call) {
     return !call.source || !*call.source;
@@ -42,12 +61,12 @@ void completeEmpty(duk_context* ctx, const ScriptEventCall& call) {
     call.callback->scriptComplete(ctx, call.callbackIndex, undefined);
 }
 
-// A handler that ended when it was started: its error goes to the action's
-// callback (it may have been cleared meanwhile) or propagates.
-int completeAtOnce(duk_context* thread, ScriptVar* result, ScriptEventAction& action, ScriptActionRun& run) {
+// A handler that ended when it was started (its value is in the caller's
+// result already): its error goes to the action's callback (it may have been
+// cleared meanwhile) or propagates.
+int completeAtOnce(duk_context* thread, ScriptEventAction& action, ScriptActionRun& run) {
     switch (run.outcome()) {
         case ScriptActionRun::Outcome::Completed:
-            if (result) *result = run.result();
             return 0;
         case ScriptActionRun::Outcome::NativeFailed: {
             ScriptCallback* callback = action.call.callback;
@@ -140,14 +159,15 @@ void dukQueueEvent(duk_context* ctx, const ScriptEventCall& call) {
 int dukCallEventFunction(duk_context* thread, ScriptVar* result, const ScriptEventCall& call,
                          ScriptEventAction& action) {
     ADT_ASSERT(thread);
-    auto run = std::make_unique<EventRun>(thread, call);
-    if (!run->start()) {
+    std::unique_ptr<EventRun, ScriptActionRun::Disposer> run(t_spareRun ? t_spareRun.release() : new EventRun());
+    run->rebind(thread, call);
+    if (!run->start(result)) {
         // The caller's texts and arguments may go before the handler ends.
         action.holdCallTexts();
         action.run = run.release();
         return 1;
     }
-    return completeAtOnce(thread, result, action, *run);
+    return completeAtOnce(thread, action, *run);
 }
 
 void dukPushEventFunction(duk_context* thread, const ScriptEventCall& call) {

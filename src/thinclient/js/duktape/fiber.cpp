@@ -20,6 +20,7 @@
 #endif
 #endif
 #if defined(ORVO_FIBER_ASAN)
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 #if __has_include(<valgrind/valgrind.h>)
@@ -96,9 +97,8 @@ struct EhGlobalsView {
     unsigned int uncaughtExceptions;
 };
 
+// Idle fibers of a thread, unmapped when the thread ends.
 struct FiberPool {
-    Fiber::Context own;  // the thread's own stack
-    Fiber* current = nullptr;
     std::vector<Fiber*> idle;
     int live = 0;
 
@@ -109,10 +109,17 @@ struct FiberPool {
 
 namespace {
 
-thread_local FiberPool t_fibers;
+// Plain data in the initial-exec model, so that every switch reaches them
+// without a guard or a call (the library is position-independent code).
+#define ORVO_FIBER_TLS __attribute__((tls_model("initial-exec"))) thread_local
+ORVO_FIBER_TLS Fiber::Context t_ownStack;  // the thread's own stack
+ORVO_FIBER_TLS Fiber* t_current = nullptr;
+ORVO_FIBER_TLS EhGlobalsView* t_ehGlobals = nullptr;
+thread_local FiberPool t_pool;
 
 EhGlobalsView* ehGlobals() {
-    return reinterpret_cast<EhGlobalsView*>(abi::__cxa_get_globals());
+    if (!t_ehGlobals) t_ehGlobals = reinterpret_cast<EhGlobalsView*>(abi::__cxa_get_globals());
+    return t_ehGlobals;
 }
 
 // Arrived on `here` after a switch.
@@ -123,9 +130,9 @@ void arrived(Fiber::Context& here) {
     __sanitizer_finish_switch_fiber(here.asanFakeStack, &bottom, &size);
     // The first switch of a thread always leaves its own stack: that is
     // when the sanitizer tells where that stack lies.
-    if (!t_fibers.own.stackBottom) {
-        t_fibers.own.stackBottom = bottom;
-        t_fibers.own.stackSize = size;
+    if (!t_ownStack.stackBottom) {
+        t_ownStack.stackBottom = bottom;
+        t_ownStack.stackSize = size;
     }
 #else
     (void)here;
@@ -159,7 +166,7 @@ extern "C" void orvo_fiber_main(Fiber* fiber) noexcept {
 }
 
 Fiber* Fiber::acquire() {
-    FiberPool& t = t_fibers;
+    FiberPool& t = t_pool;
     if (t.idle.capacity() < kPoolLimit) t.idle.reserve(kPoolLimit);
     Fiber* fiber;
     if (!t.idle.empty()) {
@@ -175,7 +182,7 @@ Fiber* Fiber::acquire() {
 void Fiber::release(Fiber* fiber) {
     if (!fiber) return;
     ADT_ASSERT(fiber->idle());
-    FiberPool& t = t_fibers;
+    FiberPool& t = t_pool;
     --t.live;
     if (t.idle.size() < kPoolLimit) {
         t.idle.push_back(fiber);
@@ -185,15 +192,15 @@ void Fiber::release(Fiber* fiber) {
 }
 
 Fiber* Fiber::current() {
-    return t_fibers.current;
+    return t_current;
 }
 
 int Fiber::liveCount() {
-    return t_fibers.live;
+    return t_pool.live;
 }
 
 void Fiber::trimPool() {
-    FiberPool& t = t_fibers;
+    FiberPool& t = t_pool;
     while (!t.idle.empty()) {
         Fiber* f = t.idle.back();
         t.idle.pop_back();
@@ -252,6 +259,11 @@ Fiber::~Fiber() {
 #if defined(ORVO_FIBER_VALGRIND)
     VALGRIND_STACK_DEREGISTER(_valgrindId);
 #endif
+#if defined(ORVO_FIBER_ASAN)
+    // Frames that never returned (the fiber's own loop) leave their guard
+    // zones marked; memory mapped here later must not inherit the marks.
+    __asan_unpoison_memory_region(stackLow(), kStackSize);
+#endif
     ::munmap(_mapping, kGuardSize + kStackSize);
 }
 
@@ -287,25 +299,22 @@ void Fiber::resume() {
 }
 
 void Fiber::yield() {
-    ADT_ASSERT(t_fibers.current == this);
+    ADT_ASSERT(t_current == this);
     _state = State::Suspended;
     switchOut(false);
 }
 
 void Fiber::switchIn() {
-    FiberPool& t = t_fibers;
-    ADT_ASSERT(t.current != this);
-    Context& from = t.current ? t.current->_context : t.own;
-    _resumer = t.current;
+    Fiber* from = t_current;
+    ADT_ASSERT(from != this);
+    _resumer = from;
     _entered = true;
-    _state = _quit ? _state : State::Running;
-    t.current = this;
-    switchContext(from, _context, false);
+    if (!_quit) _state = State::Running;
+    t_current = this;
+    switchContext(from ? from->_context : t_ownStack, _context, false);
 }
 
 void Fiber::switchOut(bool ending) {
-    FiberPool& t = t_fibers;
-    Context& to = _resumer ? _resumer->_context : t.own;
-    t.current = _resumer;
-    switchContext(_context, to, ending);
+    t_current = _resumer;
+    switchContext(_context, _resumer ? _resumer->_context : t_ownStack, ending);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-thread_local ScriptActionRun* t_currentRun = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local ScriptActionRun* t_currentRun = nullptr;
 
 // An abandoned run whose native code swallows the unwinding and waits
 // again is asked this many times before it is given up.
@@ -32,18 +32,40 @@ ScriptActionRun::~ScriptActionRun() {
     if (_fiber && _fiber->idle()) Fiber::release(_fiber);
 }
 
+void ScriptActionRun::recycle(duk_context* thread) {
+    ADT_ASSERT(!_fiber);
+    _thread = thread;
+    _outer = nullptr;
+    _abandoning = false;
+    _nested = false;
+    _eventsPass = false;
+    _outcome = Outcome::Pending;
+    _resultTarget = nullptr;
+    _result.type = ScriptTypeUndefined;
+    _result.number = 0;
+    _result.object = nullptr;
+    if (!_result.text.IsSharedEmpty()) _result.text = adt::LongString();
+    if (_result.buffer.IsOwned() || !_result.buffer.IsEmpty()) _result.buffer = adt::MemoryBuffer();
+    if (_error.text.Length() || _error.detail.Length() || _error.stack.Length()) _error = ScriptErrorText();
+    _nativeError = nullptr;
+}
+
 ScriptActionRun* ScriptActionRun::current() {
     return t_currentRun;
 }
 
-bool ScriptActionRun::start() {
+bool ScriptActionRun::start(ScriptVar* result) {
     ADT_ASSERT(!_fiber);
+    _resultTarget = result;
     _fiber = Fiber::acquire();
     // A fiber starts with no calls and no catch point: an error thrown
     // outside the run's protected call is the engine's fatal error, never a
     // jump onto another stack.
     _nested = duk_async_init_heap_state(_thread, &_heapState, _fiber->stackLow() + kStackReserve) != 0;
-    return enter(true);
+    bool ended = enter(true);
+    // A value that comes only after a wait stays with the run.
+    _resultTarget = nullptr;
+    return ended;
 }
 
 bool ScriptActionRun::resume() {
@@ -147,7 +169,7 @@ duk_ret_t ScriptActionRun::callProtected(duk_context* ctx, void* udata) {
         return 0;
     }
     duk_call_method(ctx, nargs);
-    dukArgToScriptVar(ctx, -1, run->_result);
+    dukArgToScriptVar(ctx, -1, run->_resultTarget ? *run->_resultTarget : run->_result);
     return 1;
 }
 

@@ -38,13 +38,24 @@ public:
     static constexpr size_t kStackReserve = size_t{256} << 10;
 
     explicit ScriptActionRun(duk_context* thread) : _thread(thread) {}
+    // Made ready for another start on thread; only a run that is not on a
+    // fiber (never started, or ended).
+    void recycle(duk_context* thread);
     // A run still waiting is abandoned first.
     virtual ~ScriptActionRun();
+    // Ends the run's life (abandoned first when it waits): deleted, or kept
+    // for reuse by the kind of run that keeps one.
+    virtual void dispose() { delete this; }
+    struct Disposer {
+        void operator()(ScriptActionRun* run) const { run->dispose(); }
+    };
     ScriptActionRun(const ScriptActionRun&) = delete;
     ScriptActionRun& operator=(const ScriptActionRun&) = delete;
 
     // Runs the code from the start; true when it ended, false when it waits.
-    bool start();
+    // A value the code ends with at once goes to result when given (else to
+    // the run's own result).
+    bool start(ScriptVar* result = nullptr);
     // Continues the waiting code; true when it ended, false when it waits
     // again.
     bool resume();
@@ -97,6 +108,7 @@ private:
     bool _eventsPass = false;
     Outcome _outcome = Outcome::Pending;
     ScriptVar _result;
+    ScriptVar* _resultTarget = nullptr;
     ScriptErrorText _error;
     std::exception_ptr _nativeError;
 };

@@ -1,6 +1,7 @@
 #include "js/duktape/script_context.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
@@ -20,12 +21,28 @@ constexpr const char kEventThreadsKey[] = "\xFF" "ActThr";
 }  // namespace
 
 void ScriptEventAction::holdCallTexts() {
-    heldName = adt::LongString(call.name ? call.name : "");
-    heldSource = adt::LongString(call.source ? call.source : "");
-    call.name = heldName.c_str();
-    call.source = heldSource.c_str();
+    const char* name = call.name ? call.name : "";
+    const char* source = call.source ? call.source : "";
+    int nameLength = static_cast<int>(std::strlen(name));
+    int sourceLength = static_cast<int>(std::strlen(source));
+    char* texts = heldTexts.Reallocate(nameLength + 1 + sourceLength);
+    std::memcpy(texts, name, static_cast<size_t>(nameLength) + 1);
+    std::memcpy(texts + nameLength + 1, source, static_cast<size_t>(sourceLength));
+    call.name = heldTexts.c_str();
+    call.source = heldTexts.c_str() + nameLength + 1;
     call.args = nullptr;
     call.argCount = 0;
+}
+
+void ScriptEventAction::reset(const ScriptEventCall& c) {
+    call = c;
+    eventThread = nullptr;
+    raisingThread = nullptr;
+    native = false;
+    disabled = false;
+    lockCount = 0;
+    run = nullptr;
+    if (!heldTexts.IsSharedEmpty()) heldTexts = adt::LongString();
 }
 
 ScriptPendingEvent::ScriptPendingEvent(const ScriptEventCall& c, duk_context* thread)
@@ -65,7 +82,7 @@ ScriptContextExtension::ScriptContextExtension(duk_context* ctx, ScriptModalCall
 
 ScriptContextExtension::~ScriptContextExtension() {
     for (ScriptEventAction& action : actions) {
-        delete action.run;
+        if (action.run) action.run->dispose();
         action.run = nullptr;
     }
     unlinkFromActiveList();
@@ -99,8 +116,7 @@ void ScriptContextExtension::pushEvent(const ScriptEventCall& call, duk_context*
     // hold a half-made entry then.
     duk_context* eventThread = depth >= 1 ? createEventThread(depth, thread) : thread;
     ScriptEventAction& action = actions[actionCount++];
-    action = ScriptEventAction();
-    action.call = call;
+    action.reset(call);
     action.raisingThread = thread;
     action.eventThread = eventThread;
     linkToActiveList();
@@ -110,14 +126,13 @@ void ScriptContextExtension::pushEvent(const ScriptEventCall& call, duk_context*
 void ScriptContextExtension::pushNativeTask(const ScriptEventCall& call, duk_context* thread) {
     if (actionCount >= MAX_ACTION_COUNT) return;
     ScriptEventAction& action = actions[actionCount++];
-    action = ScriptEventAction();
-    action.call = call;
+    action.reset(call);
     action.raisingThread = thread;
     action.native = true;
     linkToActiveList();
 }
 
-ScriptEventAction ScriptContextExtension::popEvent(int index) {
+const ScriptEventAction& ScriptContextExtension::popEvent(int index) {
     ADT_ASSERT_TEXT(index >= 0, "index >= 0");
     if (index >= actionCount) return actions[0];
     ScriptEventAction& r = actions[index];
@@ -127,7 +142,7 @@ ScriptEventAction ScriptContextExtension::popEvent(int index) {
         if (r.run) {
             ScriptActionRun* run = r.run;
             r.run = nullptr;
-            delete run;
+            run->dispose();
         }
         --actionCount;
         if (!r.disabled) notifyModal(r, false);
@@ -258,7 +273,7 @@ void ScriptContextExtension::abandonWaitingActions(duk_context* thread) {
         if (!action.run || (thread && action.raisingThread != thread)) continue;
         ScriptActionRun* run = action.run;
         action.run = nullptr;
-        delete run;
+        run->dispose();
     }
 }
 

@@ -64,13 +64,15 @@ struct ScriptEventAction {
     int32_t lockCount = 0;                 // live ScriptEventLock scopes holding it
     // The code's fiber while it waits; owned by the entry.
     ScriptActionRun* run = nullptr;
-    // The call's texts, once the action outlives its caller's strings.
-    adt::LongString heldName;
-    adt::LongString heldSource;
+    // The call's name and source (each ending in a zero byte), once the
+    // action outlives its caller's strings.
+    adt::LongString heldTexts;
 
     // Takes copies of the texts and forgets the caller's arguments (they
     // were pushed already).
     void holdCallTexts();
+    // A fresh entry for call (texts held before are let go).
+    void reset(const ScriptEventCall& c);
 };
 
 // An event raised while its root context was busy.
@@ -112,9 +114,10 @@ public:
     // Appends a native task raised on thread (no event thread, no modal
     // notification), unless 16 exist.
     void pushNativeTask(const ScriptEventCall& call, duk_context* thread);
-    // The top: removed (returned, still readable). Below the top: marked
-    // disabled, stays. Beyond the count: entry 0, unchanged.
-    ScriptEventAction popEvent(int index);
+    // The top: removed (returned, still readable until the next push).
+    // Below the top: marked disabled, stays. Beyond the count: entry 0,
+    // unchanged.
+    const ScriptEventAction& popEvent(int index);
     ScriptEventAction& peekEvent(int index);
     // The thread for actions at that depth, made once per depth in the
     // global stash of thread's global environment and reused.
