@@ -199,10 +199,14 @@ TEST_CASE("A detailed exception's round trip through a script", "[js][errors]") 
 TEST_CASE("The error hook guards against re-entry", "[js][errors]") {
     ScriptHeap heap;
     static duk_context* nestedContext;
+    static std::string seen;
     nestedContext = heap;
-    // A log observer that raises an engine error while the hook writes.
-    adt::SetLogObserver([](int, const char* line, int) {
-        if (std::string(line).find("error_hook: ") != std::string::npos && nestedContext) {
+    seen.clear();
+    // A log observer that raises an engine error while the hook writes, and
+    // keeps every line for the check below.
+    adt::SetLogObserver([](int, const char* line, int length) {
+        seen.append(line, size_t(length));
+        if (std::string(line, size_t(length)).find("error_hook: ") != std::string::npos && nestedContext) {
             duk_context* ctx = nestedContext;
             nestedContext = nullptr;
             duk_peval_string(ctx, "null.y");
@@ -211,9 +215,7 @@ TEST_CASE("The error hook guards against re-entry", "[js][errors]") {
     });
     CHECK(evalText(heap, "null.x").rfind("error: TypeError", 0) == 0);
     adt::SetLogObserver(nullptr);
-    adt::StringBuffer tail;
-    adt::ReadLogTail(tail);
-    CHECK(std::string(tail.c_str()).find("error_hook recursion") != std::string::npos);
+    CHECK(seen.find("error_hook recursion") != std::string::npos);
 }
 
 TEST_CASE("The critical error logs and throws unless a hook runs", "[js][errors]") {

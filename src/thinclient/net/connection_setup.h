@@ -121,7 +121,7 @@ public:
     void Write(const void* data, uint32_t size) override;
     void WriteVector(const adt::IOVector* vector, int vector_len) override;
     // Drops what is buffered without writing it.
-    void discardBuffered() { _buffer_size = 0; }
+    void discardBuffered() { DiscardBuffered(); }
 };
 
 // The state of one connection attempt.

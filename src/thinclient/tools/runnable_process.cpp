@@ -1,6 +1,7 @@
 #include "tools/runnable_process.h"
 
 #include "adt/adt_exception.h"
+#include "tools/not_implemented.h"
 
 namespace tools {
 
@@ -10,7 +11,7 @@ RunnableProcess& RunnableProcess::addArgument(const adt::LongString& text) {
 }
 
 void RunnableProcess::addFileArgument(const adt::LongString&) {
-    throw adt::Exception("not implemented");
+    raiseNotImplemented();
 }
 
 RunnableProcess& RunnableProcess::addEnvironmentVariable(const adt::LongString& text) {

@@ -1,11 +1,38 @@
-// Process-wide toolkit state.
+// Process-wide toolkit state: drawing scale, the event being delivered,
+// focus, pointer and pushed widgets, the dispatcher, timeouts on the frame
+// clock, options and the box table.
+//
+// Everything here belongs to the UI thread; nothing is locked.
 #pragma once
 
+#include <cstdint>
+
 #include "gui/fltk/Enumerations.h"
+
+class Fl_Widget;
+
+// Replaces the dispatcher: gets every event that Fl::handle is given and
+// usually passes it on to Fl::handle_.
+typedef int (*Fl_Event_Dispatch)(int event, Fl_Widget* window);
+typedef void (*Fl_Timeout_Handler)(void* data);
+// A box type's drawing function: the box rectangle and its colour.
+typedef void(Fl_Box_Draw_F)(int x, int y, int w, int h, Fl_Color color);
+
+// Toolkit options (Fl::option).
+enum Fl_Option : int {
+    OPTION_ARROW_FOCUS = 0,
+    OPTION_VISIBLE_FOCUS = 1,
+    OPTION_DND_TEXT = 2,
+    OPTION_SHOW_TOOLTIPS = 3,
+    OPTION_FNFC_USES_GTK = 4,
+    OPTION_LAST = 5,
+};
 
 // Static toolkit state shared by drawing, events and windows.
 class Fl {
 public:
+    // Drawing ---------------------------------------------------------------
+
     // Device pixels per logical pixel, from the display's DPI (1 or more).
     static inline int pixel_scale = 1;
     // Zoom of text drawn by zoomed documents; 1.0 otherwise.
@@ -13,4 +40,173 @@ public:
 
     // The three channel bytes of c after mapping through the colour map.
     static void get_color(Fl_Color c, uchar& r, uchar& g, uchar& b);
+
+    // The event being delivered --------------------------------------------
+
+    static inline int e_number = 0;
+    // Position relative to the window of the widget receiving the event.
+    static inline int e_x = 0;
+    static inline int e_y = 0;
+    // Position relative to the top-level window, logical pixels.
+    static inline int e_x_root = 0;
+    static inline int e_y_root = 0;
+    // Wheel amounts; a positive e_dy scrolls down.
+    static inline int e_dx = 0;
+    static inline int e_dy = 0;
+    // Modifier and button bits (FL_SHIFT ... FL_BUTTON3).
+    static inline int e_state = 0;
+    // Code of the last key or mouse button (FL_Button + n).
+    static inline int e_keysym = 0;
+    // The key code before keypad translation.
+    static inline int e_raw_keysym = 0;
+    // 0 for a single press, 1 for a double click.
+    static inline int e_clicks = 0;
+    // 1 while the pointer has stayed within 5 pixels of the press.
+    static inline int e_is_click = 0;
+    // UTF-8 text of a key event (at most 31 bytes in e_text_buffer) or of a
+    // drop; e_text points into storage the event owns until the next one.
+    static inline char e_text_buffer[32] = {};
+    static inline char* e_text = e_text_buffer;
+    static inline int e_length = 0;
+
+    static int event() { return e_number; }
+    static int event_x() { return e_x; }
+    static int event_y() { return e_y; }
+    static int event_x_root() { return e_x_root; }
+    static int event_y_root() { return e_y_root; }
+    static int event_dx() { return e_dx; }
+    static int event_dy() { return e_dy; }
+    static int event_state() { return e_state; }
+    static int event_state(int mask) { return e_state & mask; }
+    static int event_key() { return e_keysym; }
+    static int event_original_key() { return e_raw_keysym; }
+    static int event_clicks() { return e_clicks; }
+    static int event_is_click() { return e_is_click; }
+    static const char* event_text() { return e_text; }
+    static int event_length() { return e_length; }
+    // The mouse button of the last press or release (1-3).
+    static int event_button() { return e_keysym - FL_Button; }
+    // Whether the event position lies inside the widget or the rectangle.
+    static int event_inside(const Fl_Widget* widget);
+    static int event_inside(int x, int y, int w, int h);
+
+    // Focus, pointer and pushed widgets -------------------------------------
+
+    static inline Fl_Widget* focus_ = nullptr;
+    static inline Fl_Widget* belowmouse_ = nullptr;
+    static inline Fl_Widget* pushed_ = nullptr;
+    // A drag-and-drop is in progress.
+    static inline uchar dnd_flag = 0;
+
+    static Fl_Widget* focus() { return focus_; }
+    // Moves the keyboard focus; the old focus chain gets FL_UNFOCUS.
+    static void focus(Fl_Widget* widget);
+    static Fl_Widget* belowmouse() { return belowmouse_; }
+    // The widget under the mouse; the old one and its ancestors that do
+    // not hold the new one get FL_LEAVE.
+    static void belowmouse(Fl_Widget* widget);
+    static Fl_Widget* pushed() { return pushed_; }
+    static void pushed(Fl_Widget* widget) { pushed_ = widget; }
+
+    // Redraw request: raised by damage and relayout, read and cleared by the
+    // frame.
+    static inline int damage_ = 0;
+    static int damage() { return damage_; }
+    static void damage(int d) { damage_ = d; }
+
+    // Dispatch ----------------------------------------------------------------
+
+    // The hook that replaces the dispatcher (forms and the shell install it,
+    // saving and restoring the previous one), or null.
+    static Fl_Event_Dispatch event_dispatch() { return event_dispatch_; }
+    static void event_dispatch(Fl_Event_Dispatch d) { event_dispatch_ = d; }
+    // Everything that wants an event dispatched comes here: the hook when
+    // one is installed, else handle_. 1 when a widget used the event.
+    static int handle(int event, Fl_Widget* window);
+    // The dispatcher itself.
+    static int handle_(int event, Fl_Widget* window);
+    // Delivers one event to one widget, with the event position moved into
+    // the coordinates of the widget's window.
+    static int send_event(int event, Fl_Widget* to, Fl_Widget* window);
+
+    // Timeouts on the frame clock --------------------------------------------
+
+    // Milliseconds; set once per main-loop iteration by the shell.
+    static inline uint32_t frame_time = 0;
+    // Arms (or re-arms) a timeout of seconds from the current frame time.
+    static void add_timeout(double seconds, Fl_Timeout_Handler callback, void* data = nullptr);
+    static void repeat_timeout(double seconds, Fl_Timeout_Handler callback, void* data = nullptr) {
+        add_timeout(seconds, callback, data);
+    }
+    // Removes the timeouts of callback (any when null) with data (any when
+    // null); both null removes nothing.
+    static void remove_timeout(Fl_Timeout_Handler callback, void* data = nullptr);
+    static bool has_timeout(Fl_Timeout_Handler callback, void* data = nullptr);
+    // Runs the due timeouts, at most once per distinct frame time. True when
+    // a callback ran.
+    static bool run_timeouts();
+    // Timeout callback that sends FL_TAB_BAR_TIMER to the widget given as data.
+    static void tab_bar_timer(void* widget);
+
+    // Options -----------------------------------------------------------------
+
+    static bool option(Fl_Option option);
+    static bool option(int option) { return Fl::option(Fl_Option(option)); }
+    static bool visible_focus() { return option(OPTION_VISIBLE_FOCUS); }
+
+    // Watched widget pointers --------------------------------------------------
+
+    // Registers the address of a pointer variable; the widget destructor
+    // sets it to null when the widget it points to dies.
+    static void watch_widget_pointer(Fl_Widget*& w);
+    static void release_widget_pointer(Fl_Widget*& w);
+    // Nulls every watched variable that points to w.
+    static void clear_widget_pointer(const Fl_Widget* w);
+
+    // Box types -----------------------------------------------------------------
+
+    static Fl_Box_Draw_F* get_boxtype(Fl_Boxtype t);
+    static void set_boxtype(Fl_Boxtype t, Fl_Box_Draw_F* f, uchar dx, uchar dy, uchar dw, uchar dh);
+    // Copies the whole entry (function, insets and set flag).
+    static void set_boxtype(Fl_Boxtype to, Fl_Boxtype from);
+    // Stores f only when the entry has not been set; then marks it set.
+    static void set_boxtype_if_unset(Fl_Boxtype t, Fl_Box_Draw_F* f);
+    static int box_dx(Fl_Boxtype t);
+    static int box_dy(Fl_Boxtype t);
+    static int box_dw(Fl_Boxtype t);
+    static int box_dh(Fl_Boxtype t);
+    static bool box_set(Fl_Boxtype t);
+    // Whether boxes draw in the active look now (false while a box of an
+    // inactive widget is drawn).
+    static bool draw_box_active();
+
+    // Schemes -------------------------------------------------------------------
+
+    // Sets the scheme by name ("plastic", "gtk+", "orvo_theme", "gleam";
+    // anything else is the default look) and reloads it.
+    static void scheme(const char* name);
+    static const char* scheme() { return scheme_; }
+    // Points the standard box types at the current scheme's set.
+    static void reload_scheme();
+
+private:
+    static inline Fl_Event_Dispatch event_dispatch_ = nullptr;
+    static inline const char* scheme_ = nullptr;
 };
+
+// Dispatcher state that FLTK keeps outside the class.
+// The outermost window of the focus widget, and the window under the mouse.
+inline Fl_Widget* fl_xfocus = nullptr;
+inline Fl_Widget* fl_xmousewin = nullptr;
+// The last widget that got FL_UNFOCUS (read by groups to save their focus).
+inline Fl_Widget* fl_oldfocus = nullptr;
+
+// Brings focus and pointer state back in line with fl_xfocus and
+// fl_xmousewin after either changed.
+void fl_fix_focus();
+// Forgets a widget that is hidden, deactivated or destroyed: pushed,
+// below-mouse and focus pointers inside it, the windows when they are it,
+// and the tooltip's hold on it.
+void fl_throw_focus(Fl_Widget* o);
+// The nearest widget of window type (0xF0 and above) that is w or holds it.
+Fl_Widget* fl_find_window(Fl_Widget* w);
