@@ -16,7 +16,6 @@
 namespace {
 
 constexpr const char kChildKeyPrefix[] = "\xFF" "chctx";
-constexpr const char kEventThreadsKey[] = "\xFF" "ActThr";
 // Children destroyed while an action of theirs still ran: kept reachable
 // until the root's stack is empty.
 constexpr const char kDeadChildrenKey[] = "\xFF" "chdead";
@@ -126,7 +125,7 @@ duk_ret_t compileEval(duk_context* ctx) {
 // Event threads made for ctx's global environment forget the extension.
 void detachEventThreads(duk_context* ctx) {
     duk_push_global_stash(ctx);
-    if (duk_get_prop_literal(ctx, -1, kEventThreadsKey)) {
+    if (duk_get_prop_literal(ctx, -1, ScriptContextExtension::kEventThreadsKey)) {
         duk_size_t n = duk_get_length(ctx, -1);
         for (duk_size_t i = 0; i < n; ++i) {
             duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(i));

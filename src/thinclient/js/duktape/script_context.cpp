@@ -16,7 +16,6 @@ namespace {
 int32_t g_instanceCounter = 0;
 ScriptContextExtension* g_activeHead = nullptr;
 
-constexpr const char kEventThreadsKey[] = "\xFF" "ActThr";
 
 }  // namespace
 
@@ -163,11 +162,11 @@ ScriptEventAction& ScriptContextExtension::peekEvent(int index) {
 duk_context* ScriptContextExtension::createEventThread(int depth, duk_context* thread) {
     duk_require_stack(thread, 4);
     duk_push_global_stash(thread);
-    if (!duk_get_prop_literal(thread, -1, kEventThreadsKey)) {
+    if (!duk_get_prop_literal(thread, -1, ScriptContextExtension::kEventThreadsKey)) {
         duk_pop(thread);
         duk_push_array(thread);
         duk_dup_top(thread);
-        duk_put_prop_literal(thread, -3, kEventThreadsKey);
+        duk_put_prop_literal(thread, -3, ScriptContextExtension::kEventThreadsKey);
     }
     // [ stash threads ]
     duk_get_prop_index(thread, -1, static_cast<duk_uarridx_t>(depth));

@@ -95,6 +95,9 @@ private:
 class ScriptContextExtension {
 public:
     static constexpr int MAX_ACTION_COUNT = 16;
+    // Key of the event threads' array in the global stash of a global
+    // environment.
+    static constexpr const char kEventThreadsKey[] = "\xFF" "ActThr";
 
     // A new extension for the context thread: the next instance number,
     // empty stack, queue and file name, not on the active list.
