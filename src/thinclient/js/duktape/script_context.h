@@ -3,7 +3,7 @@
 // A context is an engine thread with its bookkeeping, the
 // ScriptContextExtension. A root context owns an engine heap; a child
 // context (a modal form opened from a script) is a thread of the same heap
-// with a global object of its own. Every piece of script code run on a
+// with a global object of its own. All script code run on a
 // context — a module being loaded, an event handler, a native task — is an
 // action on the action stack of the root's extension (at most 16). Nested
 // actions run on event threads made once per depth and reused; events
