@@ -212,6 +212,13 @@ void convertFileFilters(const char* filters, adt::LongString& extensions,
     extensions = adt::LongString(list);
 }
 
+void replaceFileAtomically(const char* path, const adt::MemoryBuffer& bytes) {
+    SaveTempFile file{adt::LongString(path ? path : "")};
+    if (!file.create()) adt::ThrowLastErrorText(path);
+    file.write(bytes);
+    file.commit();
+}
+
 void saveFile(const char* suggestedPath, const char* filters, const char* defaultExtension,
               SaveFileWriter writer) {
     adt::Array<adt::LongString> descriptions;

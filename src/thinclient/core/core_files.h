@@ -41,6 +41,11 @@ void putRawText(adt::TaggedWriter& writer, uint8_t tag, const adt::LongString& t
 void convertFileFilters(const char* filters, adt::LongString& extensions,
                         adt::Array<adt::LongString>& descriptions);
 
+// Writes bytes as the file's whole content: beside it under a temporary
+// name first, then in its place, so readers see the old file or the new one
+// and never a part. Failures throw, and an existing file stays as it was.
+void replaceFileAtomically(const char* path, const adt::MemoryBuffer& bytes);
+
 // Fills bytes (handed over empty) with the file's content; path is the one
 // the user chose, without an appended extension.
 using SaveFileWriter = void (*)(adt::MemoryBuffer& bytes, const adt::LongString& path);
