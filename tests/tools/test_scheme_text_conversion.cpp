@@ -36,7 +36,7 @@ bool schemeOutputExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-adt::LongString text(const std::string& s) {
+adt::LongString schemeName(const std::string& s) {
     return adt::LongString(s.c_str());
 }
 
@@ -57,7 +57,7 @@ TEST_CASE("A scheme file becomes its text form", "[scheme_convert]") {
     SECTION("relative names read and write in the base folder") {
         StandInConverter converter;
         sandbox::writeText(dir / "in.kels", "KELSshapes");
-        CHECK(tools::convertSchemeToText(text(dir.path()), "in.kels", "out.kelt") == 0);
+        CHECK(tools::convertSchemeToText(schemeName(dir.path()), "in.kels", "out.kelt") == 0);
         CHECK(converter.preparedFor == dir.path());
         CHECK(sandbox::readText(dir / "out.kelt") == "text:shapes");
         CHECK(sandbox::readText(dir / "in.kels") == "KELSshapes");
@@ -67,35 +67,35 @@ TEST_CASE("A scheme file becomes its text form", "[scheme_convert]") {
         sandbox::TempDir other;
         sandbox::writeText(other / "in.kels", "KELSx");
         sandbox::writeText(dir / "out.kelt", "an older and longer text");
-        CHECK(tools::convertSchemeToText("/nonexistent", text(other / "in.kels"), text(dir / "out.kelt")) == 0);
+        CHECK(tools::convertSchemeToText("/nonexistent", schemeName(other / "in.kels"), schemeName(dir / "out.kelt")) == 0);
         CHECK(sandbox::readText(dir / "out.kelt") == "text:x");
     }
     SECTION("a missing input is logged with its path and thrown") {
         StandInConverter converter;
-        CHECK_THROWS_AS(tools::convertSchemeToText(text(dir.path()), "missing.kels", "out.kelt"), adt::IOException);
+        CHECK_THROWS_AS(tools::convertSchemeToText(schemeName(dir.path()), "missing.kels", "out.kelt"), adt::IOException);
         CHECK(log.count("Не возможно открыть входной файл." + dir / "missing.kels") == 1);
         CHECK_FALSE(schemeOutputExists(dir / "out.kelt"));
-        CHECK_THROWS_AS(tools::convertSchemeToText(text(dir.path()), "", "out.kelt"), adt::IOException);
+        CHECK_THROWS_AS(tools::convertSchemeToText(schemeName(dir.path()), "", "out.kelt"), adt::IOException);
     }
     SECTION("an empty or damaged input makes no output") {
         StandInConverter converter;
         sandbox::writeText(dir / "empty.kels", "");
         sandbox::writeText(dir / "bad.kels", "not a scheme");
-        CHECK(tools::convertSchemeToText(text(dir.path()), "empty.kels", "out.kelt") == 0);
-        CHECK(tools::convertSchemeToText(text(dir.path()), "bad.kels", "out.kelt") == 0);
+        CHECK(tools::convertSchemeToText(schemeName(dir.path()), "empty.kels", "out.kelt") == 0);
+        CHECK(tools::convertSchemeToText(schemeName(dir.path()), "bad.kels", "out.kelt") == 0);
         CHECK(log.count("Не удалось загрузить схему") == 2);
         CHECK_FALSE(schemeOutputExists(dir / "out.kelt"));
     }
     SECTION("an output naming the input itself is refused") {
         StandInConverter converter;
         sandbox::writeText(dir / "in.kels", "KELSshapes");
-        CHECK_THROWS_WITH(tools::convertSchemeToText(text(dir.path()), "in.kels", text(dir / "in.kels")),
+        CHECK_THROWS_WITH(tools::convertSchemeToText(schemeName(dir.path()), "in.kels", schemeName(dir / "in.kels")),
                           Catch::Contains("Выходной файл совпадает с входным"));
         CHECK(sandbox::readText(dir / "in.kels") == "KELSshapes");
     }
     SECTION("without the scheme converter the command says so and fails") {
         sandbox::writeText(dir / "in.kels", "KELSshapes");
-        CHECK(tools::convertSchemeToText(text(dir.path()), "in.kels", "out.kelt") == tools::kExitNoSchemeConverter);
+        CHECK(tools::convertSchemeToText(schemeName(dir.path()), "in.kels", "out.kelt") == tools::kExitNoSchemeConverter);
         CHECK(log.count(tools::kNoSchemeConverterText) == 1);
         CHECK_FALSE(schemeOutputExists(dir / "out.kelt"));
     }

@@ -43,15 +43,15 @@ bool isUnsafeFileNameChar(unsigned char c) {
 
 // Where the chosen file is written before it takes the target's place: a
 // hidden name beside it, made exclusively so nothing else is overwritten.
-class SaveTempFile {
+class ReplacementFile {
 public:
-    explicit SaveTempFile(const adt::LongString& target) : _target(target) {}
-    ~SaveTempFile() {
+    explicit ReplacementFile(const adt::LongString& target) : _target(target) {}
+    ~ReplacementFile() {
         if (_fd >= 0) ::close(_fd);
         if (!_path.IsEmpty()) ::unlink(_path.c_str());
     }
-    SaveTempFile(const SaveTempFile&) = delete;
-    SaveTempFile& operator=(const SaveTempFile&) = delete;
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     // False when no file can be made in the target's folder.
     bool create() {
@@ -115,7 +115,7 @@ private:
 };
 
 // The last characters of the path, lower-cased, are the extension.
-bool endsWithExtension(const adt::LongString& path, const char* extension) {
+bool chosenPathHasExtension(const adt::LongString& path, const char* extension) {
     const int n = static_cast<int>(std::strlen(extension));
     if (path.Length() < n) return false;
     adt::LongString tail(path.c_str() + path.Length() - n, n);
@@ -213,7 +213,7 @@ void convertFileFilters(const char* filters, adt::LongString& extensions,
 }
 
 void replaceFileAtomically(const char* path, const adt::MemoryBuffer& bytes) {
-    SaveTempFile file{adt::LongString(path ? path : "")};
+    ReplacementFile file{adt::LongString(path ? path : "")};
     if (!file.create()) adt::ThrowLastErrorText(path);
     file.write(bytes);
     file.commit();
@@ -256,10 +256,10 @@ void saveFile(const char* suggestedPath, const char* filters, const char* defaul
     }
 
     adt::LongString target(chosen);
-    if (defaultExtension && defaultExtension[0] && !endsWithExtension(target, defaultExtension))
+    if (defaultExtension && defaultExtension[0] && !chosenPathHasExtension(target, defaultExtension))
         target += defaultExtension;
 
-    SaveTempFile file(target);
+    ReplacementFile file(target);
     if (!file.create()) {
         adt::StringBuffer line;
         line.Append("Problem save file, path: ").Append(chosen);

@@ -42,7 +42,7 @@ void readSchemeInput(const adt::LongString& path, adt::MemoryBuffer& out) {
     out.SetSize(done);
 }
 
-bool isSameFile(const adt::LongString& a, const adt::LongString& b) {
+bool namesSchemeInput(const adt::LongString& a, const adt::LongString& b) {
     struct stat sa;
     struct stat sb;
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
@@ -81,7 +81,7 @@ int convertSchemeToText(const adt::LongString& basePath, const adt::LongString& 
     readSchemeInput(input, binary);
 
     const adt::LongString output = schemeConversionPath(basePath, outputName);
-    if (isSameFile(input, output)) {
+    if (namesSchemeInput(input, output)) {
         adt::StringBuffer text;
         text.Append("Выходной файл совпадает с входным: ").Append(output);
         throw adt::IOException(adt::LongString(text));

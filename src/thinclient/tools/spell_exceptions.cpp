@@ -96,7 +96,7 @@ AcceptedWords& loadedAcceptedWords() {
     return accepted;
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
+bool writeAcceptedWordBytes(int fd, const char* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
@@ -127,8 +127,8 @@ bool addException(adt::StringView word) {
     struct stat st;
     bool written = ::fstat(fd, &st) == 0;
     // A word joins a list that has lines already after CR LF.
-    if (written && st.st_size > 0) written = ::lseek(fd, 0, SEEK_END) >= 0 && writeAll(fd, "\r\n", 2);
-    if (written) written = writeAll(fd, word.data(), static_cast<size_t>(word.Length()));
+    if (written && st.st_size > 0) written = ::lseek(fd, 0, SEEK_END) >= 0 && writeAcceptedWordBytes(fd, "\r\n", 2);
+    if (written) written = writeAcceptedWordBytes(fd, word.data(), static_cast<size_t>(word.Length()));
     ::close(fd);
     if (!written) return false;
     accepted.words.insert(adt::LongString(word));
