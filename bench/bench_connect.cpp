@@ -1,10 +1,12 @@
 // Connection set-up time against the loopback server, from the start of an
-// attempt to the accepted agent prelude: plain, TLS, and through squid with
-// Basic authentication. The peer does the same exchange with bare sockets
-// and OpenSSL's own client: connect, (CONNECT through the proxy,) TLS
+// attempt to the accepted agent prelude: plain, TLS, and through squid and
+// tinyproxy with Basic authentication. The peer does the same exchange with
+// bare sockets and OpenSSL's own client: resolve the server's name (the
+// proxy's address is numeric), connect, (CONNECT through the proxy,) TLS
 // handshake with the same verification, one write of the same prelude
 // bytes, and reading the agent prelude.
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -40,6 +42,8 @@ struct World {
     std::unique_ptr<loopback::LoopbackServer> tls;
     const loopback::TestCertificates* certificates = nullptr;
     loopback::ProxyProcess* squid = nullptr;
+    loopback::ProxyProcess* tinyproxy = nullptr;
+    std::string proxyProblem;
     std::string problem;
     std::string prelude;  // the client prelude's bytes, for the peer
 };
@@ -66,7 +70,9 @@ World& world() {
     }
     std::string reason;
     w.squid = loopback::ProxyProcess::shared(loopback::ProxyProcess::SquidBasic, reason);
-    if (!w.squid) w.problem = reason;
+    if (!w.squid) w.proxyProblem = reason;
+    w.tinyproxy = loopback::ProxyProcess::shared(loopback::ProxyProcess::TinyproxyBasic, reason);
+    if (!w.tinyproxy) w.proxyProblem = reason;
     core::launchSettings().osUserName = "bench";
     core::launchSettings().computerName = "benchbox";
 
@@ -114,11 +120,22 @@ bool runOurs(uint16_t port, bool tls, const std::string& proxy) {
     return false;
 }
 
-int connectTo(uint16_t port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// host: a name to resolve as any client must ("localhost", as ours is
+// given), or null for the proxy's numeric address.
+int connectTo(const char* host, uint16_t port) {
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (host) {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || !found) return -1;
+        sa.sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+        ::freeaddrinfo(found);
+    }
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sa.sin_port = htons(port);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
         ::close(fd);
@@ -158,13 +175,13 @@ bool runPeer(uint16_t port, SSL_CTX* context, uint16_t proxyPort) {
     std::string target = "CONNECT localhost:" + std::to_string(port) + " HTTP/1.1\r\n";
     if (proxyPort) {
         // As the client does: ask once without credentials, learn the scheme.
-        int first = connectTo(proxyPort);
+        int first = connectTo(nullptr, proxyPort);
         bool challenged =
             first >= 0 && writeAll(first, nullptr, target + "\r\n") && proxyAnswer(first) == 407;
         if (first >= 0) ::close(first);
         if (!challenged) return false;
     }
-    int fd = connectTo(proxyPort ? proxyPort : port);
+    int fd = proxyPort ? connectTo(nullptr, proxyPort) : connectTo("localhost", port);
     if (fd < 0) return false;
     bool ok = true;
     if (proxyPort) {
@@ -205,7 +222,7 @@ SSL_CTX* peerContext() {
     return context;
 }
 
-enum Case { Plain, Tls, Squid };
+enum Case { Plain, Tls, Squid, Tinyproxy };
 
 void Connect(benchmark::State& state, Case kind, bool ours) {
     World& w = world();
@@ -213,16 +230,16 @@ void Connect(benchmark::State& state, Case kind, bool ours) {
         state.SkipWithError(w.problem.c_str());
         return;
     }
-    if (kind == Squid && !w.squid) {
-        state.SkipWithError(w.problem.c_str());
+    loopback::ProxyProcess* proxy = kind == Squid ? w.squid : kind == Tinyproxy ? w.tinyproxy : nullptr;
+    if ((kind == Squid || kind == Tinyproxy) && !proxy) {
+        state.SkipWithError(w.proxyProblem.c_str());
         return;
     }
     uint16_t port = kind == Tls ? w.tls->port() : w.plain->port();
     int n = 0;
     for (auto _ : state) {
-        bool ok =
-            ours ? runOurs(port, kind == Tls, kind == Squid ? w.squid->address() : std::string())
-                 : runPeer(port, kind == Tls ? peerContext() : nullptr, kind == Squid ? w.squid->port() : 0);
+        bool ok = ours ? runOurs(port, kind == Tls, proxy ? proxy->address() : std::string())
+                       : runPeer(port, kind == Tls ? peerContext() : nullptr, proxy ? proxy->port() : 0);
         if (!ok) {
             state.SkipWithError("the connection set-up failed");
             break;
@@ -250,6 +267,12 @@ void SquidOurs(benchmark::State& s) {
 void SquidPeer(benchmark::State& s) {
     Connect(s, Squid, false);
 }
+void TinyproxyOurs(benchmark::State& s) {
+    Connect(s, Tinyproxy, true);
+}
+void TinyproxyPeer(benchmark::State& s) {
+    Connect(s, Tinyproxy, false);
+}
 
 BENCHMARK(PlainOurs)->Name("connect plain/ours")->UseRealTime();
 BENCHMARK(PlainPeer)->Name("connect plain/peer")->UseRealTime();
@@ -257,6 +280,8 @@ BENCHMARK(TlsOurs)->Name("connect TLS/ours")->UseRealTime();
 BENCHMARK(TlsPeer)->Name("connect TLS/peer")->UseRealTime();
 BENCHMARK(SquidOurs)->Name("connect through squid/ours")->UseRealTime();
 BENCHMARK(SquidPeer)->Name("connect through squid/peer")->UseRealTime();
+BENCHMARK(TinyproxyOurs)->Name("connect through tinyproxy/ours")->UseRealTime();
+BENCHMARK(TinyproxyPeer)->Name("connect through tinyproxy/peer")->UseRealTime();
 
 }  // namespace
 

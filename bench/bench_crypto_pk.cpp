@@ -1,9 +1,8 @@
 // Public-key arithmetic beside OpenSSL in the same run: 2048-bit modular
-// exponentiation and P-256 scalar multiplication. The ratios (ours divided
-// by OpenSSL's time per operation) are printed after the table.
+// exponentiation and P-256 scalar multiplication. The ratio table at the
+// end is ours / OpenSSL per operation.
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include <openssl/ec.h>
 #include <openssl/obj_mac.h>
 
+#include "bench_util.h"
 #include "putty/ecc.h"
 #include "putty/mpint.h"
 
@@ -58,7 +58,7 @@ void BM_modexp2048_ours(benchmark::State& state) {
     mp_release(b);
     mp_release(e);
 }
-BENCHMARK(BM_modexp2048_ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_modexp2048_ours)->Name("2048-bit modular exponentiation/ours")->Unit(benchmark::kMillisecond);
 
 void BM_modexp2048_openssl(benchmark::State& state) {
     BIGNUM *m = nullptr, *b = nullptr, *e = nullptr;
@@ -79,7 +79,7 @@ void BM_modexp2048_openssl(benchmark::State& state) {
     BN_free(b);
     BN_free(e);
 }
-BENCHMARK(BM_modexp2048_openssl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_modexp2048_openssl)->Name("2048-bit modular exponentiation/peer")->Unit(benchmark::kMillisecond);
 
 void BM_p256_mul_ours(benchmark::State& state) {
     elliptic_curve* curve = curve_nistp256();
@@ -95,7 +95,7 @@ void BM_p256_mul_ours(benchmark::State& state) {
     }
     mp_release(k);
 }
-BENCHMARK(BM_p256_mul_ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_p256_mul_ours)->Name("P-256 scalar multiplication/ours")->Unit(benchmark::kMicrosecond);
 
 void BM_p256_mul_openssl(benchmark::State& state) {
     EC_GROUP* group = EC_GROUP_new_by_curve_name(NID_X9_62_prime256v1);
@@ -119,37 +119,8 @@ void BM_p256_mul_openssl(benchmark::State& state) {
     BN_CTX_free(ctx);
     EC_GROUP_free(group);
 }
-BENCHMARK(BM_p256_mul_openssl)->Unit(benchmark::kMicrosecond);
-
-// Console output as usual, plus the time per operation of every run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.iterations > 0)
-                seconds[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-        }
-    }
-};
+BENCHMARK(BM_p256_mul_openssl)->Name("P-256 scalar multiplication/peer")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* pairs[][3] = {
-        {"2048-bit modular exponentiation", "BM_modexp2048_ours", "BM_modexp2048_openssl"},
-        {"P-256 scalar multiplication", "BM_p256_mul_ours", "BM_p256_mul_openssl"},
-    };
-    for (auto& p : pairs) {
-        auto ours = reporter.seconds.find(p[1]), peer = reporter.seconds.find(p[2]);
-        if (ours == reporter.seconds.end() || peer == reporter.seconds.end() || peer->second <= 0) continue;
-        printf("%s: ours / OpenSSL = %.2f\n", p[0], ours->second / peer->second);
-    }
-    benchmark::Shutdown();
-    return 0;
-}
+ORVO_BENCH_MAIN()

@@ -4,18 +4,18 @@
 // integer coefficient in libgcc) - the decimal arithmetic the toolchain
 // brings; libmpdec is not packaged for this system. Text peer: the standard
 // library's double text conversions (from_chars / to_chars), since decimal128
-// has no text form. The ratio lines at the end are ours / peer.
+// has no text form. The ratio table at the end is ours / peer.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cstdio>
 #include <decimal/decimal>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "adt/adt_decimal.h"
+#include "bench_util.h"
 
 namespace {
 
@@ -112,55 +112,32 @@ void textPeer(benchmark::State& state) {
     }
 }
 
-// Prints ours / peer for every pair "<name>/ours" and "<name>/<peer>".
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) _times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [name, time] : _times) {
-            auto slash = name.find('/');
-            if (slash == std::string::npos || name.substr(slash + 1) != "ours") continue;
-            for (const auto& [other, peerTime] : _times)
-                if (other != name && other.compare(0, slash + 1, name, 0, slash + 1) == 0 && peerTime > 0)
-                    std::printf("%-10s ours / %-12s = %.2f\n", name.substr(0, slash).c_str(),
-                                other.substr(slash + 1).c_str(), time / peerTime);
-        }
-    }
-
-private:
-    std::map<std::string, double> _times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("add/ours", [](benchmark::State& s) {
+    benchmark::RegisterBenchmark("add vs decimal128/ours", [](benchmark::State& s) {
         runOurs(s, [](adt::Decimal& r, const adt::Decimal& b) { r += b; });
     });
-    benchmark::RegisterBenchmark("add/decimal128", [](benchmark::State& s) {
+    benchmark::RegisterBenchmark("add vs decimal128/peer", [](benchmark::State& s) {
         runPeer(s, [](decimal128 a, decimal128 b) { return a + b; });
     });
-    benchmark::RegisterBenchmark("multiply/ours", [](benchmark::State& s) {
+    benchmark::RegisterBenchmark("multiply vs decimal128/ours", [](benchmark::State& s) {
         runOurs(s, [](adt::Decimal& r, const adt::Decimal& b) { r *= b; });
     });
-    benchmark::RegisterBenchmark("multiply/decimal128", [](benchmark::State& s) {
+    benchmark::RegisterBenchmark("multiply vs decimal128/peer", [](benchmark::State& s) {
         runPeer(s, [](decimal128 a, decimal128 b) { return a * b; });
     });
-    benchmark::RegisterBenchmark("divide/ours", [](benchmark::State& s) {
+    benchmark::RegisterBenchmark("divide vs decimal128/ours", [](benchmark::State& s) {
         runOurs(s, [](adt::Decimal& r, const adt::Decimal& b) { r /= b; });
     });
-    benchmark::RegisterBenchmark("divide/decimal128", [](benchmark::State& s) {
+    benchmark::RegisterBenchmark("divide vs decimal128/peer", [](benchmark::State& s) {
         runPeer(s, [](decimal128 a, decimal128 b) { return a / b; });
     });
-    benchmark::RegisterBenchmark("text/ours", textOurs);
-    benchmark::RegisterBenchmark("text/double", textPeer);
+    benchmark::RegisterBenchmark("text vs double text/ours", textOurs);
+    benchmark::RegisterBenchmark("text vs double text/peer", textPeer);
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,6 @@
 // HashTab and HashTable against std::unordered_map: the same keys, inserted
-// into an empty table and looked up (hits and misses) in a filled one.
+// into an empty table and looked up (hits and misses) in a filled one. The
+// ratio table at the end is ours / std::unordered_map.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "adt/adt_hash.h"
+#include "bench_util.h"
 
 namespace {
 
@@ -51,12 +53,24 @@ const std::vector<uint32_t>& Keys(size_t n) {
     return keys;
 }
 
-void Insert(Tab& t, uint32_t k) { t.insert(KV{k, k}); }
-void Insert(Table& t, uint32_t k) { t.Insert(KV{k, k}); }
-void Insert(Map& m, uint32_t k) { m.emplace(k, k); }
-bool Find(Tab& t, uint32_t k) { return t.find(k) != nullptr; }
-bool Find(Table& t, uint32_t k) { return t.FindKey(k) != nullptr; }
-bool Find(Map& m, uint32_t k) { return m.find(k) != m.end(); }
+void Insert(Tab& t, uint32_t k) {
+    t.insert(KV{k, k});
+}
+void Insert(Table& t, uint32_t k) {
+    t.Insert(KV{k, k});
+}
+void Insert(Map& m, uint32_t k) {
+    m.emplace(k, k);
+}
+bool Find(Tab& t, uint32_t k) {
+    return t.find(k) != nullptr;
+}
+bool Find(Table& t, uint32_t k) {
+    return t.FindKey(k) != nullptr;
+}
+bool Find(Map& m, uint32_t k) {
+    return m.find(k) != m.end();
+}
 
 template <class T>
 void BM_Insert(benchmark::State& state) {
@@ -100,14 +114,16 @@ void BM_LookupMiss(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_Insert, Tab)->Arg(1000)->Arg(100000);
-BENCHMARK_TEMPLATE(BM_Insert, Table)->Arg(1000)->Arg(100000);
-BENCHMARK_TEMPLATE(BM_Insert, Map)->Arg(1000)->Arg(100000);
-BENCHMARK_TEMPLATE(BM_LookupHit, Tab)->Arg(1000)->Arg(100000);
-BENCHMARK_TEMPLATE(BM_LookupHit, Table)->Arg(1000)->Arg(100000);
-BENCHMARK_TEMPLATE(BM_LookupHit, Map)->Arg(1000)->Arg(100000);
-BENCHMARK_TEMPLATE(BM_LookupMiss, Tab)->Arg(1000)->Arg(100000);
-BENCHMARK_TEMPLATE(BM_LookupMiss, Table)->Arg(1000)->Arg(100000);
-BENCHMARK_TEMPLATE(BM_LookupMiss, Map)->Arg(1000)->Arg(100000);
+// Each table beside std::unordered_map under one case name (the map runs
+// once for each), so that the ratio table covers both.
+#define ORVO_HASH_CASES(op)                                                                  \
+    BENCHMARK_TEMPLATE(BM_##op, Tab)->Name(#op " HashTab/ours")->Arg(1000)->Arg(100000);     \
+    BENCHMARK_TEMPLATE(BM_##op, Map)->Name(#op " HashTab/peer")->Arg(1000)->Arg(100000);     \
+    BENCHMARK_TEMPLATE(BM_##op, Table)->Name(#op " HashTable/ours")->Arg(1000)->Arg(100000); \
+    BENCHMARK_TEMPLATE(BM_##op, Map)->Name(#op " HashTable/peer")->Arg(1000)->Arg(100000)
 
-BENCHMARK_MAIN();
+ORVO_HASH_CASES(Insert);
+ORVO_HASH_CASES(LookupHit);
+ORVO_HASH_CASES(LookupMiss);
+
+ORVO_BENCH_MAIN()

@@ -122,6 +122,10 @@ const mpint* montgomery_modulus(const montgomery_context* mc);
 // R mod m: one in Montgomery form.
 const mpint* montgomery_identity(const montgomery_context* mc);
 mpint* montgomery_import(montgomery_context* mc, const mpint* x);
+// x mod m in Montgomery form for any x below m*R (at most 2*rw words): two
+// Montgomery steps instead of a division, as for an RSA message modulo a
+// prime factor.
+mpint* montgomery_import_wide(montgomery_context* mc, const mpint* x);
 mpint* montgomery_export(montgomery_context* mc, const mpint* x);
 void montgomery_mul_into(montgomery_context* mc, mpint* r, const mpint* x, const mpint* y);
 mpint* montgomery_mul(montgomery_context* mc, const mpint* x, const mpint* y);

@@ -343,6 +343,14 @@ mpint* montgomery_export(montgomery_context* mc, const mpint* x) {
     return r;
 }
 
+mpint* montgomery_import_wide(montgomery_context* mc, const mpint* x) {
+    // x / R, then times R^3 / R: x R mod m.
+    mpint* reduced = montgomery_export(mc, x);
+    mpint* r = montgomery_mul(mc, reduced, mc->powers_of_r_mod_m[2]);
+    mp_release(reduced);
+    return r;
+}
+
 mpint* montgomery_add(montgomery_context* mc, const mpint* x, const mpint* y) {
     mpint* sum = mp_new_sized(mc->rw + 1);
     mp_add_into(sum, x, y);

@@ -5,10 +5,23 @@
 #include "adt/adt_assert.h"
 #include "putty/hash.h"
 #include "putty/keyalg.h"
+#include "putty/mpint_ct.h"
+#include "putty/mpint_internal.h"
 
 namespace crypto {
 
 namespace {
+
+// What every private operation of a key needs beyond the key itself, made
+// once when the key is loaded: Montgomery contexts for both primes, the
+// exponents reduced modulo p - 1 and q - 1, and iqmp in Montgomery form.
+struct rsa_private_state {
+    montgomery_context* mont_p;
+    montgomery_context* mont_q;
+    mpint* dp;
+    mpint* dq;
+    mpint* iqmp_mont;
+};
 
 struct rsa_key {
     mpint* modulus;
@@ -17,6 +30,7 @@ struct rsa_key {
     mpint* p;
     mpint* q;
     mpint* iqmp;
+    rsa_private_state* priv;  // null until the private parts are checked
     char* comment;
     ssh_key sshk;
 };
@@ -90,8 +104,38 @@ rsa_key* rsa_new_record(const key_alg* alg) {
     return rsa;
 }
 
+void rsa_free_private_state(rsa_private_state* st) {
+    if (!st) return;
+    montgomery_free(st->mont_p);
+    montgomery_free(st->mont_q);
+    mp_release(st->dp);
+    mp_release(st->dq);
+    mp_release(st->iqmp_mont);
+    secure_free(st, sizeof(*st));
+}
+
+// Primes are odd; a key whose factors are not (which no valid key has)
+// keeps signing the slow way, which refuses it as before.
+void rsa_make_private_state(rsa_key* rsa) {
+    if (!ct_public(rsa->p->w[0] & rsa->q->w[0] & 1)) return;
+    rsa_private_state* st = snew<rsa_private_state>();
+    st->mont_p = montgomery_new(rsa->p);
+    st->mont_q = montgomery_new(rsa->q);
+    mpint* pm1 = mp_copy(rsa->p);
+    mp_sub_integer_into(pm1, pm1, 1);
+    mpint* qm1 = mp_copy(rsa->q);
+    mp_sub_integer_into(qm1, qm1, 1);
+    st->dp = mp_reduce(rsa->private_exponent, pm1);
+    st->dq = mp_reduce(rsa->private_exponent, qm1);
+    mp_release(pm1);
+    mp_release(qm1);
+    st->iqmp_mont = montgomery_import(st->mont_p, rsa->iqmp);
+    rsa->priv = st;
+}
+
 void rsa_release(ssh_key* key) {
     rsa_key* rsa = rsa_of(key);
+    rsa_free_private_state(rsa->priv);
     mp_release(rsa->modulus);
     mp_release(rsa->exponent);
     mp_release(rsa->private_exponent);
@@ -120,7 +164,7 @@ ssh_key* rsa_from_public_blob(const key_alg* alg, byte_span blob) {
 // p*q = n and e*d = 1 modulo p-1 and q-1; afterwards p is the larger prime
 // and iqmp is recomputed.
 bool rsa_verify_key(rsa_key* rsa) {
-    if (!mp_ge_integer(rsa->p, 2) || !mp_ge_integer(rsa->q, 2)) return false;
+    if (!ct_public(mp_ge_integer(rsa->p, 2) & mp_ge_integer(rsa->q, 2))) return false;
 
     mpint* n = mp_mul(rsa->p, rsa->q);
     unsigned ok = mp_equal(n, rsa->modulus);
@@ -153,7 +197,10 @@ bool rsa_verify_key(rsa_key* rsa) {
     rsa->q = small;
     mp_release(rsa->iqmp);
     rsa->iqmp = mp_inverse_mod(rsa->q, rsa->p);
-    return ok != 0;
+    // Whether the key holds together is the loader's public answer.
+    bool valid = ct_public(ok) != 0;
+    if (valid) rsa_make_private_state(rsa);
+    return valid;
 }
 
 ssh_key* rsa_from_private_blobs(const key_alg* alg, byte_span pub, byte_span priv) {
@@ -198,6 +245,47 @@ char* rsa_unusable_reason(ssh_key* key, unsigned flags) {
     return nullptr;
 }
 
+// m^d mod n by the prime factors, with the key's Montgomery contexts: the
+// message enters each of them by two Montgomery steps (no division), and
+// sp - sq and its product with iqmp stay in them.
+mpint* rsa_crt_with_state(rsa_key* rsa, const mpint* m) {
+    rsa_private_state* st = rsa->priv;
+    mp_tmp mp_(montgomery_import_wide(st->mont_p, m));
+    mp_tmp mq(montgomery_import_wide(st->mont_q, m));
+    mp_tmp spm(montgomery_pow(st->mont_p, mp_, st->dp));
+    mp_tmp sqm(montgomery_pow(st->mont_q, mq, st->dq));
+    mp_tmp sp(montgomery_export(st->mont_p, spm));
+    mp_tmp sq(montgomery_export(st->mont_q, sqm));
+    // sq < q < p: both are already reduced modulo p.
+    mp_tmp diff(mp_new_sized(montgomery_words(st->mont_p)));
+    montgomery_sub_into(st->mont_p, diff, sp, sq);
+    mp_tmp hcoef(montgomery_mul(st->mont_p, diff, st->iqmp_mont));
+    mp_tmp qh(mp_mul(rsa->q, hcoef));
+    mpint* s = mp_new_sized(rsa->modulus->nw + 1);
+    mp_add_into(s, qh, sq);
+    return s;
+}
+
+// The same from the bare key.
+mpint* rsa_crt_plain(rsa_key* rsa, const mpint* m) {
+    mp_tmp pm1(mp_copy(rsa->p));
+    mp_sub_integer_into(pm1, pm1, 1);
+    mp_tmp qm1(mp_copy(rsa->q));
+    mp_sub_integer_into(qm1, qm1, 1);
+    mp_tmp dp(mp_reduce(rsa->private_exponent, pm1));
+    mp_tmp dq(mp_reduce(rsa->private_exponent, qm1));
+    mp_tmp mp_(mp_reduce(m, rsa->p));
+    mp_tmp mq(mp_reduce(m, rsa->q));
+    mp_tmp sp(mp_pow_mod(mp_, dp, rsa->p));
+    mp_tmp sq(mp_pow_mod(mq, dq, rsa->q));
+    mp_tmp diff(mp_sub_mod(sp, sq, rsa->p));
+    mp_tmp hcoef(mp_mul_mod(diff, rsa->iqmp, rsa->p));
+    mp_tmp qh(mp_mul(rsa->q, hcoef));
+    mpint* s = mp_new_sized(rsa->modulus->nw + 1);
+    mp_add_into(s, qh, sq);
+    return s;
+}
+
 void rsa_sign(ssh_key* key, byte_span data, unsigned flags, byte_sink* sig) {
     rsa_key* rsa = rsa_of(key);
     ADT_ASSERT(rsa->private_exponent);
@@ -211,28 +299,17 @@ void rsa_sign(ssh_key* key, byte_span data, unsigned flags, byte_sink* sig) {
     secure_free(em, nbytes);
 
     // Garner's form of the Chinese remainder step: s = sq + q*(iqmp*(sp - sq) mod p).
-    mpint* pm1 = mp_copy(rsa->p);
-    mp_sub_integer_into(pm1, pm1, 1);
-    mpint* qm1 = mp_copy(rsa->q);
-    mp_sub_integer_into(qm1, qm1, 1);
-    mpint* dp = mp_reduce(rsa->private_exponent, pm1);
-    mpint* dq = mp_reduce(rsa->private_exponent, qm1);
-    mpint* mp_ = mp_reduce(m, rsa->p);
-    mpint* mq = mp_reduce(m, rsa->q);
-    mpint* sp = mp_pow_mod(mp_, dp, rsa->p);
-    mpint* sq = mp_pow_mod(mq, dq, rsa->q);
-    mpint* diff = mp_sub_mod(sp, sq, rsa->p);
-    mpint* hcoef = mp_mul_mod(diff, rsa->iqmp, rsa->p);
-    mpint* qh = mp_mul(rsa->q, hcoef);
-    mpint* s = mp_new_sized(rsa->modulus->nw + 1);
-    mp_add_into(s, qh, sq);
+    mpint* s = rsa->priv ? rsa_crt_with_state(rsa, m) : rsa_crt_plain(rsa, m);
+    mp_release(m);
+    // The signature is the operation's public output.
+    CRYPTO_CT_DECLASSIFY(s->w, s->nw * sizeof(BignumInt));
 
     put_ssh_cstring(sig, name);
     size_t sbytes = (mp_bit_length(s) + 7) / 8;
     put_uint32(sig, uint32_t(sbytes));
     for (size_t i = sbytes; i-- > 0;) put_byte(sig, mp_get_byte(s, i));
 
-    for (mpint* x : {m, pm1, qm1, dp, dq, mp_, mq, sp, sq, diff, hcoef, qh, s}) mp_release(x);
+    mp_release(s);
 }
 
 bool rsa_verify(ssh_key* key, byte_span sigblob, byte_span data) {

@@ -1,5 +1,6 @@
 #include "adt/adt_decimal.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -64,9 +65,6 @@ Decimal::Decimal(const char* text) : _context(kDecimalContext) {
     decNumberFromString(&_number, text, &_context);
 }
 
-Decimal::Decimal(const Decimal& other) : _context(kDecimalContext) {
-    decNumberCopy(&_number, &other._number);
-}
 
 Decimal::Decimal(double value) : _context(kDecimalContext) {
     fromDouble(_number, value, _context);
@@ -82,10 +80,6 @@ Decimal::Decimal(unsigned long long value) : _context(kDecimalContext) {
     fromMagnitude(_number, value, false);
 }
 
-Decimal& Decimal::operator=(const Decimal& other) {
-    decNumberCopy(&_number, &other._number);
-    return *this;
-}
 
 double Decimal::ToDouble() const {
     if (IsSpecial()) return std::bit_cast<double>(uint64_t(0x7FF8000000000000));
@@ -103,10 +97,92 @@ double Decimal::ToDouble() const {
 }
 
 namespace {
+
 constexpr int64_t kPlainTextZeroLimit = 400;
+
+// The three digit characters of every unit value 0..999.
+struct UnitDigits {
+    char text[1000][3];
+    constexpr UnitDigits() : text() {
+        for (int i = 0; i < 1000; ++i) {
+            text[i][0] = static_cast<char>('0' + i / 100);
+            text[i][1] = static_cast<char>('0' + i / 10 % 10);
+            text[i][2] = static_cast<char>('0' + i % 10);
+        }
+    }
+};
+constexpr UnitDigits kUnitDigits;
+
+bool isProgramContext(const DecContext& c) {
+    return c.digits == kDecimalMaxDigits && c.emax == kDecimalContext.emax &&
+           c.emin == kDecimalContext.emin && c.rounding == DecRoundHalfUp && c.clamp == 0;
+}
+
+// Plain notation of (-1)^negative * digits[0..n) * 10^e, n >= 1, the first
+// and the last digit not zero, with e within the plain-text limit.
+void appendPlain(StringBuffer& out, bool negative, const char* digits, int n, int64_t e) {
+    // A sign, "0.", the zeros and the digits at most.
+    char text[kPlainTextZeroLimit + kDecimalMaxDigits + 4];
+    char* p = text;
+    if (negative) *p++ = '-';
+    if (e >= 0) {
+        std::memcpy(p, digits, size_t(n));
+        p += n;
+        std::memset(p, '0', size_t(e));
+        p += e;
+    } else if (n + e > 0) {
+        std::memcpy(p, digits, size_t(n + e));
+        p += n + e;
+        *p++ = '.';
+        std::memcpy(p, digits + n + e, size_t(-e));
+        p += -e;
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        std::memset(p, '0', size_t(-(n + e)));
+        p += -(n + e);
+        std::memcpy(p, digits, size_t(n));
+        p += n;
+    }
+    out.Append(text, static_cast<int>(p - text));
+}
+
+// AppendText of a finite value of the program's context whose exponent is
+// far from its limits: reducing it only drops trailing zeros, which is done
+// on the digits. False when the value does not qualify (nothing appended).
+bool appendSimpleText(StringBuffer& out, const DecNumber& number, const DecContext& context) {
+    if (decNumberIsSpecial(&number) || !isProgramContext(context) || number.exponent <= -999999000 ||
+        number.exponent >= 999999000)
+        return false;
+    int units = (std::clamp(number.digits, 1, kDecimalMaxDigits) + 2) / 3;
+    char all[3 * kDecimalUnits];
+    for (int i = 0; i < units; ++i) {
+        uint16_t unit = number.units[i];
+        if (unit >= 1000) return false;
+        std::memcpy(all + 3 * (units - 1 - i), kUnitDigits.text[unit], 3);
+    }
+    const char* first = all;
+    const char* end = all + 3 * units;
+    while (first < end && *first == '0') ++first;
+    if (first == end) {
+        out.Append('0');
+        return true;
+    }
+    int64_t e = number.exponent;
+    while (end[-1] == '0') {
+        --end;
+        ++e;
+    }
+    int n = static_cast<int>(end - first);
+    if (e > kPlainTextZeroLimit || -(n + e) > kPlainTextZeroLimit) return false;
+    appendPlain(out, decNumberIsNegative(&number), first, n, e);
+    return true;
+}
+
 }  // namespace
 
 void Decimal::AppendText(StringBuffer& out) const {
+    if (appendSimpleText(out, _number, _context)) return;
     DecContext context = _context;
     DecNumber reduced;
     if (!IsSpecial()) decNumberReduce(&reduced, &_number, &context);
@@ -169,26 +245,6 @@ LongString Decimal::ToString() const {
     StringBuffer buffer;
     AppendText(buffer);
     return buffer.ToString();
-}
-
-Decimal& Decimal::operator+=(const Decimal& other) {
-    decNumberAdd(&_number, &_number, &other._number, &_context);
-    return *this;
-}
-
-Decimal& Decimal::operator-=(const Decimal& other) {
-    decNumberSubtract(&_number, &_number, &other._number, &_context);
-    return *this;
-}
-
-Decimal& Decimal::operator*=(const Decimal& other) {
-    decNumberMultiply(&_number, &_number, &other._number, &_context);
-    return *this;
-}
-
-Decimal& Decimal::operator/=(const Decimal& other) {
-    decNumberDivide(&_number, &_number, &other._number, &_context);
-    return *this;
 }
 
 Decimal& Decimal::Rescale(const Decimal& exponent) {

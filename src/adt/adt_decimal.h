@@ -138,7 +138,9 @@ class Decimal {
 public:
     Decimal();
     Decimal(const char* text);
-    Decimal(const Decimal& other);
+    // The whole record is copied: a fixed move is cheaper than moving only
+    // the meaningful units, and the others mean nothing in either value.
+    Decimal(const Decimal& other) : _number(other._number), _context(kDecimalContext) {}
     // NaN and infinities give a special value with all of kDecSpecial set;
     // other values go through DecimalDoubleFormatter's text.
     Decimal(double value);
@@ -149,7 +151,10 @@ public:
     Decimal(unsigned long value) : Decimal(static_cast<unsigned long long>(value)) {}
     Decimal(unsigned long long value);
     // Copies the number; the context keeps its own status.
-    Decimal& operator=(const Decimal& other);
+    Decimal& operator=(const Decimal& other) {
+        _number = other._number;
+        return *this;
+    }
 
     // Any special value (infinities too) gives the quiet NaN 0x7FF8000000000000.
     double ToDouble() const;
@@ -158,10 +163,22 @@ public:
     void AppendText(StringBuffer& out) const;
     LongString ToString() const;
 
-    Decimal& operator+=(const Decimal& other);
-    Decimal& operator-=(const Decimal& other);
-    Decimal& operator*=(const Decimal& other);
-    Decimal& operator/=(const Decimal& other);
+    Decimal& operator+=(const Decimal& other) {
+        decNumberAdd(&_number, &_number, &other._number, &_context);
+        return *this;
+    }
+    Decimal& operator-=(const Decimal& other) {
+        decNumberSubtract(&_number, &_number, &other._number, &_context);
+        return *this;
+    }
+    Decimal& operator*=(const Decimal& other) {
+        decNumberMultiply(&_number, &_number, &other._number, &_context);
+        return *this;
+    }
+    Decimal& operator/=(const Decimal& other) {
+        decNumberDivide(&_number, &_number, &other._number, &_context);
+        return *this;
+    }
     Decimal& Rescale(const Decimal& exponent);
 
     // Numerically equal under this value's context (1.0 equals 1.00; NaN

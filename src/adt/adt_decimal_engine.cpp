@@ -1,15 +1,26 @@
 // The decimal engine: every operation computes its exact result (or enough
-// of it to round correctly) in a small base-10^9 integer, then rounds it to
-// the context in one place.
+// of it to round correctly) in one 128-bit integer when it fits (most do),
+// else in a small base-10^9 integer, then rounds it to the context by one
+// rule.
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstring>
 
 #include "adt/adt_decimal.h"
+#include "adt/adt_decimal_wide.h"
 
 namespace adt {
 
 namespace {
+
+using decimal_wide::kGroup;
+using decimal_wide::kNarrowMaxPower;
+using decimal_wide::kSmallMaxDigits;
+using decimal_wide::kWidePow10;
+using decimal_wide::loadSmall;
+using decimal_wide::Small;
+using decimal_wide::U128;
 
 constexpr uint32_t kBase = 1000000000;
 // The largest intermediates (an aligned sum, a scaled dividend) have 61
@@ -25,10 +36,11 @@ constexpr int64_t kExponentLimit = 1000000000000000LL;
 // Unsigned integer, limbs base 10^9, least significant first, no leading
 // zero limbs (zero has n == 0).
 struct Big {
-    uint32_t d[kMaxLimbs];
+    uint32_t d[kMaxLimbs] = {};  // only the first n count; zeroed so that copies read no stale words
     int n = 0;
 
     bool zero() const { return n == 0; }
+    void clear() { n = 0; }
     void trim() {
         while (n > 0 && d[n - 1] == 0) --n;
     }
@@ -348,8 +360,18 @@ void loadDigits(Big& b, const char* digits, int count) {
     b.trim();
 }
 
-void setFinite(DecNumber* res, bool negative, const Big& c, int64_t exponent) {
+void setFinite(DecNumber* res, bool negative, const Big& c, int64_t exponent, int = -1) {
     storeCoefficient(res, c);
+    res->exponent = static_cast<int32_t>(exponent);
+    res->bits = negative ? kDecNegative : 0;
+}
+
+// digits: the coefficient's digit count when the caller knows it.
+[[gnu::always_inline]] inline void setFinite(DecNumber* res, bool negative, const Small& c, int64_t exponent,
+                                             int digits = -1) {
+    digits = storeUnits(res, c, digits >= 0 ? digits : digitCount(c));
+    // Side by side, so that the next copy reads both in one move.
+    res->digits = digits;
     res->exponent = static_cast<int32_t>(exponent);
     res->bits = negative ? kDecNegative : 0;
 }
@@ -382,10 +404,22 @@ bool readContext(const DecContext* ctx, Limits& x) {
     return true;
 }
 
+// Drops the k lowest digits (0 < k <= digits of c): half is set when they
+// were at least half a unit of the new last digit, nonzero when any of
+// them was not zero.
+void dropDigits(Big& c, int64_t k, bool& half, bool& nonzero) {
+    int roundDigit = digitAt(c, k - 1);
+    half = roundDigit >= 5;
+    nonzero = roundDigit != 0 || nonzeroBelow(c, k - 1);
+    shiftRight(c, k);
+}
+
 // Rounds (-1)^negative * (c + sticky) * 10^e half up to the context and
 // stores it; sticky stands for a fraction strictly between 0 and 1 of the
-// last digit of c, and callers pass it only when c has digits to drop.
-void finish(DecNumber* res, bool negative, Big& c, int64_t e, bool sticky, const Limits& x,
+// last digit of c, and callers pass it only when c has digits to drop. One
+// rule for both coefficient kinds (Big and Small).
+template <class Coefficient>
+void finish(DecNumber* res, bool negative, Coefficient& c, int64_t e, bool sticky, const Limits& x,
             uint32_t& status) {
     if (c.zero() && !sticky) {
         int64_t clamped = std::clamp(e, x.etiny, x.emax);
@@ -404,7 +438,7 @@ void finish(DecNumber* res, bool negative, Big& c, int64_t e, bool sticky, const
     int64_t expMin = subnormal ? x.etiny : adjusted - x.digits + 1;
     if (e >= expMin) {
         if (subnormal) status |= kDecSubnormal;
-        setFinite(res, negative, c, e);
+        setFinite(res, negative, c, e, static_cast<int>(n));
         return;
     }
     int64_t k = expMin - e;
@@ -412,13 +446,11 @@ void finish(DecNumber* res, bool negative, Big& c, int64_t e, bool sticky, const
     if (k > n) {
         up = false;
         inexact = true;
-        c.n = 0;
+        c.clear();
     } else {
-        int roundDigit = digitAt(c, k - 1);
-        bool rest = sticky || nonzeroBelow(c, k - 1);
-        up = roundDigit >= 5;
-        inexact = roundDigit != 0 || rest;
-        shiftRight(c, k);
+        bool dropped;
+        dropDigits(c, k, up, dropped);
+        inexact = dropped || sticky;
     }
     if (up) {
         addSmall(c, 1);
@@ -459,6 +491,75 @@ DecNumber* applyStatus(DecNumber* res, DecContext* ctx, uint32_t status) {
     return res;
 }
 
+// ---- The program's context ----------------------------------------------
+//
+// Every value of the program carries kDecimalContext. Finite operands whose
+// exponents keep this far from its limits cannot give a result that
+// overflows, is subnormal or is clamped, and none of them is a NaN: their
+// operations skip the general checks and round in the short form below,
+// which is finish's rule for that case.
+
+constexpr Limits kProgramLimits = {kDecimalMaxDigits, 999999999, -999999999,
+                                   -999999999 - kDecimalMaxDigits + 1, 999999999 - kDecimalMaxDigits + 1};
+// The exponent of a result stays within 64 of the operands' exponents (of
+// their sum or difference for a product or quotient).
+constexpr int32_t kSafeExponent = 999999999 - 64;
+
+bool isProgramContext(const DecContext* ctx) {
+    return ctx && ctx->digits == kDecimalMaxDigits && ctx->emax == 999999999 && ctx->emin == -999999999 &&
+           ctx->rounding == DecRoundHalfUp && ctx->clamp == 0;
+}
+
+bool isSafeExponent(int64_t e) {
+    return e <= kSafeExponent && e >= -kSafeExponent;
+}
+
+bool isSafeOperand(const DecNumber* n) {
+    return !(n->bits & kDecSpecial) && isSafeExponent(n->exponent);
+}
+
+// finish under the program's context for an exponent in the safe range.
+[[gnu::always_inline]] inline void finishProgram(DecNumber* res, bool negative, Small c, int64_t e,
+                                                 bool sticky, uint32_t& status) {
+    int n = digitCount(c);
+    // As finish: a result with no digit to drop ignores sticky.
+    if (n <= kDecimalMaxDigits) {
+        setFinite(res, negative, c, e, n);
+        return;
+    }
+    int64_t k = n - kDecimalMaxDigits;
+    bool up, dropped;
+    dropDigits(c, k, up, dropped);
+    e += k;
+    if (up) {
+        addSmall(c, 1);
+        if (c.v == kWidePow10[kDecimalMaxDigits]) {
+            c.v = kWidePow10[kDecimalMaxDigits - 1];
+            ++e;
+        }
+    }
+    setFinite(res, negative, c, e, kDecimalMaxDigits);
+    status |= kDecRounded | (dropped || sticky ? kDecInexact : 0);
+}
+
+// finish for a Small: the short form when the operation qualified for it.
+void finishSmall(bool program, DecNumber* res, bool negative, Small& c, int64_t e, bool sticky,
+                 const Limits& x, uint32_t& status) {
+    if (program)
+        finishProgram(res, negative, c, e, sticky, status);
+    else
+        finish(res, negative, c, e, sticky, x, status);
+}
+
+// The status step when no NaN condition can have been raised.
+DecNumber* applyPlainStatus(DecNumber* res, DecContext* ctx, uint32_t status) {
+    if (status) {
+        ctx->status |= status;
+        if (status & ctx->traps) std::raise(SIGFPE);
+    }
+    return res;
+}
+
 // NaN operands: a signalling one wins (made quiet, invalid operation), then
 // the left one. rhs may be null for one-operand operations.
 bool propagateNaN(DecNumber* res, const DecNumber* lhs, const DecNumber* rhs, uint32_t& status) {
@@ -493,20 +594,61 @@ bool prologue(DecNumber* res, const DecNumber* lhs, const DecNumber* rhs, DecCon
     return propagateNaN(res, lhs, rhs, status);
 }
 
-DecNumber* addOrSubtract(DecNumber* res, const DecNumber* lhs, const DecNumber* rhs, DecContext* ctx,
-                         bool subtract) {
-    Limits x;
-    uint32_t status = 0;
-    if (prologue(res, lhs, rhs, ctx, x, status)) return applyStatus(res, ctx, status);
-    bool sa = decNumberIsNegative(lhs);
-    bool sb = decNumberIsNegative(rhs) != subtract;
-    if (decNumberIsInfinite(lhs) || decNumberIsInfinite(rhs)) {
-        if (decNumberIsInfinite(lhs) && decNumberIsInfinite(rhs) && sa != sb)
-            status |= kDecInvalidOperation;
-        else
-            setInfinity(res, decNumberIsInfinite(lhs) ? sa : sb);
-        return applyStatus(res, ctx, status);
+// The sum of two finite numbers when its exact value fits a Small (the
+// steps of addOrSubtract below, on one 128-bit integer); false when it does
+// not, and nothing was done.
+[[gnu::always_inline]] inline bool addSmallOperands(bool program, DecNumber* res, const DecNumber* lhs,
+                                                    const DecNumber* rhs, bool sa, bool sb, const Limits& x,
+                                                    uint32_t& status) {
+    Small ca = loadSmall(lhs), cb = loadSmall(rhs);
+    int64_t ea = lhs->exponent, eb = rhs->exponent;
+    if (ea < eb) {
+        std::swap(ca, cb);
+        std::swap(ea, eb);
+        std::swap(sa, sb);
     }
+    Small c;
+    int64_t e;
+    bool negative, sticky = false;
+    if (ca.zero()) {
+        c = cb;
+        e = eb;
+        negative = cb.zero() ? (sa && sb) : sb;
+    } else {
+        int64_t na = digitCount(ca);
+        int64_t d = ea - eb;
+        int64_t pad = std::max<int64_t>(0, x.digits + 2 - na);
+        if (d <= pad || (!cb.zero() && eb + digitCount(cb) - 1 >= ea - pad)) {
+            if (na + d > kSmallMaxDigits) return false;
+            c.v = ca.v * kWidePow10[d];
+            e = eb;
+            if (sa == sb) {
+                c.v += cb.v;
+                negative = sa;
+            } else if (c.v >= cb.v) {
+                negative = c.v > cb.v ? sa : false;
+                c.v -= cb.v;
+            } else {
+                c.v = cb.v - c.v;
+                negative = sb;
+            }
+        } else {
+            c.v = ca.v * kWidePow10[pad];
+            e = ea - pad;
+            negative = sa;
+            if (!cb.zero()) {
+                sticky = true;
+                if (sa != sb) c.v -= 1;
+            }
+        }
+    }
+    finishSmall(program, res, negative, c, e, sticky, x, status);
+    return true;
+}
+
+// The sum of two finite numbers on limbs, for exact values beyond a Small.
+[[gnu::noinline]] void addBigOperands(DecNumber* res, const DecNumber* lhs, const DecNumber* rhs, bool sa,
+                                      bool sb, const Limits& x, uint32_t& status) {
     Big ca, cb;
     load(ca, lhs);
     load(cb, rhs);
@@ -559,6 +701,28 @@ DecNumber* addOrSubtract(DecNumber* res, const DecNumber* lhs, const DecNumber* 
         }
     }
     finish(res, negative, c, e, sticky, x, status);
+}
+
+DecNumber* addOrSubtract(DecNumber* res, const DecNumber* lhs, const DecNumber* rhs, DecContext* ctx,
+                         bool subtract) {
+    Limits x;
+    uint32_t status = 0;
+    if (isProgramContext(ctx) && isSafeOperand(lhs) && isSafeOperand(rhs) &&
+        addSmallOperands(true, res, lhs, rhs, decNumberIsNegative(lhs), decNumberIsNegative(rhs) != subtract,
+                         kProgramLimits, status))
+        return applyPlainStatus(res, ctx, status);
+    if (prologue(res, lhs, rhs, ctx, x, status)) return applyStatus(res, ctx, status);
+    bool sa = decNumberIsNegative(lhs);
+    bool sb = decNumberIsNegative(rhs) != subtract;
+    if (decNumberIsInfinite(lhs) || decNumberIsInfinite(rhs)) {
+        if (decNumberIsInfinite(lhs) && decNumberIsInfinite(rhs) && sa != sb)
+            status |= kDecInvalidOperation;
+        else
+            setInfinity(res, decNumberIsInfinite(lhs) ? sa : sb);
+        return applyStatus(res, ctx, status);
+    }
+    if (!addSmallOperands(false, res, lhs, rhs, sa, sb, x, status))
+        addBigOperands(res, lhs, rhs, sa, sb, x, status);
     return applyStatus(res, ctx, status);
 }
 
@@ -610,8 +774,24 @@ DecNumber* decNumberCopy(DecNumber* target, const DecNumber* source) {
     target->bits = source->bits;
     target->exponent = source->exponent;
     target->digits = source->digits;
-    int units = unitCount(std::clamp(source->digits, 1, kDecimalMaxDigits));
-    std::memcpy(target->units, source->units, sizeof(uint16_t) * units);
+    // The meaningful units, by two overlapping moves of fixed size: cheaper
+    // than the library's copy for at most 20 bytes, and no byte beyond them.
+    int bytes = 2 * unitCount(std::clamp(source->digits, 1, kDecimalMaxDigits));
+    auto move = [target, source, bytes](auto word) {
+        constexpr int size = sizeof word;
+        std::memcpy(&word, source->units, size);
+        std::memcpy(target->units, &word, size);
+        std::memcpy(&word, reinterpret_cast<const char*>(source->units) + bytes - size, size);
+        std::memcpy(reinterpret_cast<char*>(target->units) + bytes - size, &word, size);
+    };
+    if (bytes >= 16)
+        move(U128());
+    else if (bytes >= 8)
+        move(uint64_t());
+    else if (bytes >= 4)
+        move(uint32_t());
+    else
+        target->units[0] = source->units[0];
     return target;
 }
 
@@ -628,6 +808,16 @@ DecNumber* decNumberMultiply(DecNumber* result, const DecNumber* lhs, const DecN
                              DecContext* context) {
     Limits x;
     uint32_t status = 0;
+    if (isProgramContext(context) && isSafeOperand(lhs) && isSafeOperand(rhs) &&
+        isSafeExponent(int64_t(lhs->exponent) + rhs->exponent)) {
+        Small a = loadSmall(lhs), b = loadSmall(rhs);
+        if (digitCount(a) + digitCount(b) <= kSmallMaxDigits) {
+            Small c{a.v * b.v};
+            finishProgram(result, decNumberIsNegative(lhs) != decNumberIsNegative(rhs), c,
+                          int64_t(lhs->exponent) + rhs->exponent, false, status);
+            return applyPlainStatus(result, context, status);
+        }
+    }
     if (prologue(result, lhs, rhs, context, x, status)) return applyStatus(result, context, status);
     bool negative = decNumberIsNegative(lhs) != decNumberIsNegative(rhs);
     if (decNumberIsInfinite(lhs) || decNumberIsInfinite(rhs)) {
@@ -637,18 +827,77 @@ DecNumber* decNumberMultiply(DecNumber* result, const DecNumber* lhs, const DecN
             setInfinity(result, negative);
         return applyStatus(result, context, status);
     }
+    int64_t e = int64_t(lhs->exponent) + rhs->exponent;
+    Small sa = loadSmall(lhs), sb = loadSmall(rhs);
+    if (digitCount(sa) + digitCount(sb) <= kSmallMaxDigits) {
+        Small c{sa.v * sb.v};
+        finish(result, negative, c, e, false, x, status);
+        return applyStatus(result, context, status);
+    }
     Big a, b, c;
     load(a, lhs);
     load(b, rhs);
     mul(c, a, b);
-    finish(result, negative, c, int64_t(lhs->exponent) + rhs->exponent, false, x, status);
+    finish(result, negative, c, e, false, x, status);
     return applyStatus(result, context, status);
+}
+
+// The quotient of two finite numbers with a non-zero dividend and a divisor
+// below 2^64, whose scaled dividend then has at most 51 digits: the steps of
+// decNumberDivide below on three 64-bit words. False when the operands do
+// not qualify, and nothing was done.
+bool divideSmallOperands(bool program, DecNumber* result, const DecNumber* lhs, const DecNumber* rhs,
+                         bool negative, const Limits& x, uint32_t& status) {
+    Small a = loadSmall(lhs), b = loadSmall(rhs);
+    if (a.zero() || b.zero() || (b.v >> 64) != 0) return false;
+    uint64_t divisor = static_cast<uint64_t>(b.v);
+    int64_t ideal = int64_t(lhs->exponent) - rhs->exponent;
+    int64_t shift = digitCount(b) - digitCount(a) + x.digits + 1;
+    if (shift < 0) return false;
+    int64_t e = ideal - shift;
+    // a * 10^shift, least significant word first.
+    uint64_t w[3] = {static_cast<uint64_t>(a.v), static_cast<uint64_t>(a.v >> 64), 0};
+    for (int64_t left = shift; left > 0; left -= kNarrowMaxPower) {
+        uint64_t m = static_cast<uint64_t>(kWidePow10[std::min<int64_t>(left, kNarrowMaxPower)]);
+        U128 carry = 0;
+        for (uint64_t& word : w) {
+            U128 t = U128(word) * m + carry;
+            word = static_cast<uint64_t>(t);
+            carry = t >> 64;
+        }
+    }
+    // Long division, top word first; each step's remainder stays below the
+    // divisor.
+    uint64_t q[3], rem = 0;
+    for (int i = 2; i >= 0; --i) {
+        uint64_t qi;
+        asm("divq %4" : "=a"(qi), "=d"(rem) : "a"(w[i]), "d"(rem), "rm"(divisor) : "cc");
+        q[i] = qi;
+    }
+    // digits + 2 digits at most: the quotient fits two words.
+    ADT_ASSERT(q[2] == 0);
+    Small quotient{(U128(q[1]) << 64) | q[0]};
+    bool sticky = rem != 0;
+    if (!sticky) {
+        int64_t strip = std::min<int64_t>(trailingZeros(quotient), ideal - e);
+        if (strip > 0) {
+            shiftRight(quotient, strip);
+            e += strip;
+        }
+    }
+    finishSmall(program, result, negative, quotient, e, sticky, x, status);
+    return true;
 }
 
 DecNumber* decNumberDivide(DecNumber* result, const DecNumber* lhs, const DecNumber* rhs,
                            DecContext* context) {
     Limits x;
     uint32_t status = 0;
+    if (isProgramContext(context) && isSafeOperand(lhs) && isSafeOperand(rhs) &&
+        isSafeExponent(int64_t(lhs->exponent) - rhs->exponent) &&
+        divideSmallOperands(true, result, lhs, rhs, decNumberIsNegative(lhs) != decNumberIsNegative(rhs),
+                            kProgramLimits, status))
+        return applyPlainStatus(result, context, status);
     if (prologue(result, lhs, rhs, context, x, status)) return applyStatus(result, context, status);
     bool negative = decNumberIsNegative(lhs) != decNumberIsNegative(rhs);
     if (decNumberIsInfinite(lhs)) {
@@ -664,6 +913,8 @@ DecNumber* decNumberDivide(DecNumber* result, const DecNumber* lhs, const DecNum
         setFinite(result, negative, zero, x.etiny);
         return applyStatus(result, context, status);
     }
+    if (divideSmallOperands(false, result, lhs, rhs, negative, x, status))
+        return applyStatus(result, context, status);
     Big a, b;
     load(a, lhs);
     load(b, rhs);
@@ -814,11 +1065,10 @@ DecNumber* decNumberReduce(DecNumber* result, const DecNumber* number, DecContex
         decNumberCopy(result, number);
         return applyStatus(result, context, status);
     }
-    Big c;
-    load(c, number);
+    Small c = loadSmall(number);
     finish(result, decNumberIsNegative(number), c, number->exponent, false, x, status);
     if (!decNumberIsInfinite(result)) {
-        load(c, result);
+        c = loadSmall(result);
         if (c.zero()) {
             result->exponent = 0;
         } else {
@@ -884,9 +1134,13 @@ DecNumber* decNumberFromString(DecNumber* number, const char* text, DecContext* 
     }
     // Significant digits beyond digits + 1 only shift the exponent and
     // decide the rounding.
-    char keptDigits[kDecimalMaxDigits + 1];
     int64_t kept = 0, dropped = 0, fraction = 0;
     bool sticky = false, pointSeen = false, anyDigit = false;
+    // The kept digits are gathered 19 at a time in one word, then folded
+    // into the coefficient.
+    Small c;
+    uint64_t chunk = 0;
+    int chunkDigits = 0;
     for (;; ++p) {
         char ch = *p;
         if (ch == '.') {
@@ -894,17 +1148,25 @@ DecNumber* decNumberFromString(DecNumber* number, const char* text, DecContext* 
             pointSeen = true;
             continue;
         }
-        if (ch < '0' || ch > '9') break;
+        unsigned digit = static_cast<unsigned char>(ch) - '0';
+        if (digit > 9) break;
         anyDigit = true;
-        if (pointSeen) ++fraction;
-        if (kept == 0 && ch == '0') continue;
+        fraction += pointSeen;
+        if (kept == 0 && digit == 0) continue;
         if (kept <= x.digits) {
-            keptDigits[kept++] = ch;
+            ++kept;
+            chunk = chunk * 10 + digit;
+            if (++chunkDigits == kNarrowMaxPower) {
+                c.v = c.v * static_cast<uint64_t>(kWidePow10[kNarrowMaxPower]) + chunk;
+                chunk = 0;
+                chunkDigits = 0;
+            }
         } else {
             ++dropped;
-            sticky |= ch != '0';
+            sticky |= digit != 0;
         }
     }
+    c.v = c.v * static_cast<uint64_t>(kWidePow10[chunkDigits]) + chunk;
     if (!anyDigit) return applyStatus(number, context, kDecConversionSyntax);
     int64_t exponent = 0;
     if (*p == 'e' || *p == 'E') {
@@ -916,10 +1178,13 @@ DecNumber* decNumberFromString(DecNumber* number, const char* text, DecContext* 
         if (expNegative) exponent = -exponent;
     }
     if (*p) return applyStatus(number, context, kDecConversionSyntax);
-    Big c;
-    loadDigits(c, keptDigits, static_cast<int>(kept));
     // Text far longer than any exponent range still saturates sensibly.
     int64_t e = exponent - std::min(fraction, kExponentLimit) + std::min(dropped, kExponentLimit);
+    // No digit beyond those kept: the result exponent is e or above by two.
+    if (isProgramContext(context) && isSafeExponent(e)) {
+        finishProgram(number, negative, c, e, sticky, status);
+        return applyPlainStatus(number, context, status);
+    }
     finish(number, negative, c, e, sticky, x, status);
     return applyStatus(number, context, status);
 }

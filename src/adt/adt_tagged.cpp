@@ -22,8 +22,11 @@ constexpr uint32_t kGrowStep = 1u << 20;
 
 // ------------------------------------------------------------------ writer
 
-TaggedWriter::~TaggedWriter() {
-    adt::Free(_buffer);
+TaggedWriter::~TaggedWriter() = default;
+
+void TaggedWriter::SetDirectTarget(MemoryBuffer* target) {
+    _direct = target;
+    _room = _direct && _buffer.AllocSize() == 0 ? _direct : &_buffer;
 }
 
 void TaggedWriter::WriteVector(const IOVector* vector, int vector_len) {
@@ -53,48 +56,42 @@ void TaggedWriter::PutRawSlow(uint8_t tag, const void* data, uint32_t dataSize) 
 
 void TaggedWriter::internalWriteBuffer(const IOVector* vector, int vector_len) {
     ADT_ASSERT(vector_len > 0);
-    if (_buffer_alloc_size == 0) {
+    uint32_t capacity = _buffer.AllocSize(), buffered = _buffer.Size();
+    if (capacity == 0) {
         WriteVector(vector, vector_len);
         return;
     }
     uint64_t total = 0;
     for (int i = 0; i < vector_len; ++i) total += vector[i].size;
-    ADT_ASSERT(_buffer_alloc_size >= _buffer_size);
-    if (total <= _buffer_alloc_size - _buffer_size) {
-        for (int i = 0; i < vector_len; ++i) {
-            if (vector[i].size) std::memcpy(_buffer + _buffer_size, vector[i].data, vector[i].size);
-            _buffer_size += vector[i].size;
-        }
-        ADT_ASSERT(_buffer_size <= _buffer_alloc_size);
+    ADT_ASSERT(capacity >= buffered);
+    if (total <= capacity - buffered) {
+        for (int i = 0; i < vector_len; ++i)
+            if (vector[i].size) std::memcpy(_buffer.ExtendInPlace(vector[i].size), vector[i].data, vector[i].size);
         return;
     }
     // The item goes out together with what was buffered before it.
     IOVector list[3];
     ADT_ASSERT_TEXT(vector_len <= 2, "vector_len <= 2");
     int n = 0;
-    if (_buffer_size) list[n++] = {_buffer_size, _buffer};
+    if (buffered) list[n++] = {buffered, _buffer.Data()};
     for (int i = 0; i < vector_len; ++i) list[n++] = vector[i];
-    _buffer_size = 0;
+    _buffer.SetSize(0);
     WriteVector(list, n);
 }
 
 void TaggedWriter::Flush() {
-    if (_buffer_size == 0) return;
-    uint32_t n = _buffer_size;
-    _buffer_size = 0;
-    Write(_buffer, n);
+    uint32_t n = _buffer.Size();
+    if (n == 0) return;
+    _buffer.SetSize(0);
+    Write(_buffer.Data(), n);
 }
 
 void TaggedWriter::SetBufferSize(uint32_t size) {
-    if (size == _buffer_alloc_size) return;
+    if (size == _buffer.AllocSize()) return;
     Flush();
-    adt::Free(_buffer);
-    _buffer = nullptr;
-    _buffer_alloc_size = 0;
-    if (size) {
-        _buffer = static_cast<uint8_t*>(adt::Allocate(size));
-        _buffer_alloc_size = size;
-    }
+    _buffer.Clear();
+    if (size) _buffer.ReallocMemory(size);
+    SetDirectTarget(_direct);
 }
 
 void TaggedWriter::PutString(uint8_t tag, const LongString& text) {
@@ -162,7 +159,7 @@ StreamTaggedWriter::StreamTaggedWriter(OutputStream* stream) : stream(stream) {
 }
 
 StreamTaggedWriter::~StreamTaggedWriter() {
-    if (_buffer_size == 0 || !stream) return;
+    if (BufferedSize() == 0 || !stream) return;
     try {
         Flush();
     } catch (const std::exception& e) {
@@ -208,12 +205,12 @@ IOVector MemoryTaggedWriter::Collected() {
         Flush();
         return {_collected.Size(), _collected.Data()};
     }
-    return {_buffer_size, _buffer};
+    return Buffered();
 }
 
 void MemoryTaggedWriter::Clear() {
     _collected.Clear();
-    _buffer_size = 0;
+    DiscardBuffered();
 }
 
 void MemoryTaggedWriter::CopyTo(MemoryBuffer& target) {
@@ -229,7 +226,7 @@ uint32_t MemoryTaggedWriter::AssignTo(void* block, uint32_t max_size) {
 }
 
 TaggedBufferWriter::~TaggedBufferWriter() {
-    if (_buffer_size == 0) return;
+    if (BufferedSize() == 0) return;
     try {
         Flush();
     } catch (const std::exception& e) {

@@ -69,40 +69,54 @@ public:
 
     void Flush();
     void SetBufferSize(uint32_t size);
-    uint32_t BufferedSize() const { return _buffer_size; }
+    uint32_t BufferedSize() const { return _buffer.Size(); }
+    // Drops what is buffered without writing it.
+    void DiscardBuffered() { _buffer.SetSize(0); }
 
 protected:
     void internalWriteBuffer(const IOVector* vector, int vector_len);
-
-    uint8_t* _buffer = nullptr;
-    uint32_t _buffer_size = 0;
-    uint32_t _buffer_alloc_size = 0;
-    // The memory an unbuffered writer's Write appends to, when it has one.
-    MemoryBuffer* _direct = nullptr;
+    // An unbuffered writer into memory: Write appends to target, and small
+    // items are put straight into it.
+    void SetDirectTarget(MemoryBuffer* target);
+    IOVector Buffered() const { return {_buffer.Size(), _buffer.Data()}; }
 
 private:
     template <class T>
     void PutFixed(uint8_t tag, T value) {
         static_assert(sizeof(T) <= kTaggedShortMax);
-        // Little-endian on every platform this builds for.
-        PutRaw(tag, &value, sizeof value);
+        if (tag != 0 && tag != TAG_LONG) {
+            if (uint8_t* p = _room->ExtendInPlace(sizeof(T) + 2)) {
+                // Little-endian on every platform this builds for; the head
+                // goes in one store.
+                uint16_t head = static_cast<uint16_t>(tag | sizeof(T) << 8);
+                std::memcpy(p, &head, 2);
+                std::memcpy(p + 2, &value, sizeof value);
+                return;
+            }
+        }
+        PutFixedSlow(tag, value);
+    }
+    // Out of line, so that the value of the fast path stays in a register.
+    template <class T>
+    [[gnu::noinline]] void PutFixedSlow(uint8_t tag, T value) {
+        PutRawSlow(tag, &value, sizeof value);
     }
     void PutRawSlow(uint8_t tag, const void* data, uint32_t dataSize);
+
+    // The write buffer: Size() bytes waiting, AllocSize() its capacity
+    // (0: the writer is unbuffered). The buffer never holds part of an item.
+    MemoryBuffer _buffer;
+    // Where small items are put at once: the write buffer, or the target
+    // of an unbuffered writer into memory. One pointer to follow keeps the
+    // per-item work down to a capacity check and the item's bytes.
+    MemoryBuffer* _room = &_buffer;
+    MemoryBuffer* _direct = nullptr;
 };
 
 inline void TaggedWriter::PutRaw(uint8_t tag, const void* data, uint32_t dataSize) {
-    // Small items: the common case of every message. They go straight into
-    // the write buffer, or for an unbuffered memory writer straight into
-    // its target, when there is room.
+    // Small items: the common case of every message.
     if (dataSize <= kTaggedShortMax && tag != 0 && tag != TAG_LONG) {
-        uint8_t* p = nullptr;
-        if (_buffer_alloc_size - _buffer_size >= dataSize + 2) {
-            p = _buffer + _buffer_size;
-            _buffer_size += dataSize + 2;
-        } else if (_direct && _buffer_alloc_size == 0) {
-            p = _direct->ExtendInPlace(dataSize + 2);
-        }
-        if (p) {
+        if (uint8_t* p = _room->ExtendInPlace(dataSize + 2)) {
             p[0] = tag;
             p[1] = static_cast<uint8_t>(dataSize);
             if (dataSize) std::memcpy(p + 2, data, dataSize);
@@ -129,11 +143,11 @@ protected:
 // Collects items in its own block (nested records).
 class MemoryTaggedWriter : public TaggedWriter {
 public:
-    MemoryTaggedWriter() { _direct = &_collected; }
+    MemoryTaggedWriter() { SetDirectTarget(&_collected); }
     void Write(const void* data, uint32_t size) override;
     void WriteVector(const IOVector* vector, int vector_len) override;
 
-    bool IsEmpty() const { return _collected.Size() == 0 && _buffer_size == 0; }
+    bool IsEmpty() const { return _collected.Size() == 0 && BufferedSize() == 0; }
     void Clear();
     void CopyTo(MemoryBuffer& target);
     uint32_t AssignTo(void* block, uint32_t max_size);
@@ -152,7 +166,7 @@ private:
 // Appends to a caller's buffer; unbuffered unless given a buffer size.
 class TaggedBufferWriter : public TaggedWriter {
 public:
-    explicit TaggedBufferWriter(MemoryBuffer& target) : _target(target) { _direct = &target; }
+    explicit TaggedBufferWriter(MemoryBuffer& target) : _target(target) { SetDirectTarget(&target); }
     ~TaggedBufferWriter() override;
     void Write(const void* data, uint32_t size) override { _target.Append(data, size); }
     void WriteVector(const IOVector* vector, int vector_len) override;

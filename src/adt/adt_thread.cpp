@@ -1,5 +1,7 @@
 #include "adt/adt_thread.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,35 +21,35 @@ uint32_t TickCount() {
                                  static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
-uint32_t CurrentThreadId() {
-    // Every lock asks; a system call each time would cost more than the lock.
-    thread_local uint32_t id = static_cast<uint32_t>(::gettid());
-    return id;
+namespace detail {
+
+constinit thread_local uint32_t t_threadId = 0;
+
+uint32_t FetchThreadId() {
+    t_threadId = static_cast<uint32_t>(::gettid());
+    return t_threadId;
 }
+
+}  // namespace detail
 
 // ------------------------------------------------------------------ mutex
 
-Mutex::Mutex(const char* name) : _name(name), _self(this) {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&_section, &attr);
-    pthread_mutexattr_destroy(&attr);
+Mutex::Mutex(const char* name) : _name(name), _self(this) {}
+
+Mutex::~Mutex() = default;
+
+void Mutex::Enter() {
+    // Whoever finds the lock taken marks it waited for, so that its holder
+    // wakes one sleeper on leaving.
+    while (_word.exchange(2, std::memory_order_acquire) != 0)
+        ::syscall(SYS_futex, &_word, FUTEX_WAIT_PRIVATE, 2, nullptr, nullptr, 0);
 }
 
-Mutex::~Mutex() {
-    pthread_mutex_destroy(&_section);
+void Mutex::WakeWaiter() {
+    ::syscall(SYS_futex, &_word, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
-void Mutex::Lock(const char* site) {
-    ADT_ASSERT_TEXT(_self == this, "original_this==this");
-    uint32_t me = CurrentThreadId();
-    if (pthread_mutex_trylock(&_section) == 0) {
-        if (++_depth == 1) _owner.store(me, std::memory_order_relaxed);
-        _lockCount.fetch_add(1, std::memory_order_relaxed);
-        _lastSite.store(site, std::memory_order_relaxed);
-        return;
-    }
+void Mutex::LockWaiting(const char* site, uint32_t me) {
     uint32_t start = TickCount();
     const char* lockerB = _lastSite.load(std::memory_order_relaxed);
     int32_t noted = _lockCount.load(std::memory_order_relaxed);
@@ -57,8 +59,9 @@ void Mutex::Lock(const char* site) {
         thread->_waitingOn.store(_name, std::memory_order_relaxed);
         thread->_state.store(Thread::WAITING_MUTEX, std::memory_order_release);
     }
-    pthread_mutex_lock(&_section);
-    if (++_depth == 1) _owner.store(me, std::memory_order_relaxed);
+    Enter();
+    _owner.store(me, std::memory_order_relaxed);
+    _depth = 1;
     const char* lockerA = _lastSite.load(std::memory_order_relaxed);
     _lastSite.store(site, std::memory_order_relaxed);
     if (thread) {
@@ -69,15 +72,8 @@ void Mutex::Lock(const char* site) {
     ++_contendedCount;
     _totalWait += static_cast<int32_t>(waited);
     int32_t others = _lockCount.load(std::memory_order_relaxed) - noted;
-    _lockCount.fetch_add(1, std::memory_order_relaxed);
+    _lockCount.store(_lockCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (waited > 1000) reportSlowWait(site, waited, owner, lockerB, lockerA, others);
-}
-
-void Mutex::Unlock() {
-    // Only the holder may release; anything else would corrupt the count.
-    if (_owner.load(std::memory_order_relaxed) != CurrentThreadId()) return;
-    if (--_depth == 0) _owner.store(0, std::memory_order_relaxed);
-    pthread_mutex_unlock(&_section);
 }
 
 void Mutex::reportSlowWait(const char* site, uint32_t waited, uint32_t owner, const char* lockerB,
@@ -216,6 +212,7 @@ struct Thread::Friend {
     static void* ThreadStartProc(void* arg) {
         auto* t = static_cast<Thread*>(arg);
         if (!t) return nullptr;
+        FaultStack faultStack;
         t->_threadId.store(CurrentThreadId(), std::memory_order_relaxed);
         if (!t->StopRequested()) {
             registerThread(t);

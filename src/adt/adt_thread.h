@@ -6,10 +6,12 @@
 #pragma once
 
 #include <pthread.h>
+#include <sys/single_threaded.h>
 
 #include <atomic>
 #include <cstdint>
 
+#include "adt/adt_assert.h"
 #include "adt/adt_strings.h"
 
 namespace adt {
@@ -19,8 +21,19 @@ class GenericTaskList;
 
 // Milliseconds of a monotonic clock; wraps like a 32-bit tick count.
 uint32_t TickCount();
-// Kernel id of the calling thread.
-uint32_t CurrentThreadId();
+
+namespace detail {
+// The calling thread's kernel id once asked for, else 0.
+extern constinit thread_local uint32_t t_threadId;
+uint32_t FetchThreadId();
+}  // namespace detail
+
+// Kernel id of the calling thread. Every lock asks: after the first call it
+// is one read of thread-local memory, no system call.
+inline uint32_t CurrentThreadId() {
+    uint32_t id = detail::t_threadId;
+    return id ? id : detail::FetchThreadId();
+}
 
 class Mutex {
 public:
@@ -32,8 +45,29 @@ public:
 
     // site: a constant text naming the caller. A wait over 1000 ms is
     // reported to the ".err" log file; the lock is taken all the same.
-    void Lock(const char* site);
-    void Unlock();
+    void Lock(const char* site) {
+        ADT_ASSERT_TEXT(_self == this, "original_this==this");
+        uint32_t me = CurrentThreadId();
+        // Only this thread ever stores its own id here, so finding it means
+        // the lock is already ours.
+        if (_owner.load(std::memory_order_relaxed) == me) {
+            ++_depth;
+        } else if (TryEnter()) {
+            _owner.store(me, std::memory_order_relaxed);
+            _depth = 1;
+        } else {
+            LockWaiting(site, me);
+            return;
+        }
+        Locked(site);
+    }
+    void Unlock() {
+        // Only the holder may release; anything else would corrupt the count.
+        if (_owner.load(std::memory_order_relaxed) != CurrentThreadId()) return;
+        if (--_depth > 0) return;
+        _owner.store(0, std::memory_order_relaxed);
+        Leave();
+    }
 
     const char* Name() const { return _name; }
     int32_t LockCount() const { return _lockCount.load(std::memory_order_relaxed); }
@@ -44,10 +78,39 @@ public:
     uint32_t Owner() const { return _owner.load(std::memory_order_relaxed); }
 
 private:
+    // The bookkeeping of a taken lock. The holder alone writes the counter,
+    // so it needs no atomic increment; readers see some recent value.
+    void Locked(const char* site) {
+        _lockCount.store(_lockCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        _lastSite.store(site, std::memory_order_relaxed);
+    }
+    // The lock word: 0 free, 1 held, 2 held and perhaps waited for. While
+    // the process has a single thread nobody else can touch it, and plain
+    // stores do (as the C library's own locks do then).
+    bool TryEnter() {
+        if (__libc_single_threaded) {
+            if (_word.load(std::memory_order_relaxed) != 0) return false;
+            _word.store(1, std::memory_order_relaxed);
+            return true;
+        }
+        uint32_t free = 0;
+        return _word.compare_exchange_strong(free, 1, std::memory_order_acquire, std::memory_order_relaxed);
+    }
+    void Leave() {
+        if (__libc_single_threaded) {
+            _word.store(0, std::memory_order_relaxed);
+            return;
+        }
+        if (_word.exchange(0, std::memory_order_release) == 2) WakeWaiter();
+    }
+    void Enter();
+    void WakeWaiter();
+    void LockWaiting(const char* site, uint32_t me);
     void reportSlowWait(const char* site, uint32_t waited, uint32_t owner, const char* lockerB,
                         const char* lockerA, int32_t others);
 
-    pthread_mutex_t _section;
+    // Recursion is counted in _depth by the holder, not in the word.
+    std::atomic<uint32_t> _word{0};
     std::atomic<uint32_t> _owner{0};
     int32_t _depth = 0;
     std::atomic<int32_t> _lockCount{0};

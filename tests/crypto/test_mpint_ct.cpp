@@ -6,10 +6,14 @@
 // real leak is caught.
 #include <catch2/catch.hpp>
 
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "putty/ecc.h"
+#include "putty/keyalg.h"
 #include "putty/mpint.h"
+#include "test_keys_util.h"
 #include "test_mpint_util.h"
 
 #if defined(__has_include)
@@ -197,6 +201,43 @@ TEST_CASE("Curve ladders do not branch or index on secret scalars", "[.valgrind]
               mp_release(x);
               mp_release(y);
               epoint_free(R);
+          }) == 0);
+}
+
+TEST_CASE("RSA loading and signing do not branch or index on the private key", "[.valgrind]") {
+    if (!RUNNING_ON_VALGRIND) {
+        WARN("not running under valgrind: nothing checked");
+        return;
+    }
+    std::map<std::string, std::string> v;
+    std::ifstream in(std::string(ORVO_TEST_DATA) + "/keys/rsa_vectors.txt");
+    for (std::string line; std::getline(in, line);) {
+        auto eq = line.find('=');
+        if (eq != std::string::npos) v[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    REQUIRE(!v["p"].empty());
+    crypto_test::blob_builder pub, priv;
+    pub.str(std::string("ssh-rsa")).mp(v["e"]).mp(v["n"]);
+    priv.mp(v["d"]).mp(v["p"]).mp(v["q"]).mp(v["iqmp"]);
+    crypto_test::bytes privBytes = priv.data();
+    // Every private value is secret but for its first two bytes, which the
+    // wire format's check of the sign bit reads by design.
+    for (size_t at = 0; at + 4 <= privBytes.size();) {
+        size_t len = size_t(privBytes[at]) << 24 | size_t(privBytes[at + 1]) << 16 |
+                     size_t(privBytes[at + 2]) << 8 | privBytes[at + 3];
+        if (len > 2) secret_bytes(privBytes.data() + at + 6, len - 2);
+        at += 4 + len;
+    }
+    const char message[] = "a message to sign";
+    CHECK(errors_in([&] {
+              // The key's own state for signing is made while loading.
+              ssh_key* key = ssh_rsa_sha256.from_private_blobs(&ssh_rsa_sha256, crypto_test::span_of(pub.data()),
+                                                               crypto_test::span_of(privBytes));
+              REQUIRE(key);
+              strbuf* sig = strbuf_new();
+              ssh_key_sign(key, make_span(message, sizeof message - 1), 0, &sig->sink);
+              ssh_key_free(key);
+              strbuf_free(sig);
           }) == 0);
 }
 

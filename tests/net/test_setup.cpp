@@ -9,7 +9,9 @@
 #include "core/test_request_util.h"
 #include "log_capture.h"
 #include "net/client_platform.h"
+#include "platform/system_clock.h"
 #include "test_setup_util.h"
+#include "test_helpers.h"
 
 using namespace setuptest;
 
@@ -19,10 +21,6 @@ std::vector<int> tagsOf(const loopback::SessionRecord& r) {
     std::vector<int> tags;
     for (const loopback::ReceivedItem& item : r.items) tags.push_back(item.tag);
     return tags;
-}
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
 }
 
 }  // namespace
@@ -69,7 +67,7 @@ TEST_CASE("The client prelude reaches the server item by item", "[setup]") {
     CHECK(p.clientVersion[2] == 3000);
     CHECK(p.clientVersion[3] == 7);
     CHECK(p.hasTimeZone);
-    CHECK(p.utcOffset == -tools::timeZoneBias());
+    CHECK(p.utcOffset == -tools::timeZoneBiasSeconds());
     CHECK(str(net::clientTimeZoneText) == str(net::formatUtcOffset(p.utcOffset)));
     // Every byte the writer counted is a byte the server read.
     CHECK(net::bytesSent - sentBefore == r.received.size());

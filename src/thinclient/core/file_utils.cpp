@@ -83,26 +83,6 @@ adt::LongString xdgHome(const char* variable, const char* fallback) {
     return adt::LongString();
 }
 
-// $TMPDIR/orvo-re-<uid>, made private to the user. A folder of that name
-// that another user owns, or that is a link, is not used.
-adt::LongString userTempFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    adt::StringBuffer b;
-    b.Append(tmp && tmp[0] == '/' ? tmp : "/tmp");
-    if (b[b.Length() - 1] != '/') b.Append('/');
-    b.Append(kProgramName).Append('-').Append(static_cast<unsigned>(::getuid()));
-    ::mkdir(b.c_str(), 0700);
-    struct stat st;
-    if (::lstat(b.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-        adt::StringBuffer msg;
-        msg.Append("Temporary folder \"").Append(b).Append("\" is not a private folder of this user");
-        adt::LogError(msg.c_str());
-        return adt::LongString();
-    }
-    if ((st.st_mode & 077) != 0) ::chmod(b.c_str(), 0700);
-    return adt::LongString(b);
-}
-
 bool isPlainName(const adt::LongString& name) {
     return !name.IsEmpty() && name != "." && name != ".." && !std::strchr(name.c_str(), '/');
 }
@@ -121,7 +101,7 @@ adt::LongString computeFolder(FolderHint hint, const FolderType& entry, const ad
     } else {
         // No home folder (or a temporary folder by nature): the private
         // temporary folder, with the parent named as on the other platforms.
-        adt::LongString temp = userTempFolder();
+        adt::LongString temp = privateTempFolder();
         if (temp.IsEmpty()) return temp;
         path.Append(temp).Append('/').Append(parent).Append(entry.suffix);
     }
@@ -141,6 +121,26 @@ adt::LongString computeFolder(FolderHint hint, const FolderType& entry, const ad
 }
 
 }  // namespace
+
+// $TMPDIR/orvo-re-<uid>, made private to the user. A folder of that name
+// that another user owns, or that is a link, is not used.
+adt::LongString privateTempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    adt::StringBuffer b;
+    b.Append(tmp && tmp[0] == '/' ? tmp : "/tmp");
+    if (b[b.Length() - 1] != '/') b.Append('/');
+    b.Append(kProgramName).Append('-').Append(static_cast<unsigned>(::getuid()));
+    ::mkdir(b.c_str(), 0700);
+    struct stat st;
+    if (::lstat(b.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        adt::StringBuffer msg;
+        msg.Append("Temporary folder \"").Append(b).Append("\" is not a private folder of this user");
+        adt::LogError(msg.c_str());
+        return adt::LongString();
+    }
+    if ((st.st_mode & 077) != 0) ::chmod(b.c_str(), 0700);
+    return adt::LongString(b);
+}
 
 FolderType& folderTypeName(FolderHint hint) {
     ADT_ASSERT_TEXT(static_cast<unsigned>(hint) < static_cast<unsigned>(kFolderHintCount),

@@ -1,7 +1,5 @@
 #include "net/connection_setup.h"
 
-#include <time.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,20 +16,7 @@
 #include "net/http_probe.h"
 #include "net/launch_helpers.h"
 #include "net/login_items.h"
-
-namespace tools {
-
-int32_t timeZoneBias() {
-    static const int32_t bias = [] {
-        time_t now = ::time(nullptr);
-        struct tm local;
-        ::localtime_r(&now, &local);
-        return int32_t(-local.tm_gmtoff);
-    }();
-    return bias;
-}
-
-}  // namespace tools
+#include "platform/system_clock.h"
 
 namespace net {
 
@@ -107,7 +92,7 @@ ConnectionStepVars::~ConnectionStepVars() {
 
 namespace {
 
-void logInfo(const char* text) {
+void logSetupInfo(const char* text) {
     adt::WriteLog(adt::LogInfo, text);
 }
 
@@ -178,7 +163,7 @@ void ConnectionSetup::logConnectTime(const char* event, uint32_t milliseconds) {
     adt::StringBuffer text;
     text.Append("connectToServer: ").Append(event).Append(" (connection time: ");
     text.AppendFormat("%u.%03usec)", milliseconds / 1000, milliseconds % 1000);
-    logInfo(text.c_str());
+    logSetupInfo(text.c_str());
 }
 
 void ConnectionSetup::parseAddress() {
@@ -275,11 +260,11 @@ void ConnectionSetup::startAttempt() {
     workingAddress = addressText;
     workingDatabase = databaseName;
     if (receivingBusy()) {
-        logInfo("connectToServer: _receivingTask->isWorking");
+        logSetupInfo("connectToServer: _receivingTask->isWorking");
         return;
     }
     if (isKilledByServer()) {
-        logInfo("connectToServer: isKilledByServer");
+        logSetupInfo("connectToServer: isKilledByServer");
         shutdownSocket();
         return;
     }
@@ -381,8 +366,8 @@ void ConnectionSetup::stepConnect() {
     }
     v.text = describeEndpoint(v.address);
     adt::StringBuffer line;
-    line.Append("connectToServer: Connecting to: ").Append(v.text);
-    logInfo(line.c_str());
+    adt::AppendLogSafe(line.Append("connectToServer: Connecting to: "), v.text);
+    logSetupInfo(line.c_str());
     v.startedAt = v.connectTime = v.lastStepAt = core::currentTicks();
     ++connectAttempts;
     ++v.attempts;
@@ -447,13 +432,15 @@ void ConnectionSetup::stepConnected() {
         return;
     }
     restartSocket();
-    logInfo("connectToServer: Additional proxy request");
+    logSetupInfo("connectToServer: Additional proxy request");
     v.step = 2;
 }
 
 bool ConnectionSetup::proxyConnect() {
-    adt::LongString request =
-        proxyConnectRequest(hostName, port, proxyUser, proxyPassword, proxyAuth, makeClientNonce());
+    // Only a Digest answer with a quality of protection carries a client nonce.
+    bool nonce = proxyAuth.kind == PROXY_AUTH_DIGEST && !proxyAuth.qop.IsEmpty();
+    adt::LongString request = proxyConnectRequest(hostName, port, proxyUser, proxyPassword, proxyAuth,
+                                                  nonce ? makeClientNonce() : adt::LongString());
     stream.Write(request.c_str(), uint32_t(request.Length()));
     adt::LongString answer = readProxyResponse(stream);
     int status = proxyStatus(answer);
@@ -480,7 +467,7 @@ void ConnectionSetup::stepClientPrelude() {
     v.authClient.reset();
     setServerAuthenticationKind(0);
 
-    logInfo("connectToServer: Sending client prelude");
+    logSetupInfo("connectToServer: Sending client prelude");
     const core::LaunchSettings& launch = core::launchSettings();
     ClientPrelude p;
     p.protocolVersion = CLIENT_PROTOCOL_VERSION;
@@ -501,9 +488,13 @@ void ConnectionSetup::stepClientPrelude() {
     p.buildKind = settings.buildKind;
     for (int i = 0; i < 4; ++i) p.clientVersion[i] = settings.clientVersion[i];
     p.sendTimeZone = settings.sendTimeZone;
-    p.utcOffset = -tools::timeZoneBias();
+    p.utcOffset = -static_cast<int32_t>(tools::timeZoneBiasSeconds());
     p.databaseName = workingDatabase;
+    // The prelude's two flushes leave in one send, so the second never waits
+    // for the acknowledgement of the first (Nagle's rule, delayed ACKs).
+    HeldWrites held(stream);
     writeClientPrelude(v.writer, p);
+    held.send();
     if (p.sendTimeZone) clientTimeZoneText = formatUtcOffset(p.utcOffset);
     v.step = 5;
 }
@@ -511,7 +502,7 @@ void ConnectionSetup::stepClientPrelude() {
 void ConnectionSetup::stepAgentPrelude() {
     ConnectionStepVars& v = *stepVars;
     if (!v.reader.hasBufferedBytes() && !stream.waitForRead(200)) return;
-    logInfo("connectToServer: Receiving agent prelude");
+    logSetupInfo("connectToServer: Receiving agent prelude");
     adt::StringBuffer ad;
     ad.Append("connectToServer: Process AD authorization [user: '").Append(userName);
     ad.Append("' domain: '").Append(core::launchSettings().domainName).Append("']");

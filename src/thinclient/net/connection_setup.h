@@ -24,12 +24,6 @@
 
 class AuthenticationClient;
 
-namespace tools {
-// The time-zone bias of this machine in seconds: UTC minus local time, read
-// once and kept (Moscow: -10800).
-int32_t timeZoneBias();
-}  // namespace tools
-
 namespace net {
 
 enum ConnectionState : int32_t {
@@ -127,7 +121,7 @@ public:
     void Write(const void* data, uint32_t size) override;
     void WriteVector(const adt::IOVector* vector, int vector_len) override;
     // Drops what is buffered without writing it.
-    void discardBuffered() { _buffer_size = 0; }
+    void discardBuffered() { DiscardBuffered(); }
 };
 
 // The state of one connection attempt.

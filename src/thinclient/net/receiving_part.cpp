@@ -184,7 +184,11 @@ bool ReceivingThread::findRequest(uint8_t tag, const ResultHeader& header) {
             break;
     }
     if (tag == tagResult) lastResultHeader = header;
-    if (!_current || _current->id != header.requestId) setCurrent(core::RequestQueue::get(header.requestId));
+    // A request that ended while its result was arriving (its reader
+    // failed on a piece) takes nothing more: the rest of its result is
+    // skipped, so it is never completed after its failure.
+    if (!_current || _current->id != header.requestId || _current->finished)
+        setCurrent(core::RequestQueue::get(header.requestId));
     if (_current) return true;
     if (tag == tagResult) logResultLine("result header skiped id: ", header);
     if (tag == tagFinalResult) logResultLine("result skiped id: ", header);
@@ -227,8 +231,10 @@ void ReceivingThread::errorResult(const ResultHeader& header, const ErrorContent
     if (!known) {
         adt::StringBuffer line;
         line.Append("error result skipped id: ").Append(unsigned(header.requestId));
-        line.Append(" rq: ").Append(unsigned(header.rq)).Append(" e:(").Append(content.message).Append(',');
-        line.Append(content.details).Append(',').Append(content.extra).Append(')');
+        line.Append(" rq: ").Append(unsigned(header.rq)).Append(" e:(");
+        adt::AppendLogSafe(line, content.message).Append(',');
+        adt::AppendLogSafe(line, content.details).Append(',');
+        adt::AppendLogSafe(line, content.extra).Append(')');
         adt::WriteLog(adt::LogErrorLevel, line.c_str());
         return;
     }

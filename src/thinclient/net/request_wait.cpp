@@ -88,6 +88,10 @@ void setInspectorNoteHook(InspectorNoteHook hook) {
     g_noteHook = hook;
 }
 
+void emitInspectorNote(double nodeId, const adt::LongString& text) {
+    if (g_noteHook) g_noteHook(nodeId, text);
+}
+
 int waitDepth() {
     return g_waitDepth;
 }
@@ -266,7 +270,8 @@ void parsePartialResult(Request& r, adt::TaggedReader& reader) {
             case 14: {
                 adt::LongString text;
                 reader.GetString(text);
-                adt::WriteLog(adt::LogInfo, text);
+                adt::StringBuffer line;
+                adt::WriteLog(adt::LogInfo, adt::AppendLogSafe(line, text).c_str());
                 if (r.serverLog.Count() < 100) r.serverLog.Add(text);
                 break;
             }

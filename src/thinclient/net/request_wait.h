@@ -65,6 +65,8 @@ int waitDepth();
 // the inspector installs it.
 using InspectorNoteHook = void (*)(double nodeId, const adt::LongString& text);
 void setInspectorNoteHook(InspectorNoteHook hook);
+// Hands a note to the installed hook, if any.
+void emitInspectorNote(double nodeId, const adt::LongString& text);
 
 }  // namespace core
 

@@ -9,6 +9,7 @@
 #include "adt/adt_list.h"
 #include "adt/adt_memorybuffer.h"
 #include "adt/adt_strings.h"
+#include "core/client_update_info.h"
 #include "core/net_tasks.h"
 #include "net/connection_setup.h"
 #include "net/login.h"
@@ -43,8 +44,9 @@ constexpr uint32_t kLoginAnswerLimit = 1032;
 // What the connection asks of the rest of the program around a login; each
 // may stay null.
 struct ConnectionServices {
-    // The task submitted after the first login of the run (the user's
-    // interface settings).
+    // Asked after every login for a task to submit; the first login of the
+    // run gets the user's interface settings, later ones null (the factory
+    // keeps the once-per-run mark).
     core::NetTask* (*firstLoginTask)() = nullptr;
     // After every login: the server's theme, the icon collections, the node
     // locks the user holds.
@@ -114,6 +116,9 @@ public:
     uint8_t byteFlag = 0;
     adt::MemoryBuffer updateBlock;  // item 62
     bool updateBlockPresent = false;
+    // The update offer of this login, read from the block on first use;
+    // a damaged block raises the reader's error to that first caller.
+    const core::ClientUpdateInfo& clientUpdateInfo();
     adt::MemoryBuffer launchBlock;  // item 117
     ServerSettings serverSettings;
     bool anonymousUser = false;
@@ -145,6 +150,7 @@ private:
 
     // The start-up option asked for TLS; the server does not switch it off.
     bool _tlsByOption = false;
+    core::ClientUpdateInfo _updateInfo;
 };
 
 }  // namespace net

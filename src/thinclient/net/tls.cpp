@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
@@ -131,6 +134,17 @@ TLSContext& TLSContext::operator=(TLSContext&& other) noexcept {
     return *this;
 }
 
+TLSContext::TLSContext(const TLSContext& other) : _context(other._context) {
+    if (_context) SSL_CTX_up_ref(_context);
+}
+
+TLSContext& TLSContext::operator=(const TLSContext& other) {
+    if (other._context) SSL_CTX_up_ref(other._context);
+    if (_context) SSL_CTX_free(_context);
+    _context = other._context;
+    return *this;
+}
+
 TLSContext::~TLSContext() {
     if (_context) SSL_CTX_free(_context);
 }
@@ -195,6 +209,79 @@ TLSContext createTLSContext() {
     return result;
 }
 
+namespace {
+
+// What a place of trusted certificates looked like when a context loaded
+// it: adding, removing or renaming a certificate changes its folder's times
+// (a file rewritten in place under its old name does not, and is read at
+// the next such change).
+struct TrustPlace {
+    std::string path;
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+
+    explicit TrustPlace(std::string where) : path(std::move(where)) {
+        struct stat st;
+        if (path.empty() || ::stat(path.c_str(), &st) != 0) return;
+        exists = true;
+        device = st.st_dev;
+        inode = st.st_ino;
+        modified = st.st_mtim;
+        changed = st.st_ctim;
+    }
+    bool operator==(const TrustPlace& o) const {
+        return path == o.path && exists == o.exists && device == o.device && inode == o.inode &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+std::string envOr(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+
+// The trust configuration: our two folders and the system's default store
+// that a context falls back to.
+std::vector<TrustPlace> currentTrust() {
+    // The program does not move while it runs.
+    static const std::string programFolder = programCertificateFolder().c_str();
+    std::vector<TrustPlace> places;
+    places.emplace_back(programFolder);
+    places.emplace_back(userCertificateFolder().c_str());
+    places.emplace_back(envOr(X509_get_default_cert_file_env(), X509_get_default_cert_file()));
+    places.emplace_back(envOr(X509_get_default_cert_dir_env(), X509_get_default_cert_dir()));
+    return places;
+}
+
+struct SharedContext {
+    std::mutex mutex;
+    std::vector<TrustPlace> trust;
+    TLSContext context;
+};
+
+SharedContext& sharedContext() {
+    static SharedContext* shared = new SharedContext;  // lives to the end, past static destructors
+    return *shared;
+}
+
+}  // namespace
+
+TLSContext clientTLSContext() {
+    std::vector<TrustPlace> trust = currentTrust();
+    SharedContext& shared = sharedContext();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (!shared.context.get() || shared.trust != trust) {
+        // Connections still using the old context keep their reference.
+        shared.context = createTLSContext();
+        shared.trust = std::move(trust);
+    }
+    return shared.context;
+}
+
 // TLSConnection ----------------------------------------------------------------
 
 void TLSConnection::connect(adt::Socket& socket, const char* hostName) {
@@ -249,6 +336,7 @@ void ClientSocketStream::freeTls() {
 
 void ClientSocketStream::createSocket(bool nagleOff) {
     freeTls();
+    dropHeld();
     Open();
     _appliedTimeout = 0;
     if (nagleOff) {
@@ -274,7 +362,7 @@ void ClientSocketStream::connect(const adt::SocketAddress& address, bool startTl
 
 void ClientSocketStream::startTls(const char* hostName) {
     ADT_ASSERT(IsOpen());
-    TLSContext context = createTLSContext();
+    TLSContext context = clientTLSContext();
     ADT_ASSERT_TEXT(!tls, "_ptr == 0");
     tls = new TLSConnection(static_cast<TLSContext&&>(context));
     try {
@@ -328,6 +416,29 @@ uint32_t ClientSocketStream::Available() {
 }
 
 void ClientSocketStream::Write(const void* data, uint32_t size) {
+    if (_holding) {
+        ADT_ASSERT(IsOpen());
+        _held.Append(data, size);
+        return;
+    }
+    writeNow(data, size);
+}
+
+void ClientSocketStream::sendHeld() {
+    _holding = false;
+    if (_held.Size() == 0) return;
+    // Emptied first: after a failed send nothing of it may go out later.
+    adt::MemoryBuffer bytes;
+    bytes.MoveFrom(_held);
+    writeNow(bytes.Data(), bytes.Size());
+}
+
+void ClientSocketStream::dropHeld() {
+    _holding = false;
+    _held.SetSize(0);
+}
+
+void ClientSocketStream::writeNow(const void* data, uint32_t size) {
     if (!tls) {
         SocketStream::Write(data, size);
         return;
@@ -348,11 +459,15 @@ void ClientSocketStream::Write(const void* data, uint32_t size) {
 }
 
 void ClientSocketStream::WriteVector(const adt::IOVector* vector, int vector_len) {
+    if (_holding) {
+        for (int i = 0; i < vector_len; ++i) Write(vector[i].data, vector[i].size);
+        return;
+    }
     if (!tls) {
         SocketStream::WriteVector(vector, vector_len);
         return;
     }
-    for (int i = 0; i < vector_len; ++i) Write(vector[i].data, vector[i].size);
+    for (int i = 0; i < vector_len; ++i) writeNow(vector[i].data, vector[i].size);
 }
 
 }  // namespace net

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "adt/adt_memorybuffer.h"
 #include "adt/adt_ptr.h"
 #include "adt/adt_socket.h"
 #include "adt/adt_strings.h"
@@ -18,15 +19,17 @@ typedef struct bio_st BIO;
 
 namespace net {
 
-// One OpenSSL client context, owned.
+// One OpenSSL client context, held by reference count: copies share it,
+// and the last holder frees it.
 class TLSContext {
 public:
     TLSContext() = default;
+    // Takes over the caller's reference.
     explicit TLSContext(SSL_CTX* context) : _context(context) {}
     TLSContext(TLSContext&& other) noexcept : _context(other.release()) {}
     TLSContext& operator=(TLSContext&& other) noexcept;
-    TLSContext(const TLSContext&) = delete;
-    TLSContext& operator=(const TLSContext&) = delete;
+    TLSContext(const TLSContext& other);
+    TLSContext& operator=(const TLSContext& other);
     ~TLSContext();
 
     SSL_CTX* get() const { return _context; }
@@ -42,9 +45,15 @@ private:
 adt::LongString programCertificateFolder();
 adt::LongString userCertificateFolder();
 
-// A client context that verifies the peer. A context that cannot be made is
-// kept empty; connecting with it then fails.
+// A new client context that verifies the peer. A context that cannot be
+// made is kept empty; connecting with it then fails.
 TLSContext createTLSContext();
+// The client context of the current trust configuration: made once and
+// shared by every connection while the trusted folders (and the system's
+// store) stay as they are; a change to any of them makes a new one. Peer
+// verification and the host-name check are per connection and never
+// skipped: sessions are not resumed.
+TLSContext clientTLSContext();
 
 class TLSConnection {
 public:
@@ -91,11 +100,43 @@ public:
     void Write(const void* data, uint32_t size) override;
     void WriteVector(const adt::IOVector* vector, int vector_len) override;
 
+    // Writes made while held are kept and leave together in one send (one
+    // TLS record) at sendHeld: a message written in pieces then never waits
+    // between them for the peer's acknowledgement. The bytes and their
+    // order are those of the writes.
+    void holdWrites() { _holding = true; }
+    void sendHeld();
+    // Forgets the held bytes (the message was not completed).
+    void dropHeld();
+
     adt::UniquePtr<TLSConnection> tls;
 
 private:
     void applyReceiveTimeout();
+    void writeNow(const void* data, uint32_t size);
     uint32_t _appliedTimeout = 0;
+    bool _holding = false;
+    adt::MemoryBuffer _held;
+};
+
+// Holds a stream's writes for one message: they leave in one send at
+// send(), or are dropped when the scope ends before (an exception).
+class HeldWrites {
+public:
+    explicit HeldWrites(ClientSocketStream& stream) : _stream(&stream) { stream.holdWrites(); }
+    ~HeldWrites() {
+        if (_stream) _stream->dropHeld();
+    }
+    HeldWrites(const HeldWrites&) = delete;
+    HeldWrites& operator=(const HeldWrites&) = delete;
+    void send() {
+        ClientSocketStream* stream = _stream;
+        _stream = nullptr;
+        stream->sendHeld();
+    }
+
+private:
+    ClientSocketStream* _stream;
 };
 
 }  // namespace net
