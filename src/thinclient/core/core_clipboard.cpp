@@ -88,6 +88,9 @@ bool dibFileOf(const uint8_t* p, uint32_t size, uint32_t h, uint32_t extra, uint
         uint64_t absHeight = height < 0 ? -int64_t(height) : int64_t(height);
         pixels = ((uint64_t(bitCount) * uint64_t(uint32_t(width)) + 31) / 32) * 4 * absHeight;
     }
+    // No pixels: nothing to convert (bit fields or compression without an
+    // image size).
+    if (pixels == 0) return false;
     uint64_t start = uint64_t(h) + extra + skip;
     if (start > size || pixels > size - start) return false;
     uint64_t fileSize = pixels + h + extra + 14;

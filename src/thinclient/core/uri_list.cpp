@@ -72,8 +72,12 @@ void uriListToPaths(const char* data, uint32_t size, adt::Array<adt::LongString>
     while (start < size) {
         uint32_t end = start;
         while (end < size && data[end] != '\n') ++end;
-        adt::StringView line(data + start, static_cast<int>(end - start));
-        line.Trim();
+        // Lines end in CR LF (LF alone is taken too); blanks around a URI
+        // are no part of it.
+        uint32_t first = start, last = end;
+        while (first < last && (data[first] == ' ' || data[first] == '\t')) ++first;
+        while (last > first && (data[last - 1] == '\r' || data[last - 1] == ' ' || data[last - 1] == '\t')) --last;
+        adt::StringView line(data + first, static_cast<int>(last - first));
         if (!line.IsEmpty() && line[0] != '#' && uriLinePath(line, path)) paths.add(adt::LongString(path));
         start = end + 1;
     }
