@@ -3,7 +3,6 @@
 // Xvfb) and xclip; without them they skip, or fail under CI=true.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -129,23 +128,14 @@ private:
     Xclip* _xclip = nullptr;
 };
 
-// Takes the clipboard on a connection of its own and never reads an event:
-// a hung program.
+// Takes the clipboard on a connection of its own and never reads an event
+// again: a hung program.
 class SilentOwner {
 public:
-    SilentOwner() {
-        _display = XOpenDisplay(nullptr);
-        if (!_display) return;
-        _window = XCreateSimpleWindow(_display, DefaultRootWindow(_display), 0, 0, 1, 1, 0, 0, 0);
-        XSetSelectionOwner(_display, XInternAtom(_display, "CLIPBOARD", False), _window, CurrentTime);
-        XSync(_display, False);
-    }
-    ~SilentOwner() {
-        if (_display) XCloseDisplay(_display);
-    }
-    bool ready() const { return _display != nullptr; }
+    SilentOwner() { _ready = _selection.open() && _selection.takeOwnership(); }
+    bool ready() const { return _ready; }
 
 private:
-    Display* _display = nullptr;
-    Window _window = 0;
+    platform::X11Selection _selection;
+    bool _ready = false;
 };
