@@ -26,6 +26,19 @@ inline bool x11PeersPresent() {
         ORVO_PEER_MISSING("xclip");
         return false;
     }
+    // Xvfb starts over when its last client leaves, and refuses connections
+    // meanwhile: one connection held for the whole test program keeps it
+    // from doing so between the test's own connections.
+    static platform::X11Selection anchor;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!anchor.isOpen() && !anchor.open() && std::chrono::steady_clock::now() < deadline) {
+        // Refused while the server starts over: ask again shortly.
+        ::poll(nullptr, 0, 20);
+    }
+    if (!anchor.isOpen()) {
+        ORVO_PEER_MISSING("a connection to the X server");
+        return false;
+    }
     return true;
 }
 
