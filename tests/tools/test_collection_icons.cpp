@@ -4,15 +4,18 @@
 // damaged collection among its children.
 #include <catch2/catch.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "adt/adt_exception.h"
+#include "core/request_task.h"
 #include "gui/global_image_list.h"
 #include "log_capture.h"
 #include "node_twelve_peer.h"
 #include "test_helpers.h"
 #include "tools/collection_icons.h"
+#include "tools/theme_hooks.h"
 
 namespace {
 
@@ -59,6 +62,22 @@ struct IconRegistryGuard {
     }
     ~IconRegistryGuard() { theme::CollectionIcons::instance().resetForTesting(); }
     theme::CollectionIcons& icons = theme::CollectionIcons::instance();
+};
+
+int g_texturesDropped = 0;
+void countTextureDrop() {
+    ++g_texturesDropped;
+}
+
+// The texture hook counted while it lives.
+struct TextureDropGuard {
+    TextureDropGuard() {
+        g_texturesDropped = 0;
+        theme::ThemeHooks hooks;
+        hooks.dropImageTextures = &countTextureDrop;
+        theme::setThemeHooks(hooks);
+    }
+    ~TextureDropGuard() { theme::setThemeHooks(theme::ThemeHooks()); }
 };
 
 }  // namespace
@@ -251,4 +270,46 @@ TEST_CASE("A failed children request is logged with its texts", "[collection_ico
     CHECK(log.count(", detail: ") >= 1);
     CHECK(guard.icons.requestCount() == 0);
     CHECK(guard.icons.iconCount() == 0);
+}
+
+TEST_CASE("A collection reply addressed to the registry, its failure and an unknown kind", "[collection_icons]") {
+    IconRegistryGuard guard;
+    TextureDropGuard textures;
+    LogCapture log;
+    const std::vector<uint8_t> children = joinBytes({tagItem(1, leBytes(101.0)), tagItem(1, leBytes(102.0)),
+                                                     tagItem(1, leBytes(103.0))});
+    adt::TaggedBufferReader reader(children.data(), uint32_t(children.size()));
+    guard.icons.readChildren(reader);
+
+    auto task = [&](int kind, const std::vector<uint8_t>& result) {
+        auto* t = new core::CustomRequestTaskWithArgs(&guard.icons, 5, adt::MemoryBuffer(), 0);
+        t->kind = kind;
+        t->result.Assign(result.data(), uint32_t(result.size()));
+        return std::unique_ptr<core::CustomRequestTaskWithArgs>(t);
+    };
+    // A reply with the collection: its icons are read, textures dropped,
+    // the first pending id done; the rest wait (no connection: their nodes
+    // stay pending) for the next pass.
+    auto reply = task(theme::CollectionIcons::CollectionTask, collectionOf(iconEntry(7, icoFile(16, 16))));
+    guard.icons.requestComplete(reply.get());
+    CHECK(guard.icons.requestCount() == 0);
+    CHECK(iconBytes(guard.icons, 7) == icoFile(16, 16));
+    CHECK(g_texturesDropped == 1);
+    REQUIRE(guard.icons.pending().count() == 2);
+    CHECK(guard.icons.pending()[0] == 102);
+    CHECK_FALSE(guard.icons.loaded());
+
+    auto failed = task(theme::CollectionIcons::CollectionTask, {});
+    failed->message = "Узел не найден";
+    failed->details = "line one\nline two";
+    guard.icons.requestError(failed.get());
+    CHECK(guard.icons.requestCount() == 0);
+    CHECK(log.count("CollectionIcons: task - 2, error: Узел не найден, detail: line one\\nline two") == 1);
+    REQUIRE(guard.icons.pending().count() == 1);
+    CHECK(guard.icons.pending()[0] == 103);
+
+    auto unknown = task(9, {});
+    guard.icons.requestComplete(unknown.get());
+    CHECK(log.count("DBG  CollectionIcons requestComplete : unknown task - 9") == 1);
+    CHECK(guard.icons.pending().count() == 1);
 }
