@@ -231,6 +231,8 @@ public:
     // Options -----------------------------------------------------------------
 
     static bool option(Fl_Option option);
+    // Changes an option for this process.
+    static void option(Fl_Option option, bool value);
     static bool option(int option) { return Fl::option(Fl_Option(option)); }
     static bool visible_focus() { return option(OPTION_VISIBLE_FOCUS); }
 
