@@ -191,6 +191,7 @@ TEST_CASE("Dragging selected text inside an input moves it", "[input][keys]") {
     ToolkitState guard;
     InputEventFields fields;
     Recording rec;
+    FakeInputClipboard clipboard;
     ProbeInput in(0, 0, 300, 24);
     in.textfont(1);
     in.textsize(14);
@@ -207,11 +208,15 @@ TEST_CASE("Dragging selected text inside an input moves it", "[input][keys]") {
     in.handle(FL_DND_ENTER);
     in.handle(FL_DND_DRAG);
     CHECK(in.position() == 7);
-    Fl::e_text = const_cast<char*>("abc");
-    Fl::e_length = 3;
     in.handle(FL_DND_RELEASE);
-    in.handle(FL_PASTE);  // the drop's text arrives as a paste of the event text
-    CHECK(textOf(in).substr(0, 4) == " def");
+    // The dragged range is gone and the drop point moved back over it.
+    CHECK(textOf(in) == " def");
+    CHECK(in.position() == 4);
+    CHECK(Fl::focus() == &in);
+    // The dropped text then arrives as a paste.
+    clipboard.text = "abc";
+    in.handle(FL_PASTE);
+    CHECK(textOf(in) == " defabc");
 }
 
 TEST_CASE("Boxes 0, 1, 6, 7, 64 and 65 are kept; an output keeps any box", "[input][keys]") {
