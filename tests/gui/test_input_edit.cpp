@@ -26,6 +26,7 @@ std::string inputText(const Fl_Input_& in) {
 
 TEST_CASE("Undo: typed text goes and comes back; BackSpaces build one record", "[input][edit]") {
     ToolkitState guard;
+    Recording rec;
     InputEventFields fields;
     ProbeInput in(0, 0, 200, 24);
     Fl::focus(&in);
@@ -136,6 +137,7 @@ TEST_CASE("The displayed form: bullets, control characters, tabs, long lines", "
 
 TEST_CASE("A secret input copies an empty text", "[input][edit][clipboard]") {
     ToolkitState guard;
+    Recording rec;
     FakeInputClipboard clipboard;
     ProbeInput in(0, 0, 200, 24);
     in.type(FL_SECRET_INPUT);
@@ -155,6 +157,7 @@ TEST_CASE("A secret input copies an empty text", "[input][edit][clipboard]") {
 
 TEST_CASE("Pasting: the line-break filter, the size limit, numbers", "[input][edit][clipboard]") {
     ToolkitState guard;
+    Recording rec;
     ProbeInput in(0, 0, 200, 24);
     SECTION("line breaks dropped with the filter, kept without it") {
         in.paste_single_line_ = 1;
@@ -193,6 +196,7 @@ TEST_CASE("Pasting: the line-break filter, the size limit, numbers", "[input][ed
 
 TEST_CASE("Paste from the clipboard: retried while not ready, dropped in other states", "[input][edit][clipboard]") {
     ToolkitState guard;
+    Recording rec;
     FakeInputClipboard clipboard;
     ProbeInput in(0, 0, 200, 24);
     clipboard.text = "pasted";
@@ -231,6 +235,7 @@ TEST_CASE("Paste from the clipboard: retried while not ready, dropped in other s
 
 TEST_CASE("Random positions and edits on random UTF-8 never split a character", "[input][edit]") {
     ToolkitState guard;
+    Recording rec;
     ProbeInput in(0, 0, 200, 24);
     std::mt19937 rng(99);
     const char* pieces[] = {"a", "\xD0\xB6", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\r\n", " "};

@@ -42,6 +42,7 @@ private:
 
 TEST_CASE("Word motion and deletion with Ctrl", "[input][keys]") {
     ToolkitState guard;
+    Recording rec;
     InputEventFields fields;
     ProbeInput in(0, 0, 200, 24);
     Fl::focus(&in);
@@ -68,6 +69,7 @@ TEST_CASE("Word motion and deletion with Ctrl", "[input][keys]") {
 
 TEST_CASE("Integer inputs take signs, digits and hex; others are refused", "[input][keys]") {
     ToolkitState guard;
+    Recording rec;
     InputEventFields fields;
     ProbeInput in(0, 0, 200, 24);
     in.type(FL_INT_INPUT);
@@ -91,6 +93,7 @@ TEST_CASE("Integer inputs take signs, digits and hex; others are refused", "[inp
 
 TEST_CASE("Enter with the Enter-key condition selects all and calls back", "[input][keys]") {
     ToolkitState guard;
+    Recording rec;
     InputEventFields fields;
     ProbeInput in(0, 0, 200, 60);
     Fl::focus(&in);
@@ -114,6 +117,7 @@ TEST_CASE("Enter with the Enter-key condition selects all and calls back", "[inp
 
 TEST_CASE("Tab in a multi-line input: collapses a full selection, else inserts", "[input][keys]") {
     ToolkitState guard;
+    Recording rec;
     InputEventFields fields;
     ProbeInput in(0, 0, 200, 60);
     in.type(FL_MULTILINE_INPUT);
@@ -133,6 +137,7 @@ TEST_CASE("Tab in a multi-line input: collapses a full selection, else inserts",
 
 TEST_CASE("Arrow focus leaves an unmoving Left unused", "[input][keys]") {
     ToolkitState guard;
+    Recording rec;
     InputEventFields fields;
     ProbeInput in(0, 0, 200, 24);
     Fl::focus(&in);
@@ -150,6 +155,7 @@ TEST_CASE("Arrow focus leaves an unmoving Left unused", "[input][keys]") {
 
 TEST_CASE("Insert, copy, cut and paste keys", "[input][keys][clipboard]") {
     ToolkitState guard;
+    Recording rec;
     InputEventFields fields;
     FakeInputClipboard clipboard;
     ProbeInput in(0, 0, 200, 24);
@@ -174,6 +180,7 @@ TEST_CASE("Insert, copy, cut and paste keys", "[input][keys][clipboard]") {
 
 TEST_CASE("The right button asks for the context menu, not after a drag", "[input][keys]") {
     ToolkitState guard;
+    Recording rec;
     InputEventFields fields;
     ProbeInput in(10, 10, 200, 24);
     in.copy_value("some text", 9);
@@ -238,6 +245,7 @@ TEST_CASE("Boxes 0, 1, 6, 7, 64 and 65 are kept; an output keeps any box", "[inp
 
 TEST_CASE("An output takes no edits", "[input][keys]") {
     ToolkitState guard;
+    Recording rec;
     InputEventFields fields;
     Fl_Output out(0, 0, 100, 24);
     Fl::focus(&out);
@@ -253,6 +261,7 @@ TEST_CASE("An output takes no edits", "[input][keys]") {
 
 TEST_CASE("One callback per changed keystroke, at key release", "[input][keys]") {
     ToolkitState guard;
+    Recording rec;
     InputEventFields fields;
     ProbeInput in(0, 0, 200, 24);
     Fl::focus(&in);
