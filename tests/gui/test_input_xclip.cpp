@@ -165,7 +165,8 @@ TEST_CASE("Text typed through the X server lands in an input and copies out", "[
     REQUIRE(runInputTool({xdotool, "type", "--delay", "40", "Hello "}) == 0);
     for (const char* letter : {"М", "и", "р"}) REQUIRE(runInputTool({xdotool, "type", "--delay", "80", letter}) == 0);
     REQUIRE(runInputTool({xdotool, "key", "--delay", "40", "ctrl+a", "ctrl+c"}) == 0);
-    // The copy is served by the probe while it runs.
+    // The copy is served by the probe once it has handled Ctrl+C.
+    REQUIRE(!probe.line("KEY 99 ").empty());
     Xclip out({"-o", "-selection", "clipboard"});
     REQUIRE(out.run(nullptr) == 0);
     CHECK(out.output == "Hello Мир");

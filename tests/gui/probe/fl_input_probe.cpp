@@ -1,6 +1,6 @@
 // A window with one text input, for the test that types into it through
 // the X server. It prints READY once shown, KEY with each key's code, text
-// and the cursor before it, VALUE and the input's text when Escape is
+// and the cursor after it, VALUE and the input's text when Escape is
 // pressed, then DONE; TIMEOUT when the seconds run out.
 //
 //   fl_input_probe SECONDS
@@ -28,15 +28,16 @@ class ProbedInput : public Fl_Input {
 public:
     using Fl_Input::Fl_Input;
     int handle(int event) override {
-        if (event == FL_KEYBOARD)
-            report("KEY " + std::to_string(Fl::event_key()) + " [" +
-                   std::string(Fl::event_text(), size_t(Fl::event_length())) + "] " + std::to_string(position()));
         if (event == FL_KEYBOARD && Fl::event_key() == FL_Escape) {
             report("VALUE " + std::string(value(), size_t(size())));
             done = true;
             return 1;
         }
-        return Fl_Input::handle(event);
+        const int used = Fl_Input::handle(event);
+        if (event == FL_KEYBOARD)
+            report("KEY " + std::to_string(Fl::event_key()) + " [" +
+                   std::string(Fl::event_text(), size_t(Fl::event_length())) + "] " + std::to_string(position()));
+        return used;
     }
     bool done = false;
 };
