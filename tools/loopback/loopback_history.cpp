@@ -201,7 +201,7 @@ int HistoryServer::count(uint32_t rq) const {
     return n;
 }
 
-bool HistoryServer::answerOnDemand(uint32_t rq, Reply& reply) const {
+bool HistoryServer::answerOnDemand(uint32_t rq, int32_t fieldId, const RecordKey& key, Reply& reply) const {
     auto found = _answers.find(rq);
     const Answer answer = found == _answers.end() ? Answer::Fixture : found->second;
     reply.echo = false;
@@ -213,7 +213,14 @@ bool HistoryServer::answerOnDemand(uint32_t rq, Reply& reply) const {
         case Answer::Empty:
             return true;
         case Answer::Damaged:
-            // A date of four bytes where eight belong.
+            // A date of four bytes where eight belong; in the part of the
+            // first field when all fields were asked for.
+            if (rq == 121 && fieldId == -2) {
+                auto parts = _fields.find(key);
+                putHistoryFixed(reply.content, 3, parts == _fields.end() || parts->second.empty()
+                                                      ? int32_t(0)
+                                                      : parts->second.front().first);
+            }
             putHistoryFixed(reply.content, rq == 120 ? 3 : 4, int32_t(1));
             putHistoryFixed(reply.content, rq == 120 ? 4 : 5, int32_t(0));
             return true;
@@ -233,7 +240,7 @@ Reply HistoryServer::answerRecord(const RequestItem& request) {
         reply.message = "loopback: damaged history request: " + record.fault;
         return reply;
     }
-    if (answerOnDemand(request.rq, reply)) return reply;
+    if (answerOnDemand(request.rq, record.fieldId, {record.tableId, record.recordId}, reply)) return reply;
     auto found = _records.find({record.tableId, record.recordId});
     if (found != _records.end()) reply.content = found->second;
     return reply;
@@ -249,7 +256,7 @@ Reply HistoryServer::answerValues(const RequestItem& request) {
         reply.message = "loopback: damaged history request: " + record.fault;
         return reply;
     }
-    if (answerOnDemand(request.rq, reply)) return reply;
+    if (answerOnDemand(request.rq, record.fieldId, {record.tableId, record.recordId}, reply)) return reply;
     auto found = _fields.find({record.tableId, record.recordId});
     if (found == _fields.end()) return reply;
     for (const auto& [id, part] : found->second) {

@@ -81,9 +81,9 @@ public:
 private:
     Reply answerRecord(const RequestItem& request);
     Reply answerValues(const RequestItem& request);
-    bool answerOnDemand(uint32_t rq, Reply& reply) const;
-
     using RecordKey = std::pair<double, double>;
+    bool answerOnDemand(uint32_t rq, int32_t fieldId, const RecordKey& key, Reply& reply) const;
+
     mutable std::mutex _lock;
     std::map<RecordKey, std::vector<uint8_t>> _records;
     std::map<RecordKey, std::vector<std::pair<int32_t, std::vector<uint8_t>>>> _fields;

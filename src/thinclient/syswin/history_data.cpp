@@ -31,6 +31,15 @@ bool isShownHistoryField(const dm::FieldDescription& f) {
     return !f.hidden && f.type != 11 && (f.flags & dm::FieldDescription::kNotStored) == 0;
 }
 
+// Dates within the join distance. The difference of two dates near 45000
+// carries rounding of a few units in the last place, which would make a
+// value exactly 1e-5 days away miss; that much is allowed on top.
+bool historyDatesJoin(double a, double b) {
+    const double larger = std::fmax(std::fabs(a), std::fabs(b));
+    const double rounding = 4 * (std::nextafter(larger, INFINITY) - larger);
+    return std::fabs(a - b) <= HistoryData::kJoinDays + rounding;
+}
+
 int findHistoryCaption(const RecordHistoryEntry& entry, const adt::LongString& caption) {
     for (uint32_t i = 0; i < entry.changedFields.count(); ++i)
         if (entry.changedFields[i] == caption) return int(i);
@@ -359,7 +368,7 @@ core::AsyncBool HistoryData::selectField(int32_t id) {
 core::TypedValue HistoryData::joinedValue(const ValHistory& h, const RecordHistoryEntry& entry) const {
     core::TypedValue value;
     for (const ValHistoryEntry& v : h.entries) {
-        if (std::fabs(v.date - entry.date) <= kJoinDays) {
+        if (historyDatesJoin(v.date, entry.date)) {
             value = v.value;
             break;
         }
