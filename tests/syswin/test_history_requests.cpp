@@ -221,3 +221,33 @@ TEST_CASE("Without a connection no history is asked for", "[history]") {
     CHECK(data.getRecordHistory() == core::AsyncBool::False);
     CHECK(data.recordRequestState() == gui::HistoryData::Idle);
 }
+
+TEST_CASE("Opening a change-history file sends no history request", "[history][chl][loopback]") {
+    HistoryPeer p;
+    loopback::HistoryReplyWriter changes, prices;
+    changes.change(1, kPeerDate, 0, {"Цена"});
+    prices.value(1, kPeerDate, 0).decimal(3);
+    adt::MemoryBuffer file;
+    {
+        gui::ChlWriter writer(file);
+        gui::ChlInfo info;
+        info.tableId = kPeerTable;
+        info.recordId = kPeerRecord;
+        info.fieldId = 6;
+        writer.writeHeader("readme", info);
+        adt::MemoryBuffer history, part;
+        history.Assign(changes.bytes().data(), uint32_t(changes.bytes().size()));
+        part.Assign(prices.bytes().data(), uint32_t(prices.bytes().size()));
+        writer.writeHistory(history);
+        writer.writeField(6, part);
+        writer.finish();
+    }
+    REQUIRE(p.data.openChlBuffer(file));
+    CHECK(p.run([&] { return p.data.loadFileStep(); }) == core::AsyncBool::True);
+    // The steps a window runs after opening find everything there.
+    CHECK(p.data.getRecordHistory() == core::AsyncBool::True);
+    CHECK(p.data.loadValHistories() == core::AsyncBool::True);
+    CHECK(p.run([&] { return p.data.selectField(5); }) == core::AsyncBool::True);
+    CHECK(str(p.data.records()[0].values[0].text) == "3");
+    CHECK(p.history.recorded().empty());
+}
