@@ -136,3 +136,47 @@ core::AsyncBool runHistoryStep(Step step, int limit = 100) {
 }
 
 }  // namespace historytest
+
+namespace historytest {
+
+// The wait window's task, recorded.
+class RecordingWaitTask : public gui::WaitTask {
+public:
+    void start(const adt::LongString& caption, const adt::LongString& text, bool cancellable) override {
+        calls.push_back("start " + std::string(caption.c_str()) + " | " + text.c_str() +
+                        (cancellable ? " | cancellable" : ""));
+    }
+    void appendLog(const adt::LongString& line) override { calls.push_back("log " + std::string(line.c_str())); }
+    bool cancelled() const override { return cancel; }
+    void end() override { calls.push_back("end"); }
+
+    std::vector<std::string> calls;
+    bool cancel = false;
+};
+
+// The window's side of an export: a chosen path (none: the dialog was
+// cancelled) and the recorded wait task.
+class RecordingExportHost : public gui::ChlExportHost {
+public:
+    bool askSavePath(const adt::LongString& proposed, adt::LongString& chosen) override {
+        proposedName = proposed.c_str();
+        if (path.empty()) return false;
+        chosen = path.c_str();
+        return true;
+    }
+    gui::WaitTask& waitTask() override { return wait; }
+    gui::ChlOrigin origin() override {
+        gui::ChlOrigin o;
+        o.server = "localhost";
+        o.database = "demo";
+        o.user = "alice";
+        o.clientVersion = "6.52";
+        return o;
+    }
+
+    std::string path;
+    std::string proposedName;
+    RecordingWaitTask wait;
+};
+
+}  // namespace historytest

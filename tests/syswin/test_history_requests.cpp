@@ -4,6 +4,10 @@
 // node descriptions (code 1), and no request without a connection.
 #include <catch2/catch.hpp>
 
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "loopback/loopback_metadata.h"
 #include "net/metadata_services.h"
 #include "net/test_lifecycle_util.h"
+#include "sandbox_util.h"
 #include "syswin/history_data.h"
 #include "test_helpers.h"
 
@@ -250,4 +255,73 @@ TEST_CASE("Opening a change-history file sends no history request", "[history][c
     CHECK(p.run([&] { return p.data.selectField(5); }) == core::AsyncBool::True);
     CHECK(str(p.data.records()[0].values[0].text) == "3");
     CHECK(p.history.recorded().empty());
+}
+
+TEST_CASE("Exporting writes every field with values, asking for those not loaded", "[history][chl][loopback]") {
+    HistoryPeer p;
+    sandbox::TempDir dir;
+    historytest::RecordingExportHost host;
+    adt::DateTimeParts parts{};
+    parts.year = 2024;
+    parts.month = 1;
+    parts.day = 2;
+    parts.hour = 3;
+    parts.minute = 4;
+    const adt::DateTime now(parts);
+    REQUIRE(p.run([&] { return p.data.getRecordHistory(); }) == core::AsyncBool::True);
+    REQUIRE(p.run([&] { return p.data.selectField(6); }) == core::AsyncBool::True);
+    REQUIRE(p.history.recorded().size() == 2);
+
+    SECTION("to a chosen file") {
+        host.path = dir.path() + "/history";
+        CHECK(p.run([&] { return p.data.exportStep(host, now); }) == core::AsyncBool::True);
+        CHECK(host.proposedName == "audit-2024-01-02 0304-1001-7.chl");
+        CHECK(host.wait.calls == std::vector<std::string>{
+                                     "start Экспорт истории данных в файл | Осуществляется экспорт истории данных в "
+                                     "файл | cancellable",
+                                     "log Выгрузка истории изменения записи", "log Выгрузка изменения полей", "end"});
+        // Field 5 was not loaded: asked for alone; 6 was; 7 has no values.
+        const std::vector<loopback::HistoryRequestRecord> asked = p.history.recorded();
+        REQUIRE(asked.size() == 4);
+        CHECK((asked[2].rq == 121 && asked[2].fieldId == 5));
+        CHECK((asked[3].rq == 121 && asked[3].fieldId == 7));
+        CHECK(p.data.exportState() == gui::HistoryData::ExportIdle);
+        CHECK_FALSE(p.data.exporting);
+
+        adt::MemoryBuffer file;
+        {
+            std::ifstream in(host.path + ".chl", std::ios::binary);
+            std::stringstream s;
+            s << in.rdbuf();
+            file.Assign(s.str().data(), uint32_t(s.str().size()));
+        }
+        gui::ChlArchive archive(file);
+        std::vector<std::string> names;
+        for (int i = 0; i < archive.entryCount(); ++i) names.push_back(str(archive.entryName(i)));
+        CHECK(names == std::vector<std::string>{"readme.txt", ".ChlInfo", "history.dat", "fields\\5.dat",
+                                                "fields\\6.dat"});
+        adt::MemoryBuffer history;
+        archive.history(history);
+        CHECK(history == p.data.recordReply());
+    }
+    SECTION("the dialog cancelled") {
+        CHECK(p.data.exportStep(host, now) == core::AsyncBool::False);
+        CHECK(host.wait.calls.empty());
+        CHECK_FALSE(p.data.exporting);
+    }
+    SECTION("cancelled while fields are written") {
+        host.path = dir.path() + "/cancelled.chl";
+        CHECK(p.data.exportStep(host, now) == core::AsyncBool::Wait);
+        host.wait.cancel = true;
+        CHECK(p.run([&] { return p.data.exportStep(host, now); }) == core::AsyncBool::False);
+        CHECK(host.wait.calls.back() == "end");
+        CHECK(::access(host.path.c_str(), F_OK) != 0);
+    }
+    SECTION("a target that cannot be written") {
+        host.path = dir.path() + "/no/such/folder/x.chl";
+        CHECK_THROWS_AS(p.run([&] { return p.data.exportStep(host, now); }), adt::Exception);
+        CHECK(host.wait.calls.back() == "end");
+        CHECK(p.data.exportState() == gui::HistoryData::ExportIdle);
+        CHECK_FALSE(p.data.exporting);
+    }
 }

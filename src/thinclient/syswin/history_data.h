@@ -24,6 +24,7 @@
 #include "syswin/chl_file.h"
 #include "syswin/history_entries.h"
 #include "syswin/users_table.h"
+#include "syswin/wait_task.h"
 
 namespace gui {
 
@@ -41,6 +42,18 @@ public:
     virtual void showNewValueColumn(bool shown) = 0;
     virtual void endWaitTask() = 0;
     virtual void applySettings() = 0;
+};
+
+// What exporting to a change-history file asks of the window.
+class ChlExportHost {
+public:
+    virtual ~ChlExportHost() = default;
+    // The save dialog (filter kChlFilter, extension "chl") with the
+    // proposed name; false on anything but OK.
+    virtual bool askSavePath(const adt::LongString& proposed, adt::LongString& chosen) = 0;
+    virtual WaitTask& waitTask() = 0;
+    // The connection's and the program's texts for "readme.txt".
+    virtual ChlOrigin origin() = 0;
 };
 
 // Histories of one record of one table, and their requests.
@@ -103,6 +116,17 @@ public:
     // Writes every loaded history as a change-history file into out.
     void writeChl(adt::MemoryBuffer& out, const ChlOrigin& origin, adt::DateTime now) const;
 
+    // Export states.
+    enum ExportState : int { ExportIdle = 0, ExportStart = 1, ExportFields = 2, ExportFinish = 3, ExportCancelled = 4 };
+    // One step of exporting to a file (the button starts it from idle):
+    // asks for the file, writes the header and the record history, then
+    // one field per step (asking the server for fields not loaded), and
+    // writes the file. Wait: run again from a zero-delay timeout. A failure
+    // ends the wait task before it is raised.
+    core::AsyncBool exportStep(ChlExportHost& host, adt::DateTime now);
+    int exportState() const { return _exportState; }
+    const adt::LongString& exportPath() const { return _exportPath; }
+
     void requestComplete(core::RequestCallbackTask* task) override;
     void requestError(core::RequestCallbackTask* task) override;
 
@@ -139,6 +163,8 @@ public:
 
 private:
     bool queueRequest(RequestKind kind, int32_t fieldIdArg);
+    core::AsyncBool exportOneStep(ChlExportHost& host, adt::DateTime now);
+    void finishExport();
     void joinHistories();
     core::TypedValue joinedValue(const ValHistory& history, const RecordHistoryEntry& entry) const;
 
@@ -159,6 +185,12 @@ private:
     bool _fieldsPrepared = false;
     adt::UniquePtr<ChlArchive> _archive;
     ChlInfo _fileInfo;
+    int _exportState = ExportIdle;
+    uint32_t _exportIndex = 0;
+    adt::LongString _exportPath;
+    adt::MemoryBuffer _exportOutput;
+    adt::UniquePtr<ChlWriter> _exportWriter;
+    WaitTask* _exportWait = nullptr;
     adt::SharedPtr<core::CompletionWaiter> _completionWaiter{new core::CompletionWaiter};
 };
 
