@@ -378,3 +378,16 @@ TEST_CASE("Bytes that are no archive, or a cut one, are clear errors", "[chl]") 
         CHECK_FALSE(data.openChlBuffer(none));
     }
 }
+
+TEST_CASE("A change-history file is read whole from its path", "[chl]") {
+    ChlBench b;
+    sandbox::TempDir dir;
+    const std::string path = dir.path() + "/saved.chl";
+    adt::MemoryBuffer archive = b.written();
+    gui::saveChlFile(path.c_str(), archive);
+    adt::MemoryBuffer read;
+    REQUIRE(gui::readChlFile(path.c_str(), read));
+    CHECK(read == archive);
+    // A file that cannot be opened is only logged.
+    CHECK_FALSE(gui::readChlFile((dir.path() + "/missing.chl").c_str(), read));
+}

@@ -1,7 +1,8 @@
 // The history's requests over a real connection to the loopback server:
 // the record history (120) and the value histories (121, all fields or
 // one), error, empty and damaged answers, the names of users through the
-// node descriptions (code 1), and no request without a connection.
+// node descriptions (code 1), no request without a connection or for an
+// opened file, exporting to a file, and the interface settings (115).
 #include <catch2/catch.hpp>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/connection_seam.h"
 #include "core/node_info_cache.h"
 #include "gui/fltk/Fl.h"
 #include "history_fakes.h"
@@ -324,4 +326,15 @@ TEST_CASE("Exporting writes every field with values, asking for those not loaded
         CHECK(p.data.exportState() == gui::HistoryData::ExportIdle);
         CHECK_FALSE(p.data.exporting);
     }
+}
+
+TEST_CASE("The loopback server answers the history's interface settings", "[history][loopback]") {
+    HistoryPeer p;
+    p.history.installSettings(p.peer.service, 1, true);
+    core::RequestCallbackTaskWaiter waiter;
+    auto* task = new core::CustomRequestTaskWithArgs(&waiter, 115, adt::MemoryBuffer(), 0);
+    REQUIRE(core::submitTask(task));
+    REQUIRE(conntest::pump(p.connection, [&] { return waiter.status != core::RequestCallbackTaskWaiter::WAITING; }));
+    REQUIRE(waiter.status == core::RequestCallbackTaskWaiter::COMPLETED);
+    CHECK(hex(waiter.result.Data(), waiter.result.Size()) == "2604" "00000000" "2704" "01000000" "6601" "01");
 }

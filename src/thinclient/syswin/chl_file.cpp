@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "adt/adt_file.h"
+#include "adt/adt_log.h"
 #include "adt/adt_tagged.h"
 #include "core/core_files.h"
 #include "tools/date_format.h"
@@ -198,6 +200,25 @@ void ChlArchive::history(adt::MemoryBuffer& out) {
 
 void ChlArchive::readEntry(int index, adt::MemoryBuffer& out) {
     _zip->getContentEntry(index, out);
+}
+
+bool readChlFile(const adt::LongString& path, adt::MemoryBuffer& out) {
+    adt::File file;
+    if (!file.TryOpen(path.c_str(), adt::FileRead)) {
+        adt::WriteLog(adt::LogErrorLevel, " Problem open chl-file. ");
+        return false;
+    }
+    const uint64_t size = file.GetSize();
+    if (size > kChlMaxFileSize) throwChlLimit("Файл истории изменений больше 128 МБ");
+    out.SetSize(uint32_t(size));
+    uint32_t got = 0;
+    while (got < out.Size()) {
+        const uint32_t n = file.Read(out.Data() + got, out.Size() - got);
+        if (n == 0) break;
+        got += n;
+    }
+    if (got != out.Size() || file.Read(&got, 1) != 0) throwChlLimit("Файл истории изменений изменился при чтении");
+    return true;
 }
 
 void saveChlFile(const adt::LongString& path, const adt::MemoryBuffer& archive) {

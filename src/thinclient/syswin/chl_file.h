@@ -127,6 +127,12 @@ private:
     adt::UniquePtr<zip::ZipReader> _zip;
 };
 
+// Reads a change-history file whole into out. False, with the error line
+// " Problem open chl-file. " logged, when it cannot be opened; a file
+// beyond kChlMaxFileSize, or one that changes size while read, raises
+// adt::Exception without being read.
+bool readChlFile(const adt::LongString& path, adt::MemoryBuffer& out);
+
 // Writes the archive as the file at path: beside it under a temporary name
 // first, then renamed into place, so that a failure leaves an existing file
 // as it was. Failures throw adt::IOException.
