@@ -35,9 +35,11 @@ bool isShownHistoryField(const dm::FieldDescription& f) {
 // carries rounding of a few units in the last place, which would make a
 // value exactly 1e-5 days away miss; that much is allowed on top.
 bool historyDatesJoin(double a, double b) {
+    const double distance = std::fabs(a - b);
+    if (distance <= HistoryData::kJoinDays) return true;
     const double larger = std::fmax(std::fabs(a), std::fabs(b));
     const double rounding = 4 * (std::nextafter(larger, INFINITY) - larger);
-    return std::fabs(a - b) <= HistoryData::kJoinDays + rounding;
+    return distance <= HistoryData::kJoinDays + rounding;
 }
 
 int findHistoryCaption(const RecordHistoryEntry& entry, const adt::LongString& caption) {

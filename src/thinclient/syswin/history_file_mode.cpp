@@ -39,11 +39,11 @@ core::AsyncBool HistoryData::loadFileStep() {
             ValHistory& h = _valHistories[i];
             if (h.desc->id == fieldId) currentIndex = int(i);
             if (!_archive->hasField(h.desc->id)) continue;
-            _archive->field(h.desc->id, _valueReply);
+            // Read straight into the field's part, which is kept for export.
+            _archive->field(h.desc->id, h.rawReply);
             _current = int(i);
-            adt::TaggedBufferReader reader(_valueReply);
+            adt::TaggedBufferReader reader(h.rawReply);
             fillValHistoryFromReader(reader);
-            h.rawReply.Assign(_valueReply.Data(), _valueReply.Size());
         }
         _archive->history(_recordReply);
         if (_recordReply.IsEmpty()) {
