@@ -251,6 +251,38 @@ TEST_CASE("An opened file shows its histories in file mode", "[chl]") {
     CHECK(opened.valHistoryOf(6)->rawReply == chlBytes(written.prices.bytes()));
     CHECK(opened.recordReply() == chlBytes(written.changes.bytes()));
 
+    SECTION("a damaged file after it leaves what was shown") {
+        gui::ChlInfo info;
+        info.tableId = kChlTable;
+        info.recordId = 99;
+        adt::MemoryBuffer damaged;
+        {
+            gui::ChlWriter writer(damaged);
+            writer.writeHeader("readme", info);
+            writer.writeHistory(chlBytes(joinBytes({tagItem(3, leBytes(int32_t(1))), tagItem(4, {1, 2})})));
+            writer.finish();
+        }
+        REQUIRE(opened.openChlBuffer(damaged));
+        CHECK(opened.recordId == 99);
+        CHECK_THROWS_AS(opened.loadFileStep(), adt::Exception);
+        CHECK(opened.recordId == kChlRecord);
+        CHECK(opened.records().count() == 2);
+        CHECK(opened.valHistories().count() == 2);
+        CHECK(opened.recordReply() == chlBytes(written.changes.bytes()));
+        // A file of a table the server does not know: the same.
+        info.tableId = 4242;
+        adt::MemoryBuffer foreign;
+        {
+            gui::ChlWriter writer(foreign);
+            writer.writeHeader("readme", info);
+            writer.writeHistory(chlBytes(written.changes.bytes()));
+            writer.finish();
+        }
+        REQUIRE(opened.openChlBuffer(foreign));
+        CHECK(opened.loadFileStep() == core::AsyncBool::False);
+        CHECK(opened.tableId == kChlTable);
+        CHECK(opened.records().count() == 2);
+    }
     SECTION("a table the server does not describe") {
         adt::MemoryBuffer again = written.written();
         dm::setTableDescriptorCache(&descriptors);

@@ -104,10 +104,13 @@ public:
     // with the data and mode unchanged, when the archive has no ".ChlInfo";
     // otherwise the data switches to file mode with the file's table,
     // record and field, and loadFileStep shows it. Damage raises
-    // adt::Exception, also with the data unchanged.
+    // adt::Exception, also with the data unchanged. What was shown before
+    // is kept until loadFileStep has read the whole file, and comes back
+    // when it fails.
     bool openChlBuffer(adt::MemoryBuffer& file);
     // The file load step: Wait while descriptors load; False when the
-    // connected server does not describe the file's table (kChlWrongDatabase);
+    // connected server does not describe the file's table (kChlWrongDatabase;
+    // the data shown before comes back);
     // True when the histories are read and the grids filled (empty when the
     // file's record history is empty). No history request is sent.
     core::AsyncBool loadFileStep();
@@ -164,6 +167,24 @@ public:
 private:
     bool queueRequest(RequestKind kind, int32_t fieldIdArg);
     core::AsyncBool exportOneStep(ChlExportHost& host, adt::DateTime now);
+    core::AsyncBool loadFileOnce();
+    // What was shown before a file was opened.
+    struct ShownState {
+        adt::Array<RecordHistoryEntry> records;
+        adt::Array<ValHistory> valHistories;
+        int current = -1;
+        double tableId = 0;
+        double recordId = 0;
+        double loadedRecordId = 0;
+        int32_t fieldId = 0;
+        int32_t currentFieldId = 0;
+        bool fileMode = false;
+        bool fieldsPrepared = false;
+        adt::MemoryBuffer recordReply;
+        adt::UniquePtr<ChlArchive> archive;
+        ChlInfo fileInfo;
+    };
+    void restoreShownState();
     void finishExport();
     void joinHistories();
     core::TypedValue joinedValue(const ValHistory& history, const RecordHistoryEntry& entry) const;
@@ -185,6 +206,7 @@ private:
     bool _fieldsPrepared = false;
     adt::UniquePtr<ChlArchive> _archive;
     ChlInfo _fileInfo;
+    adt::UniquePtr<ShownState> _beforeFile;
     int _exportState = ExportIdle;
     uint32_t _exportIndex = 0;
     adt::LongString _exportPath;

@@ -5,12 +5,48 @@
 
 namespace gui {
 
+void HistoryData::restoreShownState() {
+    adt::UniquePtr<ShownState> before(_beforeFile.release());
+    if (!before) return;
+    _records = std::move(before->records);
+    _valHistories = std::move(before->valHistories);
+    _current = before->current;
+    tableId = before->tableId;
+    recordId = before->recordId;
+    loadedRecordId = before->loadedRecordId;
+    fieldId = before->fieldId;
+    currentFieldId = before->currentFieldId;
+    fileMode = before->fileMode;
+    _fieldsPrepared = before->fieldsPrepared;
+    _recordReply = std::move(before->recordReply);
+    _archive.reset(before->archive.release());
+    _fileInfo = before->fileInfo;
+    _fillStage = 0;
+}
+
 bool HistoryData::openChlBuffer(adt::MemoryBuffer& file) {
     if (file.IsEmpty()) return false;
     adt::UniquePtr<ChlArchive> archive(new ChlArchive(file));
     if (!archive->hasInfo()) return false;
     const ChlInfo info = archive->info();
-    _archive = std::move(archive);
+    restoreShownState();  // a file opened before that never finished loading
+    adt::UniquePtr<ShownState> before(new ShownState);
+    before->records = std::move(_records);
+    before->valHistories = std::move(_valHistories);
+    before->current = _current;
+    before->tableId = tableId;
+    before->recordId = recordId;
+    before->loadedRecordId = loadedRecordId;
+    before->fieldId = fieldId;
+    before->currentFieldId = currentFieldId;
+    before->fileMode = fileMode;
+    before->fieldsPrepared = _fieldsPrepared;
+    before->recordReply = std::move(_recordReply);
+    before->archive.reset(_archive.release());
+    before->fileInfo = _fileInfo;
+    _beforeFile.reset(before.release());
+    _records.clear();
+    _archive.reset(archive.release());
     _fileInfo = info;
     fileMode = true;
     _fieldsPrepared = false;
@@ -28,6 +64,19 @@ bool HistoryData::openChlBuffer(adt::MemoryBuffer& file) {
 }
 
 core::AsyncBool HistoryData::loadFileStep() {
+    core::AsyncBool loaded;
+    try {
+        loaded = loadFileOnce();
+    } catch (...) {
+        restoreShownState();
+        throw;
+    }
+    if (loaded == core::AsyncBool::False) restoreShownState();
+    else if (loaded == core::AsyncBool::True) _beforeFile.reset();
+    return loaded;
+}
+
+core::AsyncBool HistoryData::loadFileOnce() {
     if (!_archive) return core::AsyncBool::False;
     if (!_fieldsPrepared) {
         adt::SharedPtr<dm::TableDescriptor> table;
