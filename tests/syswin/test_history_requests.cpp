@@ -130,7 +130,7 @@ TEST_CASE("The record history is asked for once per record", "[history][loopback
 
     SECTION("names of users and forms come from their node descriptions") {
         p.resolveNames();
-        gui::resolveRecordNames(const_cast<adt::Array<gui::RecordHistoryEntry>&>(p.data.records()), p.data.users());
+        p.data.resolveNames();
         const gui::RecordHistoryEntry& e = p.data.records()[0];
         CHECK_FALSE(e.namesPending);
         CHECK(str(e.userName) == "Иванов");

@@ -120,6 +120,11 @@ ValHistory* HistoryData::valHistoryOf(int32_t id) {
     return nullptr;
 }
 
+void HistoryData::resolveNames() {
+    resolveRecordNames(_records, _users);
+    if (ValHistory* h = current()) resolveValueNames(h->entries, _users);
+}
+
 void HistoryData::forgetRecord() {
     for (ValHistory& h : _valHistories) {
         h.entries.clear();
@@ -427,7 +432,7 @@ core::AsyncBool HistoryData::fillGrids() {
         for (const ValHistory& h : _valHistories) {
             if (h.desc && selectField(h.desc->id) == core::AsyncBool::Wait) return core::AsyncBool::Wait;
         }
-        resolveRecordNames(_records, _users);
+        resolveNames();
         joinHistories();
         _view.setRecordRowCount(int(_records.count()));
         if (!_records.isEmpty()) _view.makeRecordRowCurrent(0);

@@ -95,6 +95,9 @@ public:
     void buildValHistories(const dm::TableDescriptor& table);
     // The value history of a field, or null.
     ValHistory* valHistoryOf(int32_t fieldId);
+    // Fills pending names of the changes and of the current field's values
+    // from the names table; the grids run it again before making texts.
+    void resolveNames();
     // Forgets the loaded record and the values, for another record.
     void forgetRecord();
 
