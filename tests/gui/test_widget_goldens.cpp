@@ -1,6 +1,6 @@
 // Golden sheets of the widget tree at pixel scale 1 and 2: the default box
-// types active and inactive, the "orvo_theme" and "gleam" sets, and a group
-// with outside labels.
+// types active and inactive, the "orvo_theme", "gleam" and "plastic"
+// sets with the round boxes, and a group with outside labels.
 #include <catch2/catch.hpp>
 
 #include <array>
@@ -148,6 +148,49 @@ void outsideLabelsSheet() {
     s.draw();
 }
 
+// Round boxes in several shapes, then the "plastic" set, active and
+// inactive.
+void plasticBoxesSheet() {
+    Sheet s;
+    {
+        SchemeScope scheme(nullptr);
+        const struct {
+            int x, y, w, h;
+        } shapes[] = {{6, 6, 24, 24}, {36, 6, 48, 20}, {90, 6, 18, 40}, {114, 6, 14, 14}, {134, 6, 60, 30}};
+        for (int pass = 0; pass < 2; ++pass) {
+            auto* g = new Fl_Group(0, pass * 50, kSheetW, 50);
+            for (const auto& r : shapes) {
+                (new Fl_Box(FL_ROUND_UP_BOX, r.x, pass * 50 + r.y, r.w, r.h))->color(kBlueGrey);
+                (new Fl_Box(FL_ROUND_DOWN_BOX, r.x + 200 - 6, pass * 50 + r.y, r.w / 2 + 2, r.h))->color(FL_WHITE);
+            }
+            g->end();
+            if (pass == 1) g->deactivate();
+            s.root->begin();
+        }
+        s.root->end();
+        s.root->clear_damage(FL_DAMAGE_ALL);
+        s.root->draw();
+    }
+    Sheet t;
+    t.root->box(FL_NO_BOX);
+    {
+        SchemeScope scheme("plastic");
+        std::vector<int> plastic;
+        for (int tt = 34; tt <= 41; ++tt) plastic.push_back(tt);
+        for (int tt = 30; tt <= 33; ++tt) plastic.push_back(tt);
+        boxGrid(*t.root, plastic, 6, 104, 40, 22, 6, kBlueGrey, true);
+        // Small plastic boxes fall back to the thin and narrow looks.
+        const int small[][2] = {{8, 8}, {4, 4}, {6, 20}, {12, 12}};
+        for (int i = 0; i < 4; ++i) {
+            (new Fl_Box(i == 2 ? FL_DOWN_BOX : FL_UP_BOX, 290, 104 + i * 30, small[i][0], small[i][1]))
+                ->color(FL_BACKGROUND_COLOR);
+        }
+        t.root->end();
+        t.root->clear_damage(FL_DAMAGE_ALL);
+        t.root->draw();
+    }
+}
+
 void checkSheet(const char* name, void (*draw)(), int scale) {
     Frame frame(scale);
     draw();
@@ -165,6 +208,12 @@ TEST_CASE("Default box types sheet", "[golden][fltk]") {
 TEST_CASE("Scheme box sets sheet", "[golden][fltk]") {
     checkSheet("boxes_schemes", schemeBoxesSheet, 1);
     checkSheet("boxes_schemes", schemeBoxesSheet, 2);
+}
+
+TEST_CASE("Round and plastic box sheets", "[golden][fltk]") {
+    for (int scale : {1, 2}) {
+        checkSheet("boxes_plastic", plasticBoxesSheet, scale);
+    }
 }
 
 TEST_CASE("Outside labels sheet", "[golden][fltk]") {
