@@ -9,58 +9,11 @@
 #include "gui/fltk/Fl_Box.h"
 #include "gui/fltk/fl_boxtype.h"
 #include "gui/fltk/fl_draw.h"
+#include "box_test_util.h"
 #include "gui_test_util.h"
 #include "toolkit_fixture.h"
 
 using namespace guitest;
-
-namespace {
-
-// Puts the box table, the scheme and the tile hooks back afterwards.
-class SchemeTableGuard {
-public:
-    SchemeTableGuard() {
-        for (int t = 0; t < 256; ++t) _saved[size_t(t)] = fl_box_entry(t);
-        _scheme = Fl::scheme() ? Fl::scheme() : "";
-        _hooks = fl_plastic_tile_hooks;
-    }
-    ~SchemeTableGuard() {
-        fl_plastic_tile_hooks = _hooks;
-        Fl::scheme(_scheme.empty() ? nullptr : _scheme.c_str());
-        for (int t = 0; t < 256; ++t) fl_box_entry(t) = _saved[size_t(t)];
-    }
-
-private:
-    std::array<Fl_Box_Entry, 256> _saved;
-    std::string _scheme;
-    Fl_Plastic_Tile_Hooks _hooks;
-};
-
-// Sets the active-look flag for a scope.
-class ActiveLook {
-public:
-    explicit ActiveLook(int flag) : _saved(fl_draw_box_active_flag) { fl_draw_box_active_flag = flag; }
-    ~ActiveLook() { fl_draw_box_active_flag = _saved; }
-
-private:
-    int _saved;
-};
-
-std::array<int, 3> rgbOf(Fl_Color c) {
-    uchar r, g, b;
-    Fl::get_color(c, r, g, b);
-    return {r, g, b};
-}
-std::array<int, 3> rgbOf(const PainterCall& call) {
-    return {call.r, call.g, call.b};
-}
-
-// Types 30-33 hold the first registration of the process; start clean.
-void clearThemeTypes() {
-    for (int t = 30; t <= 51; ++t) fl_box_entry(t).set = 0;
-}
-
-}  // namespace
 
 TEST_CASE("Round parts: inset limits, arcs and straight sides", "[fltk][box][round]") {
     Recording rec;

@@ -1,5 +1,5 @@
 // Golden sheets of the widget tree at pixel scale 1 and 2: the default box
-// types active and inactive, the "orvo_theme", "gleam" and "plastic"
+// types active and inactive, the "orvo_theme", "gleam", "plastic" and "gtk+"
 // sets with the round boxes, and a group with outside labels.
 #include <catch2/catch.hpp>
 
@@ -191,6 +191,23 @@ void plasticBoxesSheet() {
     }
 }
 
+// The "gtk+" set, active and inactive, with large round boxes.
+void gtkBoxesSheet() {
+    Sheet s;
+    SchemeScope scheme("gtk+");
+    std::vector<int> gtk;
+    for (int t = 42; t <= 51; ++t) gtk.push_back(t);
+    for (int t = 30; t <= 33; ++t) gtk.push_back(t);
+    boxGrid(*s.root, gtk, 6, 6, 38, 24, 7, kBlueGrey, true);
+    (new Fl_Box(FL_ROUND_UP_BOX, 6, 130, 80, 30))->color(FL_BACKGROUND_COLOR);
+    (new Fl_Box(FL_ROUND_DOWN_BOX, 96, 130, 80, 30))->color(FL_WHITE);
+    (new Fl_Box(FL_ROUND_UP_BOX, 186, 130, 30, 60))->color(kBlueGrey);
+    (new Fl_Box(FL_UP_BOX, 6, 170, 80, 60))->color(FL_BACKGROUND_COLOR);
+    (new Fl_Box(FL_DOWN_BOX, 96, 170, 80, 60))->color(FL_WHITE);
+    (new Fl_Box(FL_THIN_UP_BOX, 226, 130, 80, 40))->color(FL_BACKGROUND_COLOR);
+    s.draw();
+}
+
 void checkSheet(const char* name, void (*draw)(), int scale) {
     Frame frame(scale);
     draw();
@@ -210,9 +227,10 @@ TEST_CASE("Scheme box sets sheet", "[golden][fltk]") {
     checkSheet("boxes_schemes", schemeBoxesSheet, 2);
 }
 
-TEST_CASE("Round and plastic box sheets", "[golden][fltk]") {
+TEST_CASE("Round, plastic and gtk+ box sheets", "[golden][fltk]") {
     for (int scale : {1, 2}) {
         checkSheet("boxes_plastic", plasticBoxesSheet, scale);
+        checkSheet("boxes_gtk", gtkBoxesSheet, scale);
     }
 }
 

@@ -24,7 +24,7 @@ struct SchemeBoxes {
 
 SchemeBoxes kSchemes[] = {
     {"plastic", fl_define_FL_PLASTIC_UP_BOX, CopyReusingFrames},
-    {"gtk+", nullptr, CopyWithThinFrames},
+    {"gtk+", fl_define_FL_GTK_UP_BOX, CopyWithThinFrames},
     {"orvo_theme", fl_orvo_theme_boxes, CopyWithThinFrames},
     {"gleam", fl_gleam_boxes, CopyReusingFrames},
 };

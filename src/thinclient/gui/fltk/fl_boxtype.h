@@ -76,8 +76,10 @@ void fl_round_down_box(int x, int y, int w, int h, Fl_Color c);
 // and returns its first type.
 int fl_orvo_theme_boxes();
 int fl_gleam_boxes();
-// "plastic" (34-41, and 30-33) returns 34.
+// "plastic" (34-41, and 30-33) returns 34; "gtk+" (42-51, and 30-33)
+// returns 42.
 int fl_define_FL_PLASTIC_UP_BOX();
+int fl_define_FL_GTK_UP_BOX();
 
 // The colour of a plastic shade letter over the box colour c: the ramp
 // entry averaged with c.
