@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/request.h"
 #include "core/update_files.h"
 #include "core/update_package.h"
+#include "core/update_unpack.h"
 #include "log_capture.h"
 #include "sandbox_util.h"
 #include "test_helpers.h"
@@ -378,5 +380,43 @@ TEST_CASE("The update lock is held by one client per program file", "[update]") 
         sandbox::EnvGuard none("XDG_RUNTIME_DIR", nullptr);
         core::lockClientUpdate("/opt/orvo/orvo-re");
         CHECK_FALSE(core::clientUpdateAllowed);
+    }
+}
+
+TEST_CASE("Unpacking in time slices, never through a planted link", "[update]") {
+    adt::MemoryBuffer archive;
+    {
+        zip::ZipWriter writer(archive, adt::LongString(), true);
+        for (const char* name : {"orvo-re", "lib/", "lib/x.so", "lib/y.so", "settings"}) {
+            writer.addEntry(name, 1.0);
+            if (name[std::strlen(name) - 1] != '/') writer.Write(name, uint32_t(std::strlen(name)));
+        }
+        writer.finish();
+    }
+    zip::ZipReader reader(archive, adt::LongString());
+    core::UpdatePlan plan;
+    std::string error;
+    REQUIRE(core::planUpdatePackage(reader.entries, 40, plan, error));
+    sandbox::TempDir dir;
+
+    SECTION("each slice ends once its time is up") {
+        ManualTicks ticks(30);
+        core::UpdateUnpacker unpacker(reader, plan, dir.path());
+        CHECK(unpacker.step(50) == core::UpdateUnpacker::UnpackMore);
+        CHECK(unpacker.written() == 2);
+        CHECK(unpacker.step(50) == core::UpdateUnpacker::UnpackMore);
+        CHECK(unpacker.step(50) == core::UpdateUnpacker::UnpackDone);
+        CHECK(sandbox::readText(dir / "lib/y.so") == "lib/y.so");
+        CHECK(sandbox::readText(dir / "settings") == "settings");
+    }
+    SECTION("a link where a file goes stops the unpacking") {
+        ManualTicks ticks;
+        sandbox::TempDir outside;
+        sandbox::writeText(outside / "victim", "untouched");
+        REQUIRE(::symlink((outside / "victim").c_str(), (dir / "settings").c_str()) == 0);
+        core::UpdateUnpacker unpacker(reader, plan, dir.path());
+        CHECK(unpacker.step(50) == core::UpdateUnpacker::UnpackFailed);
+        CHECK(unpacker.failedPath() == dir / "settings");
+        CHECK(sandbox::readText(outside / "victim") == "untouched");
     }
 }

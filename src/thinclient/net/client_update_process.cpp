@@ -1,9 +1,7 @@
 #include "net/client_update_process.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <new>
@@ -62,17 +60,6 @@ adt::LongString errorDetailsWithStack(const adt::LongString& message, const adt:
     adt::CallStack stack(1);
     stack.AppendText(0, text, "\tat ");
     return adt::LongString(text);
-}
-
-bool writeWholeFile(int fd, const uint8_t* data, uint32_t size) {
-    uint32_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += uint32_t(n);
-    }
-    return ::ftruncate(fd, off_t(size)) == 0;
 }
 
 }  // namespace
@@ -316,38 +303,8 @@ AsyncResult ClientUpdateProcess::openPackage() {
         message += updateText(refused);
         return showError(message, adt::LongString());
     }
-    _counter = 0;
+    _unpacker.reset(new UpdateUnpacker(*_reader, _plan, _folders.unpack));
     return AsyncResult::Wait;
-}
-
-bool ClientUpdateProcess::unpackEntry(const UpdatePlanEntry& entry, adt::LongString& failedPath) {
-    const std::string path = _folders.unpack + "/" + entry.path;
-    struct stat st;
-    if (entry.folder) {
-        if (::mkdir(path.c_str(), 0755) != 0 && !(errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
-            failedPath = updateText(path);
-            return false;
-        }
-        return true;
-    }
-    const size_t slash = path.rfind('/');
-    const std::string parent = path.substr(0, slash);
-    if (!createFolderPath(parent)) {
-        failedPath = updateText(parent);
-        return false;
-    }
-    adt::MemoryBuffer content;
-    _reader->getContentEntry(entry.index, content);
-    if (content.Size() != entry.size) throw adt::Exception("Ошибка обновления клиента: пакет обновления повреждён");
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, entry.mode);
-    if (fd < 0) {
-        failedPath = updateText(path);
-        return false;
-    }
-    bool ok = writeWholeFile(fd, content.Data(), content.Size()) && ::fchmod(fd, entry.mode) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (!ok) failedPath = updateText(path);
-    return ok;
 }
 
 AsyncResult ClientUpdateProcess::unpack() {
@@ -355,19 +312,16 @@ AsyncResult ClientUpdateProcess::unpack() {
         AsyncResult opened = openPackage();
         if (_state != StateUnpack) return opened;
     }
-    const uint32_t start = currentTicks();
-    while (size_t(_counter) < _plan.entries.size()) {
-        adt::LongString failedPath;
-        if (!unpackEntry(_plan.entries[size_t(_counter)], failedPath)) {
-            adt::LongString message(kAccessErrorText);
-            message += failedPath;
-            return showError(message, adt::LongString());
-        }
-        ++_counter;
-        if (uint32_t(currentTicks() - start) > kUnpackSliceMs) return AsyncResult::Wait;
+    switch (_unpacker->step(kUnpackSliceMs)) {
+        case UpdateUnpacker::UnpackMore:
+            return AsyncResult::Wait;
+        case UpdateUnpacker::UnpackFailed:
+            return accessError(_unpacker->failedPath());
+        default:
+            break;
     }
+    _unpacker.reset();
     _reader.reset();
-    _archive.Clear();
     _state = StateBackup;
     return AsyncResult::Wait;
 }

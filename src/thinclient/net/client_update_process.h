@@ -21,6 +21,7 @@
 #include "core/param_task.h"
 #include "core/update_files.h"
 #include "core/update_package.h"
+#include "core/update_unpack.h"
 #include "net/client_relaunch.h"
 #include "net/client_update_windows.h"
 
@@ -109,7 +110,6 @@ private:
     AsyncResult startDownload();
     AsyncResult unpack();
     AsyncResult openPackage();
-    bool unpackEntry(const UpdatePlanEntry& entry, adt::LongString& failedPath);
     AsyncResult backUp();
     AsyncResult install();
     AsyncResult relaunch();
@@ -126,6 +126,7 @@ private:
     std::unique_ptr<ClientUpdateWindow> _confirmWindow;
     std::unique_ptr<ClientUpdateWindow> _errorWindow;
     std::unique_ptr<zip::ZipReader> _reader;
+    std::unique_ptr<UpdateUnpacker> _unpacker;
     std::string _executablePath;
     UpdateFolders _folders;
     adt::MemoryBuffer _archive;
