@@ -384,6 +384,8 @@ TEST_CASE("Every way back leaves the installed client as it was", "[update]") {
             {loopback::UpdateFault::AbsoluteName, "\"/etc/x\": absolute name"},
             {loopback::UpdateFault::Symlink, "\"lib/link\": symbolic link"},
             {loopback::UpdateFault::BadSignature, "подпись пакета обновления не прошла проверку"},
+            {loopback::UpdateFault::Truncated, "Файл повреждён"},
+            {loopback::UpdateFault::DownloadFails, "Пакет обновления не найден"},
         };
         for (const Case& c : cases) {
             INFO(c.message);
@@ -473,4 +475,55 @@ TEST_CASE("Progress of a package whose size is not given", "[update]") {
     core::ClientUpdateProcess update(client.program);
     REQUIRE(runUpdate(conn, update, [&] { return !windows.percents.empty(); }));
     CHECK(windows.percents[0] == 80);
+}
+
+namespace {
+
+std::vector<std::string> g_confirmCaptions;
+int g_panelConfirmResult = 0;
+int g_panelStateResult = 0;
+std::vector<int> g_panelStages;
+std::vector<int> g_panelPercents;
+
+core::ClientUpdateWindow* panelConfirmation(const adt::LongString* cancelCaption) {
+    g_confirmCaptions.push_back(cancelCaption ? str(*cancelCaption) : "(none)");
+    return new FakeWindow(&g_panelConfirmResult);
+}
+
+core::ClientUpdateState* panelStateWindow() {
+    return new FakeStateWindow(&g_panelStateResult, &g_panelStages, &g_panelPercents);
+}
+
+}  // namespace
+
+TEST_CASE("The launch panel's own windows; \"Отмена\" offered when the server requires the update", "[update]") {
+    UpdateEnv env;
+    RecordingWindows windows;
+    InstalledClient client;
+    for (uint32_t flags : {0u, 1u}) {
+        loopback::UpdateOffer offer;
+        UpdatePeer peer(offer);
+        if (flags) {
+            peer.login.sessionItems.push_back({80, leBytes<uint32_t>(flags)});
+            peer.service.setLogin(peer.login);
+        }
+        net::ServerConnection conn;
+        REQUIRE(login(conn, loginFor(peer.address())));
+        CHECK(conn.updateFlags == flags);
+        g_confirmCaptions.clear();
+        g_panelStages.clear();
+        g_panelConfirmResult = 0;
+        core::ClientUpdateProcess update(client.program);
+        update.confirmationWindowFactory = &panelConfirmation;
+        update.stateWindowFactory = &panelStateWindow;
+        CHECK(update.process() == core::AsyncResult::Wait);
+        CHECK(update.process() == core::AsyncResult::Wait);
+        CHECK(g_confirmCaptions == std::vector<std::string>{flags ? "Отмена" : "(none)"});
+        g_panelConfirmResult = 1;
+        CHECK(update.process() == core::AsyncResult::Wait);
+        CHECK(update.state() == core::ClientUpdateProcess::StatePrepareFolders);
+        CHECK(g_panelStages == std::vector<int>{2});
+        CHECK(windows.confirmations.empty());
+        CHECK(windows.stateWindows == 0);
+    }
 }

@@ -139,6 +139,7 @@ void UpdateServer::build() {
     _package = bufferBytes(zipped);
     setUnixMode(_package, _offer.programName, 0100755);
     if (_offer.fault == UpdateFault::Symlink) setUnixMode(_package, "lib/link", 0120777);
+    if (_offer.fault == UpdateFault::Truncated) _package.resize(_package.size() / 2);
 
     UpdateOffer described = _offer;
     if (_offer.fault == UpdateFault::WindowsBuild) {
@@ -221,6 +222,12 @@ void UpdateServer::install(LoopbackService& service, LoginConfig& login) {
             _downloads.push_back(record);
         }
         Reply reply;
+        if (_offer.fault == UpdateFault::DownloadFails) {
+            reply.action = Reply::Error;
+            reply.message = "Пакет обновления не найден";
+            reply.details = "no package " + record.token;
+            return reply;
+        }
         reply.echo = false;
         reply.content = _package;
         reply.chunkSize = _offer.chunkSize;

@@ -5,7 +5,8 @@
 // client that records how it was started, a "settings" file and a library
 // folder. Hostile variants act out what a server on a plain TCP link could
 // send: names that leave the folder, a link, a signature that does not
-// match, a package for another system.
+// match, a package for another system, a damaged package, a failed
+// download.
 //
 // The signing key is a test fixture: only test programs trust it.
 #pragma once
@@ -29,6 +30,8 @@ enum class UpdateFault {
     Symlink,       // an entry that is a symbolic link
     BadSignature,  // the signature is of other bytes
     WindowsBuild,  // the build record names "windows" and "x32"
+    Truncated,     // half a package, signed as it is
+    DownloadFails, // request 69 is answered with an error
 };
 
 struct UpdateOffer {
