@@ -119,8 +119,6 @@ AsyncResult ClientUpdateProcess::process() {
     try {
         _lastResult = step();
     } catch (const adt::DetailedException& e) {
-        adt::LongString message, first, second;
-        detailedExceptionParts(e, message, first, second);
         adt::StringBuffer details;
         details.Append(detailedExceptionDetails(e)).Append("\n").Append(e.what());
         e.callStack().AppendText(0, details, "\tat ");
@@ -265,7 +263,8 @@ AsyncResult ClientUpdateProcess::startDownload() {
     auto* request = new DownloadClientRequest(this, currentUpdateInfo());
     if (request->step()) delete request;
     else connection->addTask(request);
-    return _lastResult == AsyncResult::Wait ? AsyncResult::Wait : _lastResult;
+    // A failure reported while the request started has set the result.
+    return _lastResult;
 }
 
 bool ClientUpdateProcess::requestChunk(RequestCallbackTask*, const void*, uint32_t size) {
