@@ -31,8 +31,8 @@ const adt::MemoryBuffer& package() {
     static const adt::MemoryBuffer a = [] {
         adt::MemoryBuffer out;
         zip::ZipWriter w(out, "", true);
-        static const char* words[] = {"mov ", "call ", "ret\n", "push ", "pop ", "rax ", "0x7f3a ", "orvo::",
-                                      "lea ", "jmp ", "cmp ", "\x90\x90 "};
+        static const char* words[] = {"mov ",    "call ",  "ret\n", "push ", "pop ", "rax ",
+                                      "0x7f3a ", "orvo::", "lea ",  "jmp ",  "cmp ", "\x90\x90 "};
         uint32_t s = 1;
         size_t written = 0;
         std::vector<uint8_t> data;
@@ -45,8 +45,10 @@ const adt::MemoryBuffer& package() {
                 data.insert(data.end(), word, word + std::strlen(word));
             }
             data.resize(size);
-            std::string name = file < 40 ? "lib/part" + std::to_string(file) + ".so" : "share/file" + std::to_string(file);
-            w.addEntry(adt::LongString(name.c_str(), int(name.size())), adt::CompressionLevelDefault, 44197.5);
+            std::string name =
+                file < 40 ? "lib/part" + std::to_string(file) + ".so" : "share/file" + std::to_string(file);
+            w.addEntry(adt::LongString(name.c_str(), int(name.size())), adt::CompressionLevelDefault,
+                       44197.5);
             w.Write(data.data(), uint32_t(data.size()));
             written += size;
         }
@@ -127,7 +129,13 @@ void BM_UnpackPackage_peer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_UnpackPackage_ours)->Name("UnpackPackage50MB/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UnpackPackage_peer)->Name("UnpackPackage50MB/peer")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UnpackPackage_ours)
+    ->Name("UnpackPackage50MB/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_UnpackPackage_peer)
+    ->Name("UnpackPackage50MB/peer")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 ORVO_BENCH_MAIN()

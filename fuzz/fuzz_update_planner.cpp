@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint64_t total = 0;
         for (const core::UpdatePlanEntry& e : plan.entries) {
             const std::string& p = e.path;
-            if (p.empty() || p[0] == '/' || p.back() == '/' || p.find('\\') != std::string::npos) std::abort();
+            if (p.empty() || p[0] == '/' || p.back() == '/' || p.find('\\') != std::string::npos)
+                std::abort();
             if (std::memchr(p.data(), 0, p.size())) std::abort();
             if (folderLength + 1 + p.size() > core::kUpdatePathLimit) std::abort();
             for (size_t start = 0; start <= p.size();) {

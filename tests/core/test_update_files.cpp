@@ -140,8 +140,10 @@ TEST_CASE("Which installations may be replaced", "[update]") {
             for (bool folder : {false, true}) {
                 core::clientUpdateAllowed = true;
                 const std::string path = dir / marker;
-                if (folder) REQUIRE(::mkdir(path.c_str(), 0755) == 0);
-                else sandbox::writeText(path, "");
+                if (folder)
+                    REQUIRE(::mkdir(path.c_str(), 0755) == 0);
+                else
+                    sandbox::writeText(path, "");
                 core::checkUpdateFolder(program);
                 CHECK_FALSE(core::clientUpdateAllowed);
                 ::remove(path.c_str());
@@ -239,7 +241,8 @@ TEST_CASE("Moves are logged and undone in reverse order", "[update]") {
     sandbox::writeText(unpack + "/lib/x.so", "new library");
 
     core::UpdateMoveLog log;
-    for (const char* name : {"orvo-re", "settings", "lib"}) REQUIRE(core::moveFileLogged(name, client, backup, log));
+    for (const char* name : {"orvo-re", "settings", "lib"})
+        REQUIRE(core::moveFileLogged(name, client, backup, log));
     REQUIRE(core::moveFileLogged("orvo-re", unpack, client, log));
     REQUIRE(core::moveFileLogged("lib", unpack, client, log));
     CHECK(log.count() == 5);
@@ -302,7 +305,8 @@ TEST_CASE("The package plan refuses hostile entries before anything is written",
 
     // Many entries just under the bound each still exceed the whole bound.
     adt::Array<zip::ZipEntry> many;
-    for (int i = 0; i < 5; ++i) many.add() = planEntry("part" + std::to_string(i), core::kUpdateEntrySizeLimit);
+    for (int i = 0; i < 5; ++i)
+        many.add() = planEntry("part" + std::to_string(i), core::kUpdateEntrySizeLimit);
     core::UpdatePlan plan;
     std::string error;
     CHECK_FALSE(core::planUpdatePackage(many, 20, plan, error));

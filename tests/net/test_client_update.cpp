@@ -77,7 +77,8 @@ public:
         ++stateWindows;
         return new FakeStateWindow(&stateResult, &stages, &percents);
     }
-    core::ClientUpdateWindow* createErrorBox(const adt::LongString& message, const adt::LongString& details) override {
+    core::ClientUpdateWindow* createErrorBox(const adt::LongString& message,
+                                             const adt::LongString& details) override {
         errors.push_back(str(message));
         errorDetails.push_back(str(details));
         return suppressErrors ? nullptr : new FakeWindow(&errorResult);
@@ -119,7 +120,8 @@ struct UpdateEnv : ConnEnv {
 };
 
 struct UpdatePeer {
-    explicit UpdatePeer(loopback::UpdateOffer offer = loopback::UpdateOffer()) : service(server), update(offer) {
+    explicit UpdatePeer(loopback::UpdateOffer offer = loopback::UpdateOffer())
+        : service(server), update(offer) {
         loopback::TestUser alice;
         alice.name = "alice";
         alice.password = "Secret-pw1";
@@ -157,8 +159,9 @@ struct InstalledClient {
 
 // Steps the connection and the process until the process ends or stop()
 // holds.
-bool runUpdate(net::ServerConnection& conn, core::ClientUpdateProcess& update,
-               const std::function<bool()>& stop = [] { return false; }) {
+bool runUpdate(
+    net::ServerConnection& conn, core::ClientUpdateProcess& update,
+    const std::function<bool()>& stop = [] { return false; }) {
     core::AsyncResult result = core::AsyncResult::Wait;
     return pump(conn, [&] {
         if (stop()) return true;
@@ -267,14 +270,16 @@ TEST_CASE("The relaunch keeps our options but never the password", "[update]") {
     s.password = "Secret-pw1";
     s.directoryLogin = true;
     s.authorizedKeyPath = "/home/alice/key";
-    const char* argv[] = {"orvo-re", "-sold", "--profile=work", "-xSecret-pw1", "-l1", "-u", "-calice",
-                          "-nX",      "-p7",   "plain",          "-z",          "-",   "--password-fd=9"};
+    const char* argv[] = {
+        "orvo-re", "-sold", "--profile=work", "-xSecret-pw1", "-l1", "-u", "-calice", "-nX", "-p7", "plain",
+        "-z",      "-",     "--password-fd=9"};
     core::setProgramArguments(int(std::size(argv)), argv);
 
     core::RelaunchCommand c = core::buildRelaunchCommandLine("/opt/orvo/");
     CHECK(c.program == "/opt/orvo/orvo-re");
-    CHECK(c.arguments == std::vector<std::string>{"/opt/orvo/orvo-re", "--profile=work", "-z", "-", "-sdb.example",
-                                                  "-p2020", "-ndemo", "-ualice", "--password-fd=3", "-l1",
+    CHECK(c.arguments == std::vector<std::string>{"/opt/orvo/orvo-re", "--profile=work", "-z", "-",
+                                                  "-sdb.example", "-p2020", "-ndemo", "-ualice",
+                                                  "--password-fd=3", "-l1",
                                                   "--authorized-key=/home/alice/key", "--updated"});
     CHECK(c.passPassword);
     CHECK(c.password == "Secret-pw1");
@@ -311,11 +316,12 @@ TEST_CASE("An update from question to relaunch", "[update]") {
     CHECK(g_exits == 1);
 
     REQUIRE(windows.confirmations.size() == 1);
-    CHECK(windows.confirmations[0] ==
-          std::vector<std::string>{"Запуск ПО",
-                                   "На сервере найдена новая версия клиента.\nОбновить текущую версию клиента "
-                                   "6.1111r16 на новую 6.1112r3?",
-                                   "Обновить", "Нет"});
+    CHECK(
+        windows.confirmations[0] ==
+        std::vector<std::string>{"Запуск ПО",
+                                 "На сервере найдена новая версия клиента.\nОбновить текущую версию клиента "
+                                 "6.1111r16 на новую 6.1112r3?",
+                                 "Обновить", "Нет"});
     CHECK(windows.errors.empty());
     CHECK(windows.stages == std::vector<int>{2, 3, 4, 4});
     // Chunks of 4096 bytes: the progress climbs to 80.
@@ -343,7 +349,8 @@ TEST_CASE("An update from question to relaunch", "[update]") {
     CHECK(sandbox::modeOf(client.program) == 0755);
     CHECK(sandbox::modeOf(client.folder + "/settings") == 0644);
     std::vector<std::string> names;
-    for (uint32_t i = 0; i < update.topLevelNames().count(); ++i) names.push_back(str(update.topLevelNames()[i]));
+    for (uint32_t i = 0; i < update.topLevelNames().count(); ++i)
+        names.push_back(str(update.topLevelNames()[i]));
     CHECK(names == std::vector<std::string>{"orvo-re", "settings", "lib"});
 
     // The new client was started: its arguments hold no password, which came
@@ -415,7 +422,8 @@ TEST_CASE("Every way back leaves the installed client as it was", "[update]") {
         net::ServerConnection conn;
         REQUIRE(login(conn, loginFor(peer.address())));
         core::ClientUpdateProcess update(client.program);
-        REQUIRE(runUpdate(conn, update, [&] { return update.state() == core::ClientUpdateProcess::StateInstall; }));
+        REQUIRE(runUpdate(conn, update,
+                          [&] { return update.state() == core::ClientUpdateProcess::StateInstall; }));
         CHECK(update.moveLog().count() == 3);
         CHECK_FALSE(sandbox::exists(client.program));
         windows.stateResult = core::kClientUpdateCancelled;
@@ -430,7 +438,8 @@ TEST_CASE("Every way back leaves the installed client as it was", "[update]") {
         net::ServerConnection conn;
         REQUIRE(login(conn, loginFor(peer.address())));
         core::ClientUpdateProcess update(client.program);
-        REQUIRE(runUpdate(conn, update, [&] { return update.state() == core::ClientUpdateProcess::StateInstall; }));
+        REQUIRE(runUpdate(conn, update,
+                          [&] { return update.state() == core::ClientUpdateProcess::StateInstall; }));
         // A non-empty folder where a new file must go: even the superuser
         // cannot rename a file over it.
         const std::string blocker = client.folder + "/settings";
@@ -496,7 +505,8 @@ core::ClientUpdateState* panelStateWindow() {
 
 }  // namespace
 
-TEST_CASE("The launch panel's own windows; \"Отмена\" offered when the server requires the update", "[update]") {
+TEST_CASE("The launch panel's own windows; \"Отмена\" offered when the server requires the update",
+          "[update]") {
     UpdateEnv env;
     RecordingWindows windows;
     InstalledClient client;

@@ -44,7 +44,8 @@ void appendUpdateText(std::vector<uint8_t>& out, const std::string& text) {
 }
 
 std::vector<uint8_t> signUpdateBytes(const std::vector<uint8_t>& message) {
-    EVP_PKEY* key = EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, kUpdateTestSeed, sizeof kUpdateTestSeed);
+    EVP_PKEY* key =
+        EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, kUpdateTestSeed, sizeof kUpdateTestSeed);
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     std::vector<uint8_t> signature(64);
     size_t length = signature.size();
@@ -79,10 +80,12 @@ std::string UpdateServer::recordingProgram() {
            "mv \"$record.args.part\" \"$record.args\"\n";
 }
 
-std::vector<uint8_t> UpdateServer::signedBytes(const std::vector<uint8_t>& package, const UpdateOffer& offer) {
+std::vector<uint8_t> UpdateServer::signedBytes(const std::vector<uint8_t>& package,
+                                               const UpdateOffer& offer) {
     std::vector<uint8_t> out(SHA512_DIGEST_LENGTH);
     SHA512(package.data(), package.size(), out.data());
-    for (int32_t v : {offer.major, offer.minor, offer.build, offer.revision}) appendUpdateWord(out, uint32_t(v));
+    for (int32_t v : {offer.major, offer.minor, offer.build, offer.revision})
+        appendUpdateWord(out, uint32_t(v));
     for (const std::string* t : {&offer.product, &offer.platform, &offer.architecture, &offer.label})
         appendUpdateText(out, *t);
     return out;

@@ -25,13 +25,13 @@ std::vector<uint8_t> updateTestPublicKey();
 
 enum class UpdateFault {
     None,
-    ParentName,    // an entry "../x"
-    AbsoluteName,  // an entry "/etc/x"
-    Symlink,       // an entry that is a symbolic link
-    BadSignature,  // the signature is of other bytes
-    WindowsBuild,  // the build record names "windows" and "x32"
-    Truncated,     // half a package, signed as it is
-    DownloadFails, // request 69 is answered with an error
+    ParentName,     // an entry "../x"
+    AbsoluteName,   // an entry "/etc/x"
+    Symlink,        // an entry that is a symbolic link
+    BadSignature,   // the signature is of other bytes
+    WindowsBuild,   // the build record names "windows" and "x32"
+    Truncated,      // half a package, signed as it is
+    DownloadFails,  // request 69 is answered with an error
 };
 
 struct UpdateOffer {

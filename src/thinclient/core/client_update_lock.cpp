@@ -46,13 +46,16 @@ void lockClientUpdate(const std::string& executablePath) {
     std::string path = folder + "/" + clientUpdateLockName(executablePath);
     if (folder.empty() || executablePath.empty() || path.size() > kUpdatePathLimit) {
         clientUpdateAllowed = false;
-        adt::WriteLog(adt::LogInfo, "update client: no runtime folder for the update lock, the update will not be executed");
+        adt::WriteLog(
+            adt::LogInfo,
+            "update client: no runtime folder for the update lock, the update will not be executed");
         return;
     }
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         clientUpdateAllowed = false;
-        adt::WriteLog(adt::LogInfo, "update client: the update lock cannot be opened, the update will not be executed");
+        adt::WriteLog(adt::LogInfo,
+                      "update client: the update lock cannot be opened, the update will not be executed");
         return;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -107,7 +107,8 @@ void checkUpdateFolder(const std::string& executablePath) {
     if (!folderAcceptsUpdate(executablePath)) clientUpdateAllowed = false;
 }
 
-bool computeUpdateFolders(const std::string& executablePath, const ClientVersion& offered, UpdateFolders& folders) {
+bool computeUpdateFolders(const std::string& executablePath, const ClientVersion& offered,
+                          UpdateFolders& folders) {
     folders = UpdateFolders();
     if (executablePath.empty() || executablePath[0] != '/') return false;
     std::string client = folderOf(executablePath);
@@ -125,7 +126,8 @@ bool computeUpdateFolders(const std::string& executablePath, const ClientVersion
 bool createFolderPath(const std::string& path) {
     if (path.empty() || path.size() > kUpdatePathLimit) return false;
     std::string parent = folderOf(path);
-    if (!parent.empty() && parent != "/" && parent != path && !isRealFolder(parent) && !createFolderPath(parent))
+    if (!parent.empty() && parent != "/" && parent != path && !isRealFolder(parent) &&
+        !createFolderPath(parent))
         return false;
     if (!pathExists(path) && ::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
     return isRealFolder(path);
@@ -157,7 +159,7 @@ bool deleteFolderContents(const std::string& path) {
 int prepareEmptyFolder(std::string& path, int firstNumber) {
     const uint32_t start = currentTicks();
     std::string candidate = path;
-    for (int n = firstNumber;; ) {
+    for (int n = firstNumber;;) {
         if (n >= kFolderNumberLimit) return PrepareFailed;
         if (!deleteFolderContents(candidate)) {
             if (uint32_t(currentTicks() - start) > kFolderSliceMs) return PrepareOutOfTime;
@@ -182,8 +184,8 @@ bool moveFile(const adt::LongString& name, const std::string& sourceFolder, cons
     return std::rename(source.c_str(), target.c_str()) == 0;
 }
 
-bool moveFileLogged(const adt::LongString& name, const std::string& sourceFolder, const std::string& targetFolder,
-                    UpdateMoveLog& log) {
+bool moveFileLogged(const adt::LongString& name, const std::string& sourceFolder,
+                    const std::string& targetFolder, UpdateMoveLog& log) {
     if (!moveFile(name, sourceFolder, targetFolder)) return false;
     UpdateMove& move = log.add();
     move.name = name;

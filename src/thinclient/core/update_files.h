@@ -54,7 +54,8 @@ struct UpdateFolders {
 };
 // False when a folder would exceed kUpdatePathLimit or the program's path
 // has no folder.
-bool computeUpdateFolders(const std::string& executablePath, const ClientVersion& offered, UpdateFolders& folders);
+bool computeUpdateFolders(const std::string& executablePath, const ClientVersion& offered,
+                          UpdateFolders& folders);
 
 // Creates a folder and every missing parent; true when it exists at the end.
 bool createFolderPath(const std::string& path);
@@ -83,8 +84,8 @@ using UpdateMoveLog = adt::Array<UpdateMove>;
 // there; files and folders alike move by rename.
 bool moveFile(const adt::LongString& name, const std::string& sourceFolder, const std::string& targetFolder);
 // moveFile, recorded in the log when it succeeds.
-bool moveFileLogged(const adt::LongString& name, const std::string& sourceFolder, const std::string& targetFolder,
-                    UpdateMoveLog& log);
+bool moveFileLogged(const adt::LongString& name, const std::string& sourceFolder,
+                    const std::string& targetFolder, UpdateMoveLog& log);
 // Undoes the log from its last move to its first (failures ignored) and
 // empties it.
 void rollbackUpdateMoves(UpdateMoveLog& log);

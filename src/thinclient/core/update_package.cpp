@@ -79,14 +79,15 @@ std::string updatePackageSignedBytes(const void* package, size_t size, const Cli
     return out;
 }
 
-bool verifyUpdatePackage(const void* package, size_t size, const ClientUpdateInfo& info, const std::string& key) {
+bool verifyUpdatePackage(const void* package, size_t size, const ClientUpdateInfo& info,
+                         const std::string& key) {
     if (key.size() != kUpdateKeySize || size_t(info.signature.Length()) != kUpdateSignatureSize) return false;
     static const char kAlgorithm[] = "ssh-ed25519";
     std::string publicBlob;
     appendSshString(publicBlob, kAlgorithm, sizeof kAlgorithm - 1);
     appendSshString(publicBlob, key.data(), key.size());
-    crypto::ssh_key* publicKey =
-        crypto::ssh_ed25519.from_public_blob(&crypto::ssh_ed25519, crypto::make_span(publicBlob.data(), publicBlob.size()));
+    crypto::ssh_key* publicKey = crypto::ssh_ed25519.from_public_blob(
+        &crypto::ssh_ed25519, crypto::make_span(publicBlob.data(), publicBlob.size()));
     if (!publicKey) return false;
     std::string signature;
     appendSshString(signature, kAlgorithm, sizeof kAlgorithm - 1);
@@ -141,12 +142,14 @@ bool planUpdatePackage(const adt::Array<zip::ZipEntry>& entries, size_t folderLe
             const uint32_t unixMode = entry.externalAttributes >> 16;
             const uint32_t type = unixMode & S_IFMT;
             if (type == S_IFLNK) return refuseEntry(error, name, "symbolic link");
-            if (type != 0 && type != S_IFREG && type != S_IFDIR) return refuseEntry(error, name, "special file");
+            if (type != 0 && type != S_IFREG && type != S_IFDIR)
+                return refuseEntry(error, name, "special file");
             if (unixMode & 0111) mode = 0755;
         }
         if (entry.encrypted) return refuseEntry(error, name, "encrypted entry");
         if (!folder) {
-            if (entry.uncompressedSize > kUpdateEntrySizeLimit) return refuseEntry(error, name, "entry too large");
+            if (entry.uncompressedSize > kUpdateEntrySizeLimit)
+                return refuseEntry(error, name, "entry too large");
             total += entry.uncompressedSize;
             if (total > kUpdateTotalSizeLimit) return refuseEntry(error, name, "package too large");
         }

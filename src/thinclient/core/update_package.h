@@ -15,7 +15,6 @@
 #include "adt/adt_strings.h"
 #include "common/zip.h"
 
-
 namespace core {
 
 struct ClientUpdateInfo;
@@ -41,7 +40,8 @@ std::string updatePackageSignedBytes(const void* package, size_t size, const Cli
 
 // Whether the description's signature verifies over the package with key
 // (32 bytes).
-bool verifyUpdatePackage(const void* package, size_t size, const ClientUpdateInfo& info, const std::string& key);
+bool verifyUpdatePackage(const void* package, size_t size, const ClientUpdateInfo& info,
+                         const std::string& key);
 
 // One entry of a package as it will be written.
 struct UpdatePlanEntry {

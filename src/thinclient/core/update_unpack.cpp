@@ -47,7 +47,8 @@ bool UpdateUnpacker::writeEntry(const UpdatePlanEntry& entry) {
     }
     adt::MemoryBuffer content;
     _reader.getContentEntry(entry.index, content);
-    if (content.Size() != entry.size) throw adt::Exception("Ошибка обновления клиента: пакет обновления повреждён");
+    if (content.Size() != entry.size)
+        throw adt::Exception("Ошибка обновления клиента: пакет обновления повреждён");
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, entry.mode);
     if (fd < 0) {
         _failedPath = path;

@@ -27,7 +27,8 @@ std::string relaunchText(const adt::LongString& text) {
 // own.
 bool relaunchDropsOption(const std::string& argument) {
     if (argument.size() < 1 || argument[0] != '-') return true;
-    if (argument.compare(0, std::strlen(kPasswordDescriptorOption), kPasswordDescriptorOption) == 0) return true;
+    if (argument.compare(0, std::strlen(kPasswordDescriptorOption), kPasswordDescriptorOption) == 0)
+        return true;
     return argument.size() >= 2 && std::strchr("clnpsux", argument[1]) != nullptr;
 }
 
@@ -84,7 +85,8 @@ RelaunchCommand buildRelaunchCommandLine(const std::string& clientFolder) {
     } else {
         a.push_back("-s" + address);
     }
-    if (!settings.relaunchDatabaseName.IsEmpty()) a.push_back("-n" + relaunchText(settings.relaunchDatabaseName));
+    if (!settings.relaunchDatabaseName.IsEmpty())
+        a.push_back("-n" + relaunchText(settings.relaunchDatabaseName));
     if (settings.windowsUserLogin) {
         a.push_back("-c");
     } else {

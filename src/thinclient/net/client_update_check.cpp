@@ -22,7 +22,8 @@ bool updateWordEquals(const adt::LongString& text, const char* word) {
 }  // namespace
 
 bool clientUpdateBuildMatches(const ClientUpdateInfo& info) {
-    return updateWordEquals(info.product, "orvo-re") && updateWordEquals(info.platform, net::kClientPlatform) &&
+    return updateWordEquals(info.product, "orvo-re") &&
+           updateWordEquals(info.platform, net::kClientPlatform) &&
            updateWordEquals(info.architecture, net::kClientArchitecture);
 }
 
@@ -39,22 +40,26 @@ bool checkClientUpdate(const ClientUpdateInfo& info, const std::string& executab
     }
     const ClientVersion offered = offeredClientVersion(info);
     if (!clientUpdateBuildMatches(info) || (offered.major == 0 && offered.minor == 0 && offered.build == 0)) {
-        adt::WriteLog(adt::LogInfo, "update client: server does not contain updates, the update will not be executed");
+        adt::WriteLog(adt::LogInfo,
+                      "update client: server does not contain updates, the update will not be executed");
         clientUpdateAllowed = false;
         return false;
     }
     // A package that cannot be verified can never be installed: offering it
     // would only download it for nothing.
-    if (trustedUpdateKey().size() != kUpdateKeySize || size_t(info.signature.Length()) != kUpdateSignatureSize) {
-        adt::WriteLog(adt::LogInfo, "update client: the update is not signed for this client, the update will not be executed");
+    if (trustedUpdateKey().size() != kUpdateKeySize ||
+        size_t(info.signature.Length()) != kUpdateSignatureSize) {
+        adt::WriteLog(
+            adt::LogInfo,
+            "update client: the update is not signed for this client, the update will not be executed");
         clientUpdateAllowed = false;
         return false;
     }
     const ClientVersion& program = programClientVersion();
     for (uint32_t i = 0; i < info.versions.count(); ++i) {
         const ClientUpdateInfo::ListedVersion& listed = info.versions[i];
-        if (listed.major == program.major && listed.minor == program.minor && listed.release == program.build &&
-            listed.build == program.revision)
+        if (listed.major == program.major && listed.minor == program.minor &&
+            listed.release == program.build && listed.build == program.revision)
             return true;
     }
     if (compareClientVersions(program, offered) < 0) return true;

@@ -82,7 +82,8 @@ ClientUpdateProcess::DownloadClientRequest::DownloadClientRequest(RequestCallbac
     : ParamCallbackTask(callback) {
     rq = rqDownloadClient;
     adt::TaggedBufferWriter writer(_params);
-    if (!info.packageId.IsEmpty()) writer.PutRaw(5, info.packageId.c_str(), uint32_t(info.packageId.Length()));
+    if (!info.packageId.IsEmpty())
+        writer.PutRaw(5, info.packageId.c_str(), uint32_t(info.packageId.Length()));
     writer.PutInt32(1, info.version.major);
     writer.PutInt32(2, info.version.minor);
     writer.PutInt32(3, info.version.release);
@@ -90,7 +91,8 @@ ClientUpdateProcess::DownloadClientRequest::DownloadClientRequest(RequestCallbac
     attachParams();
 }
 
-ClientUpdateProcess::ClientUpdateProcess(std::string executablePath) : _executablePath(std::move(executablePath)) {}
+ClientUpdateProcess::ClientUpdateProcess(std::string executablePath)
+    : _executablePath(std::move(executablePath)) {}
 
 ClientUpdateProcess::~ClientUpdateProcess() {
     detachAllRequests();
@@ -151,7 +153,8 @@ AsyncResult ClientUpdateProcess::step() {
         case StateDownload:
             if (_downloadTooLarge) {
                 detachAllRequests();
-                return showError("Ошибка обновления клиента: пакет обновления слишком велик", adt::LongString());
+                return showError("Ошибка обновления клиента: пакет обновления слишком велик",
+                                 adt::LongString());
             }
             return AsyncResult::Wait;
         case StateUnpack:
@@ -203,7 +206,8 @@ AsyncResult ClientUpdateProcess::confirm() {
             static const adt::LongString cancelCaption("Отмена");
             window = confirmationWindowFactory((currentUpdateFlags() & 1) ? &cancelCaption : nullptr);
         } else if (g_updateWindowFactory) {
-            adt::LongString text("На сервере найдена новая версия клиента.\nОбновить текущую версию клиента ");
+            adt::LongString text(
+                "На сервере найдена новая версия клиента.\nОбновить текущую версию клиента ");
             adt::AppendVersionText(text, programClientVersion());
             text += " на новую ";
             adt::AppendVersionText(text, offeredClientVersion(currentUpdateInfo()));
@@ -219,8 +223,10 @@ AsyncResult ClientUpdateProcess::confirm() {
     _confirmWindow.reset();
     if (result != 1) return end();
     _counter = 0;
-    if (stateWindowFactory) _stateWindow.reset(stateWindowFactory());
-    else if (g_updateWindowFactory) _stateWindow.reset(g_updateWindowFactory->createStateWindow());
+    if (stateWindowFactory)
+        _stateWindow.reset(stateWindowFactory());
+    else if (g_updateWindowFactory)
+        _stateWindow.reset(g_updateWindowFactory->createStateWindow());
     setStage(2);
     _state = StatePrepareFolders;
     return AsyncResult::Wait;
@@ -230,7 +236,8 @@ AsyncResult ClientUpdateProcess::prepareFolders() {
     createFolderPath(_folders.update);
     struct stat st;
     if (::lstat(_folders.update.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        if (::mkdir(_folders.update.c_str(), 0755) != 0 && errno != EEXIST) return accessError(_folders.update);
+        if (::mkdir(_folders.update.c_str(), 0755) != 0 && errno != EEXIST)
+            return accessError(_folders.update);
     }
     switch (prepareEmptyFolder(_folders.backup, _counter)) {
         case PrepareFailed:
@@ -259,10 +266,13 @@ AsyncResult ClientUpdateProcess::prepareUnpackFolder() {
 AsyncResult ClientUpdateProcess::startDownload() {
     _state = StateDownload;
     net::ServerConnection* connection = net::ServerConnection::current();
-    if (!connection) return showError("Ошибка обновления клиента: нет соединения с сервером", adt::LongString());
+    if (!connection)
+        return showError("Ошибка обновления клиента: нет соединения с сервером", adt::LongString());
     auto* request = new DownloadClientRequest(this, currentUpdateInfo());
-    if (request->step()) delete request;
-    else connection->addTask(request);
+    if (request->step())
+        delete request;
+    else
+        connection->addTask(request);
     // A failure reported while the request started has set the result.
     return _lastResult;
 }

@@ -38,13 +38,15 @@ public:
     virtual ~ClientUpdateWindowFactory() = default;
     // A question with a question icon and two buttons, the first the
     // default.
-    virtual ClientUpdateWindow* createConfirmDialog(const adt::LongString& caption, const adt::LongString& text,
+    virtual ClientUpdateWindow* createConfirmDialog(const adt::LongString& caption,
+                                                    const adt::LongString& text,
                                                     const adt::LongString& firstButton,
                                                     const adt::LongString& secondButton) = 0;
     virtual ClientUpdateState* createStateWindow() = 0;
     // The program's error box; null when the user has suppressed the
     // message.
-    virtual ClientUpdateWindow* createErrorBox(const adt::LongString& message, const adt::LongString& details) = 0;
+    virtual ClientUpdateWindow* createErrorBox(const adt::LongString& message,
+                                               const adt::LongString& details) = 0;
 };
 
 // Installs the factory (null removes it); the caller keeps it alive.
