@@ -114,6 +114,8 @@ int ChildProcess::start(const SpawnOptions& options) {
             ::posix_spawn_file_actions_adddup2(actions.get(), out[1], 1);
             ::posix_spawn_file_actions_adddup2(actions.get(), err[1], 2);
         }
+        if (options.workingFolder && options.workingFolder[0])
+            ::posix_spawn_file_actions_addchdir_np(actions.get(), options.workingFolder);
         int firstClosed = kPassedDescriptorNumber;
         if (options.passedDescriptor >= 0) {
             // dup2 onto itself would leave close-on-exec set; go through a

@@ -29,6 +29,9 @@ struct SpawnOptions {
     // A descriptor of ours the child receives as its descriptor 3 (a pipe
     // that carries a secret no command line may show); -1 for none.
     int passedDescriptor = -1;
+    // The child's current folder; null: ours. A folder that cannot be
+    // entered fails the start.
+    const char* workingFolder = nullptr;
 };
 
 // The child's number of SpawnOptions::passedDescriptor.

@@ -317,3 +317,23 @@ TEST_CASE("A passed descriptor reaches the child as descriptor 3, and only it", 
     ::close(ends[0]);
     ::close(57);
 }
+
+TEST_CASE("A child starts in the folder it is given; a missing one fails the start", "[platform][process]") {
+    sandbox::TempDir dir;
+    Argv argv({"/bin/sh", "-c", "pwd"});
+    platform::SpawnOptions o;
+    o.program = argv.texts[0].c_str();
+    o.argv = argv.get();
+    o.capture = true;
+    o.workingFolder = dir.path().c_str();
+    {
+        platform::ChildProcess child;
+        REQUIRE(child.start(o) == 0);
+        REQUIRE(waitForEnd(child));
+        CHECK(drain(child.outputPipe()) == dir.path() + "\n");
+    }
+    const std::string missing = dir / "missing";
+    o.workingFolder = missing.c_str();
+    platform::ChildProcess child;
+    CHECK(child.start(o) == ENOENT);
+}
