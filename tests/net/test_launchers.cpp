@@ -33,7 +33,8 @@ std::string runAndRead(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     adt::StringBuffer output;
     int32_t exitCode = -1;
-    if (platform::runForOutput(argv[0], argv.data(), 20000, output, exitCode) != 0 || exitCode != 0) return "(failed)";
+    if (platform::runForOutput(argv[0], argv.data(), 20000, output, exitCode) != 0 || exitCode != 0)
+        return "(failed)";
     return output.c_str();
 }
 
@@ -80,8 +81,8 @@ TEST_CASE("A new instance's command", "[launch]") {
     core::RelaunchCommand c = core::buildInstanceCommandLine(launch);
     CHECK(c.program.size() > 8);
     CHECK(c.program.compare(c.program.size() - 8, 8, "/orvo-re") == 0);
-    CHECK(withoutProgram(c) ==
-          std::vector<std::string>{"-sdb.example", "-p2020", "-ndemo", "-ubob", "--password-fd=3", "--profile=work two"});
+    CHECK(withoutProgram(c) == std::vector<std::string>{"-sdb.example", "-p2020", "-ndemo", "-ubob",
+                                                        "--password-fd=3", "--profile=work two"});
     CHECK(c.password == "Bob-pw1");
 
     launch.nodeId = 1234.5;
@@ -129,10 +130,11 @@ TEST_CASE("Starting external programs and instances", "[launch]") {
     REQUIRE(::mkdir(work.c_str(), 0755) == 0);
 
     SECTION("kind 0: the arguments split as Windows does, no shell, in the working folder") {
-        core::startApplication(0, adt::LongString(program.c_str()), "\"a b\" $(touch x) ;c", adt::LongString(work.c_str()),
-                               core::InstanceLaunch());
+        core::startApplication(0, adt::LongString(program.c_str()), "\"a b\" $(touch x) ;c",
+                               adt::LongString(work.c_str()), core::InstanceLaunch());
         REQUIRE(sandbox::waitForFile(program + ".args"));
-        CHECK(sandbox::readRecord(program + ".args") == std::vector<std::string>{"a b", "$(touch", "x)", ";c"});
+        CHECK(sandbox::readRecord(program + ".args") ==
+              std::vector<std::string>{"a b", "$(touch", "x)", ";c"});
         CHECK(sandbox::readText(program + ".cwd") == work + "\n");
         CHECK_FALSE(sandbox::exists(work + "/x"));
     }
@@ -154,12 +156,14 @@ TEST_CASE("Starting external programs and instances", "[launch]") {
             core::startApplication(1, adt::LongString(), adt::LongString(), adt::LongString(), launch);
             FAIL("no exception");
         } catch (const adt::DetailedException& e) {
-            CHECK(std::string(e.what()).find("no-such-orvo-re-program -ubob --password-fd=3") != std::string::npos);
+            CHECK(std::string(e.what()).find("no-such-orvo-re-program -ubob --password-fd=3") !=
+                  std::string::npos);
             CHECK(std::string(e.what()).find("Bob-pw1") == std::string::npos);
         }
     }
     SECTION("other kinds do nothing; no older client exists here") {
-        core::startApplication(2, adt::LongString(program.c_str()), "x", adt::LongString(), core::InstanceLaunch());
+        core::startApplication(2, adt::LongString(program.c_str()), "x", adt::LongString(),
+                               core::InstanceLaunch());
         CHECK_FALSE(sandbox::exists(program + ".args"));
         CHECK_FALSE(core::isOldClientInstalled());
         core::startOldClient(1, 7, 12);
@@ -183,7 +187,8 @@ TEST_CASE("The orvo link scheme is registered for the user", "[launch]") {
         const std::string file = dir / "data/applications/orvo-re-url.desktop";
         REQUIRE(sandbox::exists(file));
         CHECK(runAndRead({"desktop-file-validate", file}).empty());
-        CHECK(runAndRead({"xdg-mime", "query", "default", "x-scheme-handler/orvo"}) == "orvo-re-url.desktop\n");
+        CHECK(runAndRead({"xdg-mime", "query", "default", "x-scheme-handler/orvo"}) ==
+              "orvo-re-url.desktop\n");
         const std::string text = sandbox::readText(file);
         CHECK(text.find("MimeType=x-scheme-handler/orvo;\n") != std::string::npos);
         CHECK(text.find(" %u\n") != std::string::npos);

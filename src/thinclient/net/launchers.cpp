@@ -31,7 +31,8 @@ std::string thisProgramFolder() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-void appendLoginArguments(RelaunchCommand& command, const adt::LongString& user, const adt::LongString& password) {
+void appendLoginArguments(RelaunchCommand& command, const adt::LongString& user,
+                          const adt::LongString& password) {
     command.arguments.push_back("-u" + launcherText(user));
     command.password = launcherText(password);
     command.passPassword = !command.password.empty();
@@ -60,8 +61,8 @@ int startLauncherCommand(const RelaunchCommand& command, const char* workingFold
         if (::pipe2(ends, O_CLOEXEC) != 0) return errno;
         // A password is far smaller than a pipe's buffer: the write never
         // waits for the reader.
-        const bool written =
-            ::write(ends[1], command.password.data(), command.password.size()) == ssize_t(command.password.size());
+        const bool written = ::write(ends[1], command.password.data(), command.password.size()) ==
+                             ssize_t(command.password.size());
         ::close(ends[1]);
         if (!written) {
             ::close(ends[0]);
@@ -226,9 +227,11 @@ bool registerUrlProtocol(bool) {
     const char* argv[] = {"xdg-mime", "default", kUrlSchemeDesktopFile, kUrlSchemeMimeType, nullptr};
     adt::StringBuffer output;
     int32_t exitCode = -1;
-    int rc = platform::runForOutput("xdg-mime", const_cast<char* const*>(argv), kXdgMimeTimeoutMs, output, exitCode);
+    int rc = platform::runForOutput("xdg-mime", const_cast<char* const*>(argv), kXdgMimeTimeoutMs, output,
+                                    exitCode);
     if (rc != 0 || exitCode != 0) {
-        adt::WriteLog(adt::LogWarning, "registerUrlProtocol: xdg-mime could not make the link scheme's default");
+        adt::WriteLog(adt::LogWarning,
+                      "registerUrlProtocol: xdg-mime could not make the link scheme's default");
         return false;
     }
     return true;
