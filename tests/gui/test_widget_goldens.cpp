@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui/fltk/Fl_Box.h"
+#include "gui/fltk/Fl_Light_Button.h"
 #include "gui/fltk/fl_boxtype.h"
 #include "gui_test_util.h"
 #include "toolkit_fixture.h"
@@ -208,6 +209,33 @@ void gtkBoxesSheet() {
     s.draw();
 }
 
+// The toolkit's buttons off and on in the default, "plastic" and "gtk+"
+// looks, one band each.
+void buttonsSheet() {
+    const char* looks[] = {nullptr, "plastic", "gtk+"};
+    for (int look = 0; look < 3; ++look) {
+        SchemeScope scheme(looks[look]);
+        Sheet s;
+        if (look) s.root->box(FL_NO_BOX);
+        const int y0 = 6 + look * 78;
+        for (int on = 0; on < 2; ++on) {
+            auto* push = new Fl_Button(6 + on * 76, y0, 70, 24, on ? "on" : "off");
+            auto* light = new Fl_Light_Button(158 + on * 80, y0, 76, 24, on ? "light" : "dark");
+            auto* check = new Fl_Check_Button(6 + on * 76, y0 + 32, 70, 20, "check");
+            auto* round = new Fl_Round_Button(158 + on * 80, y0 + 32, 76, 20, "round");
+            for (Fl_Button* b : {static_cast<Fl_Button*>(push), static_cast<Fl_Button*>(light),
+                                 static_cast<Fl_Button*>(check), static_cast<Fl_Button*>(round)}) {
+                b->labelsize(12);
+                b->value(on);
+            }
+            push->selection_color(kBlueGrey);
+        }
+        s.root->end();
+        s.root->clear_damage(FL_DAMAGE_ALL);
+        s.root->draw();
+    }
+}
+
 void checkSheet(const char* name, void (*draw)(), int scale) {
     Frame frame(scale);
     draw();
@@ -232,6 +260,11 @@ TEST_CASE("Round, plastic and gtk+ box sheets", "[golden][fltk]") {
         checkSheet("boxes_plastic", plasticBoxesSheet, scale);
         checkSheet("boxes_gtk", gtkBoxesSheet, scale);
     }
+}
+
+TEST_CASE("Toolkit buttons sheet", "[golden][fltk]") {
+    checkSheet("buttons", buttonsSheet, 1);
+    checkSheet("buttons", buttonsSheet, 2);
 }
 
 TEST_CASE("Outside labels sheet", "[golden][fltk]") {
