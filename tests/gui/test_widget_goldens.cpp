@@ -9,6 +9,7 @@
 
 #include "gui/fltk/Fl_Box.h"
 #include "gui/fltk/Fl_Light_Button.h"
+#include "gui/fltk/Fl_Orvo_Slider.h"
 #include "gui/fltk/fl_boxtype.h"
 #include "gui_test_util.h"
 #include "toolkit_fixture.h"
@@ -236,6 +237,69 @@ void buttonsSheet() {
     }
 }
 
+// The slider kinds in the default and "gtk+" looks, and the program's
+// slider normal, hovered, pressed, inactive and vertical.
+void slidersSheet() {
+    const char* looks[] = {nullptr, "gtk+"};
+    for (int look = 0; look < 2; ++look) {
+        SchemeScope scheme(looks[look]);
+        Sheet s;
+        if (look) s.root->box(FL_NO_BOX);
+        const int x0 = look * 160;
+        for (int kind = 0; kind < 6; ++kind) {
+            auto* sl = new Fl_Slider(kind & 1 ? 76 : 20, kind & 1 ? 20 : 110);
+            sl->type(uchar(kind));
+            sl->slider_size(0.25);
+            sl->value(kind < 2 ? 0.3 : 0.6);
+            sl->selection_color(kBlueGrey);
+            if (kind & 1)
+                sl->position(x0 + 78, 6 + (kind / 2) * 30);
+            else
+                sl->position(x0 + 6 + (kind / 2) * 24, 6);
+        }
+        s.root->end();
+        s.root->clear_damage(FL_DAMAGE_ALL);
+        s.root->draw();
+    }
+    Sheet t;
+    t.root->box(FL_NO_BOX);
+    struct Look {
+        bool hover, press, inactive;
+        double value;
+    } looksOrvo[] = {{false, false, false, 0.2}, {true, false, false, 0.5}, {false, true, false, 0.8},
+                     {false, false, true, 0.4}};
+    FL_Orvo_Slider* sliders[4];
+    for (int i = 0; i < 4; ++i) {
+        auto* sl = sliders[i] = new FL_Orvo_Slider(140, 26);
+        sl->position(6, 130 + i * 26);
+        sl->color(FL_WHITE);
+        sl->value(looksOrvo[i].value);
+        if (looksOrvo[i].hover) sl->handle(FL_ENTER);
+        if (looksOrvo[i].inactive) sl->deactivate();
+    }
+    auto* vertical = new FL_Orvo_Slider(26, 100);
+    vertical->type(FL_VERT_SLIDER);
+    vertical->position(170, 130);
+    vertical->color(FL_WHITE);
+    vertical->value(0.7);
+    vertical->track_width(5);
+    t.root->end();
+    {
+        // The pressed look lasts from the press to the release.
+        Fl_Widget* pushed = sliders[2];
+        const int savedX = Fl::e_x, savedY = Fl::e_y, savedKey = Fl::e_keysym;
+        Fl::e_x = 200;  // outside the track: only the pressed state changes
+        Fl::e_y = 0;
+        pushed->handle(FL_PUSH);
+        t.root->clear_damage(FL_DAMAGE_ALL);
+        t.root->draw();
+        pushed->handle(FL_RELEASE);
+        Fl::e_x = savedX;
+        Fl::e_y = savedY;
+        Fl::e_keysym = savedKey;
+    }
+}
+
 void checkSheet(const char* name, void (*draw)(), int scale) {
     Frame frame(scale);
     draw();
@@ -265,6 +329,11 @@ TEST_CASE("Round, plastic and gtk+ box sheets", "[golden][fltk]") {
 TEST_CASE("Toolkit buttons sheet", "[golden][fltk]") {
     checkSheet("buttons", buttonsSheet, 1);
     checkSheet("buttons", buttonsSheet, 2);
+}
+
+TEST_CASE("Sliders sheet", "[golden][fltk]") {
+    checkSheet("sliders", slidersSheet, 1);
+    checkSheet("sliders", slidersSheet, 2);
 }
 
 TEST_CASE("Outside labels sheet", "[golden][fltk]") {

@@ -108,6 +108,10 @@ void Fl::scheme(const char* name) {
     reload_scheme();
 }
 
+bool Fl::is_scheme(const char* name) {
+    return name && scheme_ && !std::strcmp(name, scheme_);
+}
+
 void Fl::reload_scheme() {
     const SchemeBoxes* s = findScheme(scheme_);
     const bool plastic = s && !std::strcmp(s->name, "plastic");
