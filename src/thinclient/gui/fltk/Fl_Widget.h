@@ -280,6 +280,9 @@ public:
     void clear_damage(uchar c = 0) { damage_ = c; }
     void redraw() { damage(FL_DAMAGE_ALL); }
     void redraw_label() { redraw(); }
+    // The label text's extent in its font and size, lines unwrapped; 0, 0
+    // without text or for a label of no type.
+    void measure_label(int& w, int& h) const;
     void damage(uchar bits);
     void damage(uchar bits, int X, int Y, int W, int H);
 
