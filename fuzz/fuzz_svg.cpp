@@ -6,7 +6,9 @@
 #include "common/svg_icon.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 16) return 0;
+    // Large enough for the hostile texts of the corpus (400 KB of chained
+    // paint fallbacks).
+    if (size > 1 << 20) return 0;
     SvgIcon icon;
     bool ok = icon.parse(adt::LongString(reinterpret_cast<const char*>(data), int(size)));
     if (ok == !icon.errorText().IsEmpty()) __builtin_trap();

@@ -25,7 +25,11 @@
 #include <thread>
 #include <vector>
 
+#include "loopback/loopback_env.h"
+
 namespace kdctest {
+
+using loopback::freeLoopbackPort;
 
 // Sets environment variables for its lifetime.
 class EnvGuard {
@@ -116,19 +120,6 @@ inline int run(const std::vector<std::string>& argv, const std::string& input = 
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline uint16_t freeLoopbackPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return 0;
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof sa;
-    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-              ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0;
-    ::close(fd);
-    return ok ? ntohs(sa.sin_port) : 0;
 }
 
 inline bool canConnect(uint16_t port) {

@@ -35,22 +35,22 @@ edwards_point* epoint_decode(byte_span encoded, const elliptic_curve* curve) {
 
 namespace {
 
-ecc_keypair* ecc_of(ssh_key* key) {
+ecc_keypair* eddsa_of(ssh_key* key) {
     return reinterpret_cast<ecc_keypair*>(reinterpret_cast<char*>(key) - offsetof(ecc_keypair, sshk));
 }
 
-const ecc_key_params* params_of(const key_alg* alg) {
+const ecc_key_params* eddsa_params_of(const key_alg* alg) {
     return static_cast<const ecc_key_params*>(alg->extra);
 }
 
 elliptic_curve* eddsa_curve(const key_alg* alg) {
-    elliptic_curve* curve = params_of(alg)->curveFn();
+    elliptic_curve* curve = eddsa_params_of(alg)->curveFn();
     ADT_ASSERT(curve->type == EC_EDWARDS);
     return curve;
 }
 
 void eddsa_release(ssh_key* key) {
-    ecc_keypair* ek = ecc_of(key);
+    ecc_keypair* ek = eddsa_of(key);
     epoint_free(ek->epublicKey);
     mp_release(ek->privateKey);
     secure_free(ek, sizeof(*ek));
@@ -81,7 +81,7 @@ ssh_key* eddsa_from_public_blob(const key_alg* alg, byte_span blob) {
 ssh_key* eddsa_from_private_blobs(const key_alg* alg, byte_span pub, byte_span priv) {
     ssh_key* key = eddsa_from_public_blob(alg, pub);
     if (!key) return nullptr;
-    ecc_keypair* ek = ecc_of(key);
+    ecc_keypair* ek = eddsa_of(key);
     byte_source src;
     byte_source_init(&src, priv);
     byte_span k = get_string(&src);
@@ -122,7 +122,7 @@ void put_le(byte_sink* sink, const mpint* v, size_t n) {
 }
 
 mpint* eddsa_hash_message(const ecc_keypair* ek, byte_span r_encoded, byte_span data) {
-    const ecc_key_params* params = params_of(ek->sshk.vt);
+    const ecc_key_params* params = eddsa_params_of(ek->sshk.vt);
     hash_object* h = hash_new(params->hash);
     put_data(h->sink, params->hashPrefix, params->hashPrefixLength);
     put_data(h->sink, r_encoded);
@@ -137,9 +137,9 @@ mpint* eddsa_hash_message(const ecc_keypair* ek, byte_span r_encoded, byte_span 
 }
 
 void eddsa_sign(ssh_key* key, byte_span data, unsigned, byte_sink* sig) {
-    ecc_keypair* ek = ecc_of(key);
+    ecc_keypair* ek = eddsa_of(key);
     ADT_ASSERT(ek->privateKey);
-    const ecc_key_params* params = params_of(key->vt);
+    const ecc_key_params* params = eddsa_params_of(key->vt);
     const elliptic_curve* curve = ek->curve;
     const size_t fb = curve->fieldBytes;
 
@@ -180,7 +180,7 @@ void eddsa_sign(ssh_key* key, byte_span data, unsigned, byte_sink* sig) {
 }
 
 bool eddsa_verify(ssh_key* key, byte_span sig, byte_span data) {
-    ecc_keypair* ek = ecc_of(key);
+    ecc_keypair* ek = eddsa_of(key);
     const elliptic_curve* curve = ek->curve;
     const size_t fb = curve->fieldBytes;
     byte_source src;
@@ -215,21 +215,21 @@ bool eddsa_verify(ssh_key* key, byte_span sig, byte_span data) {
 }
 
 void eddsa_write_public(ssh_key* key, byte_sink* sink) {
-    ecc_keypair* ek = ecc_of(key);
+    ecc_keypair* ek = eddsa_of(key);
     put_ssh_cstring(sink, key->vt->wire_name);
     put_uint32(sink, ek->curve->fieldBytes);
     epoint_encode(sink, ek->epublicKey, ek->curve);
 }
 
 void eddsa_write_private(ssh_key* key, byte_sink* sink) {
-    ecc_keypair* ek = ecc_of(key);
+    ecc_keypair* ek = eddsa_of(key);
     ADT_ASSERT(ek->privateKey);
     put_uint32(sink, ek->curve->fieldBytes);
     put_le(sink, ek->privateKey, ek->curve->fieldBytes);
 }
 
 void eddsa_write_openssh_fields(ssh_key* key, byte_sink* sink) {
-    ecc_keypair* ek = ecc_of(key);
+    ecc_keypair* ek = eddsa_of(key);
     ADT_ASSERT(ek->curve->type == EC_EDWARDS);
     ADT_ASSERT(ek->privateKey);
     const size_t fb = ek->curve->fieldBytes;
@@ -241,7 +241,7 @@ void eddsa_write_openssh_fields(ssh_key* key, byte_sink* sink) {
 }
 
 char* eddsa_cache_text(ssh_key* key) {
-    ecc_keypair* ek = ecc_of(key);
+    ecc_keypair* ek = eddsa_of(key);
     edwards_point* Q = epoint_copy(ek->epublicKey);
     mpint *x, *y;
     epoint_get_affine(Q, &x, &y);
@@ -257,7 +257,7 @@ char* eddsa_cache_text(ssh_key* key) {
 }
 
 key_components* eddsa_components(ssh_key* key) {
-    ecc_keypair* ek = ecc_of(key);
+    ecc_keypair* ek = eddsa_of(key);
     key_components* kc = key_components_new();
     key_components_append_text(kc, "key_type", KCT_TEXT, "EdDSA", 5);
     key_components_append_text(kc, "curve_name", KCT_TEXT, ek->curve->textName, std::strlen(ek->curve->textName));

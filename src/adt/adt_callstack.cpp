@@ -287,6 +287,115 @@ void CallStack::AppendText(int skip, StringBuffer& buffer, const char* prefix) c
     }
 }
 
+namespace {
+
+// Text into a fixed buffer; what does not fit is cut.
+class FixedText {
+public:
+    FixedText(char* out, int size) : _out(out), _size(size) {
+        if (_size > 0) _out[0] = 0;
+    }
+    FixedText& add(const char* text) {
+        while (text && *text) add(*text++);
+        return *this;
+    }
+    FixedText& add(char c) {
+        if (_length + 1 < _size) {
+            _out[_length++] = c;
+            _out[_length] = 0;
+        }
+        return *this;
+    }
+    FixedText& addHex(uint64_t value) {
+        char text[24];
+        std::snprintf(text, sizeof text, "%08llX", static_cast<unsigned long long>(value));
+        return add(text);
+    }
+    int length() const { return _length; }
+
+private:
+    char* _out;
+    int _size;
+    int _length = 0;
+};
+
+int rawPcinfoCallback(void* data, uintptr_t, const char* filename, int lineno, const char* function) {
+    auto* info = static_cast<SymbolInfo*>(data);
+    if (!function && !filename) return 0;
+    info->symbol = function ? function : "";
+    info->source = "";
+    if (filename) {
+        char line[32];
+        std::snprintf(line, sizeof line, ":%d", lineno);
+        info->source = CutSourcePath(filename);
+        info->source.Append(line);
+    }
+    return 0;
+}
+
+void rawSymbolCallback(void* data, uintptr_t, const char* symname, uintptr_t, uintptr_t) {
+    auto* info = static_cast<SymbolInfo*>(data);
+    if (symname && info->symbol.IsEmpty()) info->symbol = symname;
+}
+
+// DescribeAddress without the heap: the symbol library keeps its tables in
+// memory of its own; the loader's lookup names the module.
+void describeInFault(uint64_t address, SymbolInfo& info, bool symbols) {
+    info.symbol = "";
+    info.source = "";
+    info.module = "";
+    if (address == 0) return;
+    uintptr_t pc = static_cast<uintptr_t>(address);
+    if (symbols) {
+        if (backtrace_state* state = symbolState()) {
+            backtrace_pcinfo(state, pc - 1, rawPcinfoCallback, nullptr, &info);
+            if (info.symbol.IsEmpty()) backtrace_syminfo(state, pc - 1, rawSymbolCallback, nullptr, &info);
+        }
+    }
+    Dl_info dl{};
+    if (dladdr(reinterpret_cast<void*>(pc), &dl) && dl.dli_fname) {
+        const char* slash = std::strrchr(dl.dli_fname, '/');
+        info.module = slash ? slash + 1 : dl.dli_fname;
+        if (info.symbol.IsEmpty() && dl.dli_sname) info.symbol = dl.dli_sname;
+    }
+}
+
+}  // namespace
+
+__attribute__((noinline)) int FormatFaultStack(char* out, int size, uintptr_t exceptionAddress, int skip,
+                                               const char* prefix) {
+    FixedText text(out, size);
+    void* frames[kMaxFrames];
+    int count = captureFrames(frames, kMaxFrames);
+    // Frame 0 is this function, frame 1 its caller.
+    int first = 2 + (skip > 0 ? skip : 0);
+    // Waiting for the lock could hang the report: without it, addresses.
+    std::unique_lock<std::recursive_mutex> guard(debugLock(), std::try_to_lock);
+    bool symbols = guard.owns_lock();
+    static SymbolInfo info;
+    if (exceptionAddress != 0) {
+        describeInFault(exceptionAddress + 1, info, symbols);
+        text.add("\n exception in: [").addHex(exceptionAddress).add("] ");
+        text.add(info.symbol.IsEmpty() ? "?" : info.symbol.c_str()).add(" (").add(info.source.c_str()).add(')');
+        if (!info.module.IsEmpty()) text.add(" module:").add(info.module.c_str());
+    }
+    for (int i = first; i < count; ++i) {
+        uint64_t address = reinterpret_cast<uintptr_t>(frames[i]);
+        describeInFault(address, info, symbols);
+        text.add('\n').add(prefix).add('[').addHex(address).add("] ");
+        text.add(info.symbol.IsEmpty() ? "?" : info.symbol.c_str()).add(" (").add(info.source.c_str()).add(')');
+        if (!info.module.IsEmpty()) text.add(" module: ").add(info.module.c_str());
+    }
+    asm volatile("" ::: "memory");
+    return text.length();
+}
+
+void PrepareFaultStack() {
+    void* frames[1];
+    captureFrames(frames, 1);
+    debugLock();
+}
+
 void AppendThreadCallStack(StringBuffer& buffer, const void* context, long threadId) {
     CallStack stack(CallStack::NoCapture{});
     stack.Capture(threadId, 1);

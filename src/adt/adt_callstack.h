@@ -50,6 +50,18 @@ struct SymbolInfo {
 };
 void DescribeAddress(uint64_t address, SymbolInfo& info);
 
+// The fault handler's stack text, written into out (size bytes, always
+// ended by a zero) without the heap: as CallStack::AppendText shows the
+// calling chain of the caller's caller (skipping skip frames more) with the
+// faulting instruction first when exceptionAddress is not 0, but with the
+// names as the symbol tables hold them (demangling needs the heap), and
+// with addresses alone while another thread holds the symbol machinery.
+// Returns the length written.
+int FormatFaultStack(char* out, int size, uintptr_t exceptionAddress, int skip, const char* prefix);
+// Reads the unwinder's tables and sets up the symbol lock now, so that a
+// fault handler does not have to.
+void PrepareFaultStack();
+
 // One line per frame ("Stack [address] name file (line) module: m\r\n")
 // of a thread's stack. context: the signal context of a fault, or null;
 // threadId: 0 for the current thread.

@@ -118,10 +118,36 @@ uint32_t AnsiCharToCodePoint(unsigned char c) {
     return c < 0x80 ? c : kAnsiHigh[c - 0x80];
 }
 
-int Utf8LengthOfAnsi(const char* ansi, int length) {
-    int n = 0;
-    for (int i = 0; i < length; ++i)
-        n += utf8Length(AnsiCharToCodePoint(static_cast<unsigned char>(ansi[i])));
+namespace {
+
+// Bit k set: the Windows-1251 byte 0x80 + k takes three bytes in UTF-8 (the
+// punctuation of U+2013..U+2122); every other byte from 0x80 takes two.
+constexpr uint64_t kThreeByteAnsi = [] {
+    uint64_t mask = 0;
+    for (int k = 0; k < 64; ++k)
+        if (kAnsiHigh[k] >= 0x800) mask |= uint64_t(1) << k;
+    return mask;
+}();
+
+inline int64_t extraUtf8Bytes(unsigned c) {
+    if (c < 0x80) return 0;
+    return c >= 0xC0 ? 1 : 1 + int64_t((kThreeByteAnsi >> (c - 0x80)) & 1);
+}
+
+}  // namespace
+
+int64_t Utf8LengthOfAnsi(const char* ansi, int length) {
+    if (length <= 0) return 0;
+    int64_t n = length;
+    int i = 0;
+    // Eight bytes a step: server texts run to megabytes.
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, ansi + i, 8);
+        if (!(word & 0x8080808080808080ull)) continue;
+        for (int k = 0; k < 8; ++k) n += extraUtf8Bytes(unsigned(word >> (8 * k)) & 0xFF);
+    }
+    for (; i < length; ++i) n += extraUtf8Bytes(static_cast<unsigned char>(ansi[i]));
     return n;
 }
 
@@ -136,8 +162,8 @@ int EncodeAnsiAsUtf8(const char* ansi, int length, char* out, int outSize) {
     return static_cast<int>(p - out);
 }
 
-int Utf8LengthOfUtf16(const char16_t* units, int count) {
-    int n = 0;
+int64_t Utf8LengthOfUtf16(const char16_t* units, int count) {
+    int64_t n = 0;
     for (int i = 0; i < count; ++i) n += utf8Length(units[i]);
     return n;
 }
@@ -202,7 +228,7 @@ void Utf8CharsToAnsiLongString(const char* utf8, LongString& out) {
 }
 
 void AnsiToUtf8LongString(StringView ansi, LongString& out) {
-    int size = Utf8LengthOfAnsi(ansi.data(), ansi.Length());
+    int size = CheckedStringLength(Utf8LengthOfAnsi(ansi.data(), ansi.Length()));
     LongString result;
     if (char* p = freshText(result, size)) EncodeAnsiAsUtf8(ansi.data(), ansi.Length(), p, size);
     out = std::move(result);
@@ -285,10 +311,11 @@ LongString UnicodeString::ToUtf8() const {
         if (c >= 0xD800 && c <= 0xDFFF) return 0xFFFD;
         return c;
     };
-    int bytes = 0;
+    int64_t bytes = 0;
     for (int i = 0; i < n;) bytes += utf8Length(decode(i));
+    int size = CheckedStringLength(bytes);
     LongString result;
-    if (char* p = freshText(result, bytes))
+    if (char* p = freshText(result, size))
         for (int i = 0; i < n;) p = EncodeUtf8Char(decode(i), p);
     return result;
 }
@@ -315,7 +342,7 @@ void Utf8ToWireString(StringView utf8, LongString& out) {
         return;
     }
     LongString marked;
-    char* p = marked.Reallocate(utf8.Length() + 2);
+    char* p = marked.Reallocate(CheckedStringLength(int64_t(utf8.Length()) + 2));
     p[0] = static_cast<char>(kWireUtf8Marker0);
     p[1] = static_cast<char>(kWireUtf8Marker1);
     std::memcpy(p + 2, utf8.data(), static_cast<size_t>(utf8.Length()));

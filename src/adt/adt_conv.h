@@ -24,10 +24,12 @@ uint32_t AnsiCharToCodePoint(unsigned char c);
 
 // Buffer converters: none allocates; each writes at most outSize bytes or
 // units, never splitting a character, and returns the count written.
-int Utf8LengthOfAnsi(const char* ansi, int length);
+// The UTF-8 lengths may exceed what a string holds (up to 3 bytes per input
+// byte or unit): callers check them with CheckedStringLength.
+int64_t Utf8LengthOfAnsi(const char* ansi, int length);
 int EncodeAnsiAsUtf8(const char* ansi, int length, char* out, int outSize);
 // Each UTF-16 unit on its own in 1 to 3 bytes.
-int Utf8LengthOfUtf16(const char16_t* units, int count);
+int64_t Utf8LengthOfUtf16(const char16_t* units, int count);
 int EncodeUtf16AsUtf8(const char16_t* units, int count, char* out, int outSize);
 // One unit per character; a character above U+FFFF keeps its low 16 bits.
 int DecodeUtf8ToUtf16(const char* utf8, int length, char16_t* out, int outUnits);

@@ -1,6 +1,7 @@
 #include "adt/adt_exception.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <new>
 #include <typeinfo>
 
+#include "adt/adt_callstack.h"
 #include "adt/adt_log.h"
 
 namespace adt {
@@ -301,28 +303,41 @@ void LogException(const std::exception& e) {
 
 namespace {
 
+// The calling thread's own stack, recorded where it is safe to ask (not in
+// the handler: asking about the main thread reads a file through the heap).
+struct ThreadStackBounds {
+    uintptr_t low = 0;
+    uintptr_t high = 0;
+};
+thread_local ThreadStackBounds t_stack;
+
+void recordThreadStack() {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+    void* base = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &base, &size) == 0) {
+        t_stack.low = reinterpret_cast<uintptr_t>(base);
+        t_stack.high = t_stack.low + size;
+    }
+    pthread_attr_destroy(&attr);
+}
+
 uint32_t faultCode(int sig, const siginfo_t* info, const ucontext_t* uc, uintptr_t& accessKind) {
     accessKind = 0;
     switch (sig) {
         case SIGSEGV: {
             // Bit 1 of the page-fault error code tells a write from a read.
             if (uc) accessKind = (uc->uc_mcontext.gregs[REG_ERR] & 2) ? 1 : 0;
-            // A fault just below the current stack pointer is the stack
-            // running out.
+            // A fault next to the stack pointer (a frame just made, written
+            // below or just above it), near the low end of the thread's stack
+            // where its guard lies, is the stack running out.
             if (uc) {
                 auto sp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
                 auto addr = reinterpret_cast<uintptr_t>(info->si_addr);
-                if (addr <= sp && sp - addr < 65536 && info->si_code == SEGV_MAPERR) {
-                    pthread_attr_t attr;
-                    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-                        void* base;
-                        size_t size;
-                        pthread_attr_getstack(&attr, &base, &size);
-                        pthread_attr_destroy(&attr);
-                        auto low = reinterpret_cast<uintptr_t>(base);
-                        if (addr < low + 65536 && addr + 1048576 > low) return 0xC00000FD;
-                    }
-                }
+                uintptr_t low = t_stack.low;
+                bool nearSp = addr + 65536 > sp && addr < sp + 65536;
+                if (low && nearSp && addr < low + 65536 && addr + 1048576 > low) return 0xC00000FD;
             }
             return 0xC0000005;
         }
@@ -345,8 +360,7 @@ uint32_t faultCode(int sig, const siginfo_t* info, const ucontext_t* uc, uintptr
     }
 }
 
-void writeStderr(const char* text) {
-    size_t n = std::strlen(text);
+void writeStderr(const char* text, size_t n) {
     while (n > 0) {
         ssize_t w = ::write(2, text, n);
         if (w <= 0) break;
@@ -355,13 +369,18 @@ void writeStderr(const char* text) {
     }
 }
 
+void writeStderr(const char* text) { writeStderr(text, std::strlen(text)); }
+
 std::atomic<int> g_inFault{0};
+// The report is made here, not on the heap: a fault inside the allocator
+// or with the heap damaged must still be reported.
+char g_faultReport[64 * 1024];
 
 void faultHandler(int sig, siginfo_t* info, void* context) {
     auto* uc = static_cast<ucontext_t*>(context);
     if (g_inFault.exchange(1) != 0) _exit(1);
-    // A handler stuck on a lock held by the faulting code must not keep the
-    // process alive.
+    // The last resort: a report stuck on a lock held by the faulting code
+    // must not keep the process alive.
     alarm(10);
     uintptr_t accessKind = 0;
     uint32_t code = faultCode(sig, info, uc, accessKind);
@@ -370,34 +389,68 @@ void faultHandler(int sig, siginfo_t* info, void* context) {
     writeStderr("Fatal error: ");
     writeStderr(text);
     writeStderr("\n");
+    // Neither the handler's frame nor the signal return is shown.
+    size_t head = std::strlen(text);
+    std::memcpy(g_faultReport, text, head);
+    uintptr_t at = uc ? static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]) : 0;
+    int length = FormatFaultStack(g_faultReport + head, int(sizeof g_faultReport - head), at, 1, "\tat ");
+    writeStderr(g_faultReport, head + size_t(length));
+    writeStderr("\n");
+    // The log takes its locks and the heap: last, after the report is out.
     try {
-        StringBuffer b;
-        b.Append(text);
-        CallStack stack(0);
-        if (uc) stack.SetExceptionAddress(static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]));
-        stack.AppendText(0, b, "\tat ");
-        WriteLog(LogErrorLevel, b.c_str());
-        writeStderr(b.c_str());
-        writeStderr("\n");
+        WriteLog(LogErrorLevel, g_faultReport);
     } catch (...) {
     }
     _exit(1);
 }
 
+constexpr size_t kFaultStackSize = 256 * 1024;
+
 }  // namespace
 
-void InstallFaultHandler() {
-    static char* altStack = nullptr;
-    if (!altStack) {
-        size_t size = 256 * 1024;
-        altStack = static_cast<char*>(std::malloc(size));
-        if (altStack) {
-            stack_t ss{};
-            ss.ss_sp = altStack;
-            ss.ss_size = size;
-            sigaltstack(&ss, nullptr);
-        }
+FaultStack::FaultStack() {
+    if (!t_stack.low) recordThreadStack();
+    // A guard page below it: a handler that overflows this stack as well
+    // faults at once instead of writing over other memory.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* memory = mmap(nullptr, kFaultStackSize + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
+                        -1, 0);
+    if (memory == MAP_FAILED) return;
+    mprotect(memory, page, PROT_NONE);
+    stack_t ss{};
+    ss.ss_sp = static_cast<char*>(memory) + page;
+    ss.ss_size = kFaultStackSize;
+    stack_t previous{};
+    if (sigaltstack(&ss, &previous) != 0) {
+        munmap(memory, kFaultStackSize + page);
+        return;
     }
+    _memory = memory;
+    _size = kFaultStackSize + page;
+    _previousBase = (previous.ss_flags & SS_DISABLE) ? nullptr : previous.ss_sp;
+    _previousSize = previous.ss_size;
+}
+
+FaultStack::~FaultStack() {
+    if (!_memory) return;
+    // The stack that was there before comes back (a sanitizer frees its own
+    // when the thread ends); without one, none.
+    stack_t ss{};
+    if (_previousBase) {
+        ss.ss_sp = _previousBase;
+        ss.ss_size = _previousSize;
+    } else {
+        ss.ss_flags = SS_DISABLE;
+    }
+    sigaltstack(&ss, nullptr);
+    munmap(_memory, _size);
+}
+
+void InstallFaultHandler() {
+    // The main thread's own stack for the handler lives as long as the process.
+    static FaultStack* mainStack = new FaultStack;
+    (void)mainStack;
+    PrepareFaultStack();
     struct sigaction sa {};
     sa.sa_sigaction = faultHandler;
     sigemptyset(&sa.sa_mask);

@@ -104,7 +104,26 @@ const char* CutSourcePath(const char* file);
 
 // Hardware faults cannot become C++ exceptions safely on this platform: the
 // handler reports the fault and its call stack from an alternate signal
-// stack and ends the process with exit code 1.
+// stack and ends the process with exit code 1. The report is made without
+// the heap and written to standard error before it goes to the log.
 void InstallFaultHandler();
+
+// The fault handler's own stack for the calling thread, for its lifetime:
+// without it a thread whose stack runs out dies without a report. The main
+// thread gets one from InstallFaultHandler, adt::Thread makes one for its
+// body, and every other thread the program starts makes one first thing.
+class FaultStack {
+public:
+    FaultStack();
+    ~FaultStack();
+    FaultStack(const FaultStack&) = delete;
+    FaultStack& operator=(const FaultStack&) = delete;
+
+private:
+    void* _memory = nullptr;
+    size_t _size = 0;
+    void* _previousBase = nullptr;
+    size_t _previousSize = 0;
+};
 
 }  // namespace adt

@@ -131,6 +131,7 @@ int spawnOpener(const char* target) {
     if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return 2;
     try {
         std::thread([pid] {
+            FaultStack faultStack;
             int status;
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
@@ -212,6 +213,31 @@ void File::OpenUtf8(const char* path, unsigned mode) {
 
 bool File::TryOpenUtf8(const char* path, unsigned mode) {
     return openWith(path, mode);
+}
+
+void File::CreateTemp(const char* folder, const char* extension) {
+    if (!folder || !*folder) folder = std::getenv("TMPDIR");
+    if (!folder || !*folder) folder = "/tmp";
+    StringBuffer pattern;
+    pattern.Append(folder);
+    if (pattern[pattern.Length() - 1] != '/') pattern.Append('/');
+    pattern.Append("orvoXXXXXX");
+    int suffix = extension ? static_cast<int>(std::strlen(extension)) : 0;
+    if (suffix) pattern.Append(extension, suffix);
+    // The call fills the Xs in place, also on failure.
+    const LongString asked(pattern);
+    int fd = ::mkostemps(pattern.data(), suffix, O_CLOEXEC);
+    if (fd < 0) ThrowPathError(asked.c_str());
+    try {
+        LongString path(pattern);
+        Close();
+        _handle = fd;
+        _path = static_cast<LongString&&>(path);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        throw;
+    }
 }
 
 void File::Close() {
@@ -414,21 +440,6 @@ bool CreateDirectories(const char* path) {
 
 void RemoveDirectory(const char* path) {
     if (!path || ::rmdir(path) != 0) throw LastError("RemoveDirectoryA");
-}
-
-LongString TempFileName() {
-    const char* dir = std::getenv("TMPDIR");
-    if (!dir || !*dir) dir = "/tmp";
-    StringBuffer pattern;
-    pattern.Append(dir);
-    if (pattern[pattern.Length() - 1] != '/') pattern.Append('/');
-    pattern.Append("orvoXXXXXX");
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return LongString();
-    ::close(fd);
-    // The name is what callers want; they create the file where they need it.
-    ::unlink(pattern.c_str());
-    return LongString(FilePath::FileNamePart(pattern.c_str()));
 }
 
 void ShellOpen(const char* pathOrLink) {

@@ -49,6 +49,12 @@ public:
     void OpenUtf8(const char* path, unsigned mode);
     bool TryOpenUtf8(const char* path, unsigned mode);
     void Close();
+    // Makes a new file "orvo", six random characters and extension (may be
+    // null) in folder (null or empty: $TMPDIR or /tmp) and opens it for
+    // reading and writing, readable by its owner alone. The file is made
+    // where its name is chosen, so nobody can put another one in its place
+    // in between. Failure throws IOException "\"folder/orvoXXXXXX...\": message".
+    void CreateTemp(const char* folder = nullptr, const char* extension = nullptr);
 
     bool IsOpen() const { return _handle != kInvalidFileHandle; }
     FileHandle Handle() const { return _handle; }
@@ -123,10 +129,6 @@ void RemoveDirectory(const char* path);
 inline void RemoveFolder(const char* path) {
     RemoveDirectory(path);
 }
-
-// A unique name (no directory part) for a temporary file; empty when none
-// can be made.
-LongString TempFileName();
 
 // Hands a file or link to the desktop's opener; a leading "~" stands for
 // the home folder. Nothing is reported back.

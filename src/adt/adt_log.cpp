@@ -338,6 +338,30 @@ void LogError(const char* text) {
     WriteSystemLog(LogErrorLevel, text);
 }
 
+StringBuffer& AppendLogSafe(StringBuffer& buffer, StringView text) {
+    const char* p = text.data();
+    const char* end = p + (text.Length() > 0 ? text.Length() : 0);
+    while (p < end) {
+        const char* run = p;
+        while (p < end && static_cast<unsigned char>(*p) >= 0x20 && *p != 0x7F) ++p;
+        buffer.Append(run, static_cast<int>(p - run));
+        if (p == end) break;
+        unsigned char c = static_cast<unsigned char>(*p++);
+        if (c == '\r') {
+            buffer.Append("\\r");
+        } else if (c == '\n') {
+            buffer.Append("\\n");
+        } else if (c == '\t') {
+            buffer.Append("\\t");
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            buffer.Append(escaped, 4);
+        }
+    }
+    return buffer;
+}
+
 // ------------------------------------------------------------------ tail
 
 int ReadLogTail(StringBuffer& out) {

@@ -28,6 +28,10 @@ void WriteLog(int level, const char* text);
 void WriteLog(int level, const LongString& text);
 // Level 3 shorthand.
 void LogError(const char* text);
+// Appends text from outside (what a server sends) so that it stays inside
+// one log line: CR, LF, TAB and the other bytes below 0x20 and 0x7F become
+// \r, \n, \t or \xNN, and nobody can forge lines of their own.
+StringBuffer& AppendLogSafe(StringBuffer& buffer, StringView text);
 void WriteSystemLog(int level, const char* text);
 
 // "yyyy/mm/dd hh:mm:ss:mmm [pid,tid] LEVEL text\r\n"

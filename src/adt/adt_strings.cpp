@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "adt/adt_exception.h"
 #include "adt/adt_memory.h"
 
 namespace adt {
@@ -160,6 +161,13 @@ bool StringView::Equals(const char* text) const {
 
 // ---------------------------------------------------------------- LongString
 
+int CheckedStringLength(int64_t length) {
+    if (length <= kMaxStringLength) return static_cast<int>(length);
+    StringBuffer text;
+    text.Append("Text too long for a string: ").Append(static_cast<long long>(length)).Append(" characters");
+    throw Exception(text.c_str());
+}
+
 char* LongString::Allocate(int n) {
     auto* b = static_cast<Block*>(adt::Allocate(static_cast<size_t>(n) + kBlockOverhead));
     new (&b->count) std::atomic<int32_t>(1);
@@ -283,14 +291,15 @@ void LongString::MakeUnique() {
 LongString& LongString::Append(const char* chars, int length) {
     if (length <= 0) return *this;
     int old = Length();
+    int total = CheckedStringLength(int64_t(old) + length);
     // Appending a string to itself: the source may move with the block.
     if (chars >= _str && chars <= _str + old) {
         ptrdiff_t offset = chars - _str;
-        char* p = Reallocate(old + length);
+        char* p = Reallocate(total);
         std::memmove(p + old, p + offset, length);
         return *this;
     }
-    char* p = Reallocate(old + length);
+    char* p = Reallocate(total);
     std::memcpy(p + old, chars, length);
     return *this;
 }

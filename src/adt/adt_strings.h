@@ -50,6 +50,13 @@ private:
     int _length = 0;
 };
 
+// The most bytes a LongString (or UTF-16 units a UnicodeString) holds: its
+// length is an int32.
+constexpr int64_t kMaxStringLength = INT32_MAX;
+// length when a string can hold it; otherwise throws Exception "Text too
+// long for a string: <length> characters", before anything is allocated.
+[[nodiscard]] int CheckedStringLength(int64_t length);
+
 // Reference-counted immutable text. One pointer to the characters of a
 // block {atomic count, length, characters, zero}; all empty strings share
 // one static block.

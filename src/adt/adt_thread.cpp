@@ -212,6 +212,7 @@ struct Thread::Friend {
     static void* ThreadStartProc(void* arg) {
         auto* t = static_cast<Thread*>(arg);
         if (!t) return nullptr;
+        FaultStack faultStack;
         t->_threadId.store(CurrentThreadId(), std::memory_order_relaxed);
         if (!t->StopRequested()) {
             registerThread(t);

@@ -5,16 +5,17 @@
 
 #include "adt/adt_assert.h"
 #include "adt/adt_memory.h"
+#include "adt/adt_strings.h"
 
 namespace adt {
 
 namespace {
 
-constinit UnicodeString::Block g_emptyBlock{{10000}, 0, {0}};
+constinit UnicodeString::Block g_emptyUnicodeBlock{{10000}, 0, {0}};
 
 inline char16_t* emptyUnits() {
-    g_emptyBlock.count.fetch_add(1, std::memory_order_relaxed);
-    return g_emptyBlock.units;
+    g_emptyUnicodeBlock.count.fetch_add(1, std::memory_order_relaxed);
+    return g_emptyUnicodeBlock.units;
 }
 
 inline size_t blockBytes(int n) { return offsetof(UnicodeString::Block, units) + 2 * (static_cast<size_t>(n) + 1); }
@@ -45,10 +46,10 @@ UnicodeString::UnicodeString(const char16_t* units, int count) : _str(emptyUnits
 
 void UnicodeString::Release() noexcept {
     Block* b = block();
-    if (b->count.fetch_sub(1, std::memory_order_acq_rel) == 1 && b != &g_emptyBlock) adt::Free(b);
+    if (b->count.fetch_sub(1, std::memory_order_acq_rel) == 1 && b != &g_emptyUnicodeBlock) adt::Free(b);
 }
 
-bool UnicodeString::IsSharedEmpty() const { return block() == &g_emptyBlock; }
+bool UnicodeString::IsSharedEmpty() const { return block() == &g_emptyUnicodeBlock; }
 
 void UnicodeString::AssignNew(char16_t* units) noexcept {
     Release();
@@ -97,7 +98,7 @@ void UnicodeString::Clear() { AssignNew(emptyUnits()); }
 char16_t* UnicodeString::Reallocate(int n) {
     Block* b = block();
     int keep = b->length < n ? b->length : n;
-    if (b != &g_emptyBlock && b->count.load(std::memory_order_acquire) == 1) {
+    if (b != &g_emptyUnicodeBlock && b->count.load(std::memory_order_acquire) == 1) {
         auto* moved = static_cast<Block*>(adt::Reallocate(b, blockBytes(n)));
         moved->length = n;
         moved->units[n] = 0;
@@ -128,13 +129,14 @@ void UnicodeString::MakeUnique() {
 UnicodeString& UnicodeString::Append(const char16_t* units, int count) {
     if (count <= 0) return *this;
     int old = Length();
+    int total = CheckedStringLength(int64_t(old) + count);
     if (units >= _str && units <= _str + old) {
         ptrdiff_t offset = units - _str;
-        char16_t* p = Reallocate(old + count);
+        char16_t* p = Reallocate(total);
         std::memmove(p + old, p + offset, 2 * static_cast<size_t>(count));
         return *this;
     }
-    char16_t* p = Reallocate(old + count);
+    char16_t* p = Reallocate(total);
     std::memcpy(p + old, units, 2 * static_cast<size_t>(count));
     return *this;
 }

@@ -132,6 +132,7 @@ int32_t truncateInt(double v) {
 
 const char* const kGradientTypes[] = {"li", "ci", "di", "co", "xy", "sq", nullptr};
 const char* const kTransformerKinds[] = {"a", "p", "c", "s", nullptr};
+constexpr size_t kMaxTransformers = 255;
 
 class Parser {
 public:
@@ -571,6 +572,9 @@ bool Parser::readTransformers(adt::Array<adt::UniquePtr<QumoRenderer::Transforme
         if (_t.kind == TokenListEnd) return true;
         if (_t.kind == TokenComma) continue;
         if (_t.kind != TokenListBegin) return fail("a transformer list expected");
+        // Each stage draws from the one before it: the binary form's count
+        // byte is the limit, and deeper chains would only deepen the calls.
+        if (list.count() >= kMaxTransformers) return fail("a shape takes 255 transformers at most");
         if (!readTransformer(list)) return false;
     }
 }

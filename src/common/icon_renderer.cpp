@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "adt/adt_log.h"
 #include "common/icon_renderer_internal.h"
 
 using Internal = QumoRenderer::Internal;
@@ -26,6 +27,11 @@ constexpr double kMaxDeviceCoord = 1e6;
 // Outline extent times flattening scale: about 2000 points per curve at most.
 constexpr double kMaxFlattening = 1e6;
 constexpr double kMinFlattening = 1e-3;
+// The chain's enlargement counts in curve flattening up to this factor: at
+// the largest icon size (256 px) a curve is then cut into pieces that stray
+// from it by less than 1/128 of a pixel, finer than any bitmap shows, while
+// stacked wide strokes multiply their widths to astronomic factors.
+constexpr double kMaxChainFactor = 64;
 
 inline double clampCoord(double v, double limit) {
     if (std::isnan(v)) return 0;
@@ -69,7 +75,22 @@ QumoRenderer::QumoRenderer() : _internal(new Internal) {}
 QumoRenderer::~QumoRenderer() = default;
 
 bool QumoRenderer::render(void* pixels, int size, int stride) {
-    return _internal->render(pixels, size, stride);
+    if (_internal->render(pixels, size, stride)) {
+        _renderErrorText = adt::LongString();
+        return true;
+    }
+    adt::StringBuffer text;
+    text.Append("Icon \"").Append(_name.IsEmpty() ? adt::LongString("(unnamed)") : _name);
+    text.Append("\" is too complex to draw: it needs more than ");
+    text.Append(static_cast<unsigned long long>(_internal->workLimit)).Append(" steps at ").Append(size);
+    text.Append(" px; only its part within them is drawn");
+    _renderErrorText = text.ToString();
+    // One line per icon: an icon list draws its icons again and again.
+    if (!_renderErrorLogged) {
+        _renderErrorLogged = true;
+        adt::WriteLog(adt::LogWarning, _renderErrorText);
+    }
+    return false;
 }
 
 Internal::~Internal() {
@@ -121,6 +142,7 @@ void Internal::AffineTransformer::rewind(unsigned pathId) {
 }
 
 unsigned Internal::AffineTransformer::vertex(double* x, double* y) {
+    if (!spend()) return agg::path_cmd_stop;
     unsigned cmd = _conv.vertex(x, y);
     clampVertex(cmd, x, y, kMaxStageCoord);
     return cmd;
@@ -182,6 +204,7 @@ void Internal::PerspectiveTransformer::rewind(unsigned pathId) {
 }
 
 unsigned Internal::PerspectiveTransformer::vertex(double* x, double* y) {
+    if (!spend()) return agg::path_cmd_stop;
     unsigned cmd = _conv.vertex(x, y);
     clampVertex(cmd, x, y, kMaxStageCoord);
     return cmd;
@@ -214,6 +237,7 @@ void Internal::ContourTransformer::rewind(unsigned pathId) {
 }
 
 unsigned Internal::ContourTransformer::vertex(double* x, double* y) {
+    if (!spend()) return agg::path_cmd_stop;
     unsigned cmd = _conv.vertex(x, y);
     clampVertex(cmd, x, y, kMaxStageCoord);
     return cmd;
@@ -249,6 +273,7 @@ void Internal::StrokeTransformer::rewind(unsigned pathId) {
 }
 
 unsigned Internal::StrokeTransformer::vertex(double* x, double* y) {
+    if (!spend()) return agg::path_cmd_stop;
     unsigned cmd = _conv.vertex(x, y);
     clampVertex(cmd, x, y, kMaxStageCoord);
     return cmd;
@@ -403,17 +428,19 @@ void Internal::Shape::addTransformer(Transformer* t) {
 }
 
 void Internal::Shape::applyApproximationScale() {
-    double scale = renderScale * chainFactor;
+    double scale = renderScale * std::min(chainFactor, kMaxChainFactor);
     if (std::isnan(scale)) scale = 1;
     double limit = kMaxFlattening / std::max(extent, 1.0);
     pathSource.setApproximationScale(std::clamp(scale, kMinFlattening, std::max(limit, kMinFlattening)));
 }
 
-Internal::VertexSource& Internal::Shape::vertexSource() {
+Internal::VertexSource& Internal::Shape::vertexSource(WorkBudget* budget) {
     VertexSource* end = &pathSource;
+    pathSource.setBudget(budget);
     for (auto& t : transformers) {
         if (auto* stage = dynamic_cast<PathTransformer*>(t.get())) {
             stage->setSource(end);
+            stage->setBudget(budget);
             end = stage;
         }
     }
@@ -697,6 +724,7 @@ private:
 }  // namespace
 
 bool Internal::render(void* pixels, int size, int stride) {
+    budget.reset(workLimit);
     if (!pixels || size <= 0) return true;
     agg::rendering_buffer buffer(static_cast<agg::int8u*>(pixels), unsigned(size), unsigned(size), stride);
     for (int y = 0; y < size; ++y) std::memset(buffer.row_ptr(y), 0, size_t(size) * 4);
@@ -717,6 +745,7 @@ bool Internal::render(void* pixels, int size, int stride) {
     bool waiting = false;
 
     for (auto& shapeHolder : shapes) {
+        if (budget.exhausted()) break;
         Shape& shape = *shapeHolder;
         if (!(shape.lodMin <= s && (s <= shape.lodMax || shape.lodMax >= 4))) continue;
 
@@ -749,11 +778,20 @@ bool Internal::render(void* pixels, int size, int stride) {
 
         shape.renderScale = std::max(1.0, scaleEstimate(full.sx, full.shy, full.shx, full.sy));
         shape.applyApproximationScale();
-        VertexSource& source = shape.vertexSource();
+        VertexSource& source = shape.vertexSource(&budget);
         source.rewind(0);
         double x, y;
         unsigned cmd;
+        // Where the pen is and where its polygon started, for the cells a
+        // segment can touch: about its width plus its height in pixels,
+        // within the bitmap (the clipper runs outside parts along its edge).
+        double penX = 0, penY = 0, startX = 0, startY = 0;
+        auto cells = [size](double x0, double y0, double x1, double y1) {
+            return uint64_t(std::min(std::fabs(x1 - x0), double(size)) +
+                            std::min(std::fabs(y1 - y0), double(size)));
+        };
         while (!agg::is_stop(cmd = source.vertex(&x, &y))) {
+            uint64_t cost = 1;
             if (agg::is_vertex(cmd)) {
                 full.transform(&x, &y);
                 x = clampCoord(x, kMaxDeviceCoord);
@@ -762,11 +800,22 @@ bool Internal::render(void* pixels, int size, int stride) {
                     x = std::floor(x + 0.5);
                     y = std::floor(y + 0.5);
                 }
+                if (agg::is_move_to(cmd)) {
+                    startX = x;
+                    startY = y;
+                } else {
+                    cost += cells(penX, penY, x, y);
+                }
+                penX = x;
+                penY = y;
+            } else if (agg::is_close(cmd)) {
+                cost += cells(penX, penY, startX, startY);
             }
+            if (!budget.spend(cost)) break;
             rasterizer.add_vertex(x, y, cmd);
         }
         waiting = true;
     }
     if (waiting) agg::render_scanlines_compound(rasterizer, scanline, scanlineBin, base, allocator, handler);
-    return true;
+    return !budget.exhausted();
 }

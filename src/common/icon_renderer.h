@@ -73,8 +73,16 @@ public:
     // read before it stays.
     bool parse(adt::StringView text);
     // Clears size x size premultiplied B, G, R, A pixels and draws every
-    // shape; a negative stride stores the rows bottom-up.
+    // shape; a negative stride stores the rows bottom-up. A description
+    // whose drawing takes more than the work limit is drawn only as far as
+    // the limit reaches: false, renderErrorText() says why, and the first
+    // such render of a renderer writes it to the log.
     bool render(void* pixels, int size, int stride);
+    // Empty after a render that drew everything.
+    const adt::LongString& renderErrorText() const { return _renderErrorText; }
+    // What the log line of a refused render calls the icon.
+    void setName(const adt::LongString& name) { _name = name; }
+    const adt::LongString& name() const { return _name; }
 
     // Where the last parse stopped: the byte offset in its text (-1 after a
     // parse without error) and a text naming line, column and cause.
@@ -88,4 +96,7 @@ private:
     adt::UniquePtr<Internal> _internal;
     int _errorOffset = -1;
     adt::LongString _errorText;
+    adt::LongString _name;
+    adt::LongString _renderErrorText;
+    bool _renderErrorLogged = false;
 };

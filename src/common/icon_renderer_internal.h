@@ -21,6 +21,35 @@ class QumoRenderer::Internal {
 public:
     // ---------------------------------------------------------------- drawing
 
+    // The work one render may do. Every vertex a stage of a chain hands on
+    // and every pixel cell a segment can touch cost one unit each: stacked
+    // strokes double their outlines at every stage, so a hostile
+    // description would otherwise take seconds and memory without bound.
+    class WorkBudget {
+    public:
+        void reset(uint64_t limit) {
+            _limit = limit;
+            _used = 0;
+            _exhausted = false;
+        }
+        // False, from now on, once the units are not there.
+        bool spend(uint64_t units) {
+            if (_exhausted || units > _limit - _used) {
+                _exhausted = true;
+                return false;
+            }
+            _used += units;
+            return true;
+        }
+        bool exhausted() const { return _exhausted; }
+        uint64_t used() const { return _used; }
+
+    private:
+        uint64_t _limit = UINT64_MAX;
+        uint64_t _used = 0;
+        bool _exhausted = false;
+    };
+
     // A stage of a shape's vertex pipeline, in the rendering library's
     // rewind/vertex protocol.
     class VertexSource {
@@ -32,6 +61,12 @@ public:
         virtual bool keepsOpenPaths() const { return false; }
         // How much this stage enlarges its input, for curve flattening.
         virtual double approximationScale() const { return 1.0; }
+        // Null: unlimited. A stage whose budget is spent ends its output.
+        void setBudget(WorkBudget* budget) { _budget = budget; }
+
+    protected:
+        bool spend() { return !_budget || _budget->spend(1); }
+        WorkBudget* _budget = nullptr;
     };
 
     // A stage that reads another one.
@@ -188,7 +223,9 @@ public:
         PathSource(const PathSource&) = delete;
         PathSource& operator=(const PathSource&) = delete;
         void rewind(unsigned pathId) override { _curve.rewind(pathId); }
-        unsigned vertex(double* x, double* y) override { return _curve.vertex(x, y); }
+        unsigned vertex(double* x, double* y) override {
+            return spend() ? _curve.vertex(x, y) : unsigned(agg::path_cmd_stop);
+        }
         agg::path_storage& storage() { return _storage; }
         void setApproximationScale(double scale) { _curve.approximation_scale(scale); }
         double curveApproximationScale() const { return _curve.approximation_scale(); }
@@ -260,8 +297,8 @@ public:
 
         void addTransformer(Transformer* t);
         // Links the transformer chain, rebuilds the geometry when dirty and
-        // gives the chain's last stage.
-        VertexSource& vertexSource();
+        // gives the chain's last stage; every stage spends from budget.
+        VertexSource& vertexSource(WorkBudget* budget = nullptr);
         void applyApproximationScale();
     };
 
@@ -300,5 +337,13 @@ public:
     // sqrt(a^2 + b^2), a = (sx + shx) / sqrt 2, b = (shy + sy) / sqrt 2.
     static double scaleEstimate(double sx, double shy, double shx, double sy);
 
+    // False when the work budget ran out: what fitted is drawn.
     bool render(void* pixels, int size, int stride);
+
+    // Units of work one render may take (see WorkBudget); the stages of the
+    // icons we ship and draw use a few thousand.
+    uint64_t workLimit = kDefaultWorkLimit;
+    static constexpr uint64_t kDefaultWorkLimit = 200000;
+    // What the last render spent.
+    WorkBudget budget;
 };

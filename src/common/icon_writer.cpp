@@ -10,7 +10,7 @@ namespace {
 const char* const kLineJoins[] = {"miter_join", "miter_join_revert", "round_join", "bevel_join",
                                   "miter_join_round"};
 const char* const kLineCaps[] = {"butt_cap", "square_cap", "round_cap"};
-const char* const kGradientTypes[] = {"linear", "circular", "diamond", "conic", "xy", "sqrt_xy"};
+const char* const kGradientTypeNames[] = {"linear", "circular", "diamond", "conic", "xy", "sqrt_xy"};
 
 enum : uint8_t {
     StyleColorWithAlpha = 1,
@@ -124,7 +124,7 @@ bool Converter::gradient() {
     if (!byte(type) || type > 5 || !byte(flags) || !byte(count)) return false;
     line(8, "{");
     line(12, "type: \"");
-    _out.Append(kGradientTypes[type]).Append("\",");
+    _out.Append(kGradientTypeNames[type]).Append("\",");
     if (flags & GradientMatrix) {
         line(12, "transform: ");
         if (!writeIconMatrixText(_in, _out)) return false;

@@ -63,7 +63,7 @@ void walkExtra(const uint8_t* p, uint32_t length, Visit visit) {
     }
 }
 
-uint32_t readFully(adt::InputStream& input, uint8_t* buffer, uint32_t size) {
+uint32_t readEntryFully(adt::InputStream& input, uint8_t* buffer, uint32_t size) {
     uint32_t total = 0;
     while (total < size) {
         uint32_t got = input.Read(buffer + total, size - total);
@@ -348,7 +348,7 @@ void ZipReader::getContentEntry(int index, adt::MemoryBuffer& out) {
                 (_inflater->Read(&more, 1) != 0 || !_inflater->StreamEnded()))
                 throwEntryError("неверный размер", e.name);
         } else {
-            got = readFully(source, out.Data(), size);
+            got = readEntryFully(source, out.Data(), size);
         }
         if (crypto) crypto->Close();
         if (got != size) throwEntryError("неверный размер", e.name);

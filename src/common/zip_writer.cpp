@@ -15,7 +15,7 @@ using namespace detail;
 
 namespace {
 
-constexpr int kPasswordLimit = 128;
+constexpr int kWriterPasswordLimit = 128;
 constexpr uint16_t kVersion = 20;
 constexpr uint16_t kVersionAes = 51;
 constexpr uint16_t kVersionZip64 = 45;
@@ -124,10 +124,10 @@ ZipWriter::ZipWriter(adt::MemoryBuffer& output, const adt::LongString& password,
     _output.SetPosition(output.Size());
     _offset = output.Size();
     if (!password.IsEmpty()) {
-        if (password.Length() > kPasswordLimit) {
+        if (password.Length() > kWriterPasswordLimit) {
             adt::StringBuffer text;
             text.Append("ZipWriter: длина пароля превышает допустимый лимит (")
-                .Append(kPasswordLimit)
+                .Append(kWriterPasswordLimit)
                 .Append(")");
             throw adt::Exception(text.c_str());
         }

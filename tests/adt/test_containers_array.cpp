@@ -75,13 +75,15 @@ TEST_CASE("Array index and range checks", "[containers][array]") {
     REQUIRE_ASSERTION(a.insert(6, 1), "index <= count()");
     CHECK(a.count() == 5);
 
-    // The report names the template's full signature.
+    // The report names the template's full signature (GCC writes the
+    // parameters' names in the class, clang their values).
     try {
         (void)a[7];
         FAIL("no assertion");
     } catch (const adt::Exception& e) {
         std::string what = e.what();
-        CHECK_THAT(what, Catch::Contains("adt::Array<T, Plain>::operator[]"));
+        CHECK_THAT(what, Catch::Contains("adt::Array<T, Plain>::operator[]") ||
+                             Catch::Contains("adt::Array<int, 1>::operator[]"));
         CHECK_THAT(what, Catch::Contains("T = int"));
         CHECK_THAT(what, Catch::Contains("Plain = 1"));
     }

@@ -1,5 +1,8 @@
 #include <catch2/catch.hpp>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <set>
 #include <sstream>
@@ -7,15 +10,13 @@
 
 #include "adt/adt_conv.h"
 #include "test_stream_helpers.h"
+#include "test_helpers.h"
 
 using adt::LongString;
 using namespace streamtest;
 
 namespace {
 
-std::string str(const LongString& s) {
-    return std::string(s.c_str(), static_cast<size_t>(s.Length()));
-}
 LongString ls(const std::string& s) {
     return LongString(s.data(), static_cast<int>(s.size()));
 }
@@ -35,6 +36,42 @@ std::string fromWire(const std::string& bytes) {
 std::u16string u16(const adt::UnicodeString& s) {
     return std::u16string(s.c_str(), static_cast<size_t>(s.Length()));
 }
+
+// A long read-only run of one byte without the memory for it: a few MiB of
+// that byte mapped again and again, the first byte of the run replaced.
+class RepeatedBytes {
+public:
+    RepeatedBytes(size_t size, unsigned char fill, unsigned char first) : _size(size) {
+        const size_t chunk = size_t(16) << 20;
+        _size = (size + chunk - 1) / chunk * chunk;
+        int fd = memfd_create("repeated", 0);
+        REQUIRE(fd >= 0);
+        REQUIRE(ftruncate(fd, off_t(chunk)) == 0);
+        void* one = mmap(nullptr, chunk, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        REQUIRE(one != MAP_FAILED);
+        std::memset(one, fill, chunk);
+        munmap(one, chunk);
+        void* base = mmap(nullptr, _size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        REQUIRE(base != MAP_FAILED);
+        _base = static_cast<char*>(base);
+        for (size_t at = 0; at < _size; at += chunk)
+            REQUIRE(mmap(_base + at, chunk, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED);
+        close(fd);
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        REQUIRE(mmap(_base, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED | MAP_ANONYMOUS, -1, 0) !=
+                MAP_FAILED);
+        std::memset(_base, fill, page);
+        _base[0] = char(first);
+    }
+    ~RepeatedBytes() { munmap(_base, _size); }
+    RepeatedBytes(const RepeatedBytes&) = delete;
+    RepeatedBytes& operator=(const RepeatedBytes&) = delete;
+    const char* data() const { return _base; }
+
+private:
+    size_t _size;
+    char* _base = nullptr;
+};
 
 }  // namespace
 
@@ -180,4 +217,17 @@ TEST_CASE("CreateGuidText gives fresh registry-form identifiers", "[conv]") {
         seen.insert(t);
     }
     CHECK(seen.size() == 20);
+}
+
+TEST_CASE("a Windows-1251 text whose UTF-8 form exceeds a string is refused before any allocation",
+          "[conv]") {
+    // 'a' and then euro signs (0x88, three bytes each in UTF-8): 715827883
+    // bytes would give exactly 2^31 - 1, one byte more gives 2^31 + 2, a sum
+    // that a 32-bit count wraps to a negative size.
+    const int length = 715827884;
+    RepeatedBytes text(size_t(length), 0x88, 'a');
+    LongString out("kept");
+    CHECK_THROWS_WITH(adt::AnsiToUtf8LongString(adt::StringView(text.data(), length), out),
+                      "Text too long for a string: 2147483650 characters");
+    CHECK(out == "kept");
 }

@@ -10,12 +10,13 @@
 #include <string>
 
 #include "adt/adt_decimal.h"
+#include "test_peers.h"
 
 using namespace adt;
 
 namespace {
 
-std::string text(const Decimal& d) {
+std::string decimalText(const Decimal& d) {
     return d.ToString().c_str();
 }
 
@@ -48,10 +49,10 @@ TEST_CASE("Decimal text keeps the coefficient and exponent and appends plainly",
     CHECK(d.Number().exponent == -2);
     CHECK(d.Number().units[0] == 150);
     CHECK(d.Status() == 0);
-    CHECK(text(d) == "1.5");
+    CHECK(decimalText(d) == "1.5");
 
     Decimal thousand("1E+3");
-    CHECK(text(thousand) == "1000");
+    CHECK(decimalText(thousand) == "1000");
     CHECK(thousand.ToDouble() == 1000.0);
 }
 
@@ -83,7 +84,7 @@ TEST_CASE("Decimal plain text of typical values", "[decimal]") {
     };
     for (const auto& c : cases) {
         INFO(c.in);
-        CHECK(text(Decimal(c.in)) == c.out);
+        CHECK(decimalText(Decimal(c.in)) == c.out);
     }
 }
 
@@ -102,10 +103,10 @@ TEST_CASE("Decimal extreme exponents stay short in text", "[decimal]") {
     };
     for (const auto& c : cases) {
         INFO(c.in);
-        CHECK(text(Decimal(c.in)) == c.out);
+        CHECK(decimalText(Decimal(c.in)) == c.out);
     }
     // Every double still has its plain form.
-    CHECK(text(Decimal(1e308)).size() == 309);
+    CHECK(decimalText(Decimal(1e308)).size() == 309);
 }
 
 TEST_CASE("Decimal scientific text of the engine", "[decimal]") {
@@ -138,7 +139,7 @@ TEST_CASE("Decimal rejects text outside the number syntax", "[decimal]") {
         CHECK(d.Number().bits == kDecNaN);
         CHECK(d.Number().digits == 1);
         CHECK(d.Status() == kDecConversionSyntax);
-        CHECK(text(d) == "NaN");
+        CHECK(decimalText(d) == "NaN");
         CHECK(std::isnan(d.ToDouble()));
     }
     DecNumber n;
@@ -168,10 +169,10 @@ TEST_CASE("Decimal parses text far longer than the precision", "[decimal]") {
 TEST_CASE("Decimal division by three rounds the 30th digit half up", "[decimal]") {
     Decimal third(1);
     third /= Decimal(3);
-    CHECK(text(third) == "0.333333333333333333333333333333");
+    CHECK(decimalText(third) == "0.333333333333333333333333333333");
     Decimal twoThirds(2);
     twoThirds /= Decimal(3);
-    CHECK(text(twoThirds) == "0.666666666666666666666666666667");
+    CHECK(decimalText(twoThirds) == "0.666666666666666666666666666667");
     CHECK(twoThirds.Status() == (kDecInexact | kDecRounded));
 
     Decimal exact("1.20");
@@ -186,7 +187,7 @@ TEST_CASE("Decimal division by zero gives an infinity, zero by zero NaN", "[deci
     CHECK_FALSE(one.IsNaN());
     CHECK(one.Number().bits == kDecInfinity);
     CHECK(one.Status() == kDecDivisionByZero);
-    CHECK(text(one) == "NaN");
+    CHECK(decimalText(one) == "NaN");
     CHECK(bitsOf(one.ToDouble()) == 0x7FF8000000000000ULL);
 
     Decimal minus(-1);
@@ -197,7 +198,7 @@ TEST_CASE("Decimal division by zero gives an infinity, zero by zero NaN", "[deci
     zero /= Decimal(0);
     CHECK(zero.Number().bits == kDecNaN);
     CHECK(zero.Status() == kDecDivisionUndefined);
-    CHECK(text(zero) == "NaN");
+    CHECK(decimalText(zero) == "NaN");
 }
 
 TEST_CASE("Decimal rescale rounds half up to the given exponent", "[decimal]") {
@@ -279,7 +280,7 @@ TEST_CASE("Decimal from a double takes the formatter's digits", "[decimal]") {
     Decimal tenth(0.1);
     CHECK(tenth.Number().digits == 1);
     CHECK(tenth.Number().exponent == -1);
-    CHECK(text(tenth) == formatterText(0.1));
+    CHECK(decimalText(tenth) == formatterText(0.1));
 }
 
 TEST_CASE("Decimal from a NaN or infinite double is special with all three bits", "[decimal]") {
@@ -290,12 +291,12 @@ TEST_CASE("Decimal from a NaN or infinite double is special with all three bits"
         CHECK(d.Number().digits == 1);
         CHECK(d.Number().exponent == 0);
         CHECK(d.Number().units[0] == 0);
-        CHECK(text(d) == "NaN");
+        CHECK(decimalText(d) == "NaN");
         CHECK(bitsOf(d.ToDouble()) == 0x7FF8000000000000ULL);
         // Arithmetic keeps it special and reports the signalling operand.
         d += Decimal(1);
         CHECK(d.IsSpecial());
-        CHECK(text(d) == "NaN");
+        CHECK(decimalText(d) == "NaN");
         CHECK(d.Status() == kDecInvalidOperation);
     }
 }
@@ -312,12 +313,12 @@ TEST_CASE("Decimal to double goes through the scientific text", "[decimal]") {
 }
 
 TEST_CASE("Decimal integers are exact", "[decimal]") {
-    CHECK(text(Decimal(0)) == "0");
-    CHECK(text(Decimal(-5)) == "-5");
+    CHECK(decimalText(Decimal(0)) == "0");
+    CHECK(decimalText(Decimal(-5)) == "-5");
     CHECK(Decimal(1000).Number().digits == 4);
     CHECK(Decimal(999).Number().digits == 3);
-    CHECK(text(Decimal(std::numeric_limits<long long>::min())) == "-9223372036854775808");
-    CHECK(text(Decimal(std::numeric_limits<unsigned long long>::max())) == "18446744073709551615");
+    CHECK(decimalText(Decimal(std::numeric_limits<long long>::min())) == "-9223372036854775808");
+    CHECK(decimalText(Decimal(std::numeric_limits<unsigned long long>::max())) == "18446744073709551615");
     CHECK(Decimal(42u).Equals(Decimal("42.0")));
 }
 
@@ -331,7 +332,7 @@ TEST_CASE("Decimal status step: NaN conditions make NaN and the status only grow
     CHECK(d.IsNaN());
     CHECK(d.Status() == (kDecDivisionByZero | kDecInvalidOperation));
     d = Decimal(2);
-    CHECK(text(d) == "2");
+    CHECK(decimalText(d) == "2");
     CHECK(d.Status() == (kDecDivisionByZero | kDecInvalidOperation));
 
     // infinity minus infinity
@@ -417,7 +418,7 @@ TEST_CASE("Decimal formatter hook decides the digits of doubles", "[decimal]") {
     } restore;
     CHECK(DecimalDoubleFormatter == &FormatDoubleForDecimal);
     DecimalDoubleFormatter = [](double, LongString& out) { out = "42.50"; };
-    CHECK(text(Decimal(1.0)) == "42.5");
+    CHECK(decimalText(Decimal(1.0)) == "42.5");
     CHECK(Decimal("42.5").Equals(3.0));
     DecimalDoubleFormatter = [](double, LongString& out) { out.Clear(); };
     Decimal empty(1.0);
@@ -425,7 +426,7 @@ TEST_CASE("Decimal formatter hook decides the digits of doubles", "[decimal]") {
     CHECK(empty.Status() == kDecConversionSyntax);
     InstallDecimalDoubleFormatter();
     CHECK(DecimalDoubleFormatter == &FormatDoubleForDecimal);
-    CHECK(text(Decimal(0.25)) == "0.25");
+    CHECK(decimalText(Decimal(0.25)) == "0.25");
 }
 
 TEST_CASE("Decimal texts and doubles do not depend on the number locale", "[decimal][locale]") {
@@ -433,7 +434,7 @@ TEST_CASE("Decimal texts and doubles do not depend on the number locale", "[deci
     const char* russian = std::setlocale(LC_NUMERIC, "ru_RU.UTF-8");
     if (!russian) russian = std::setlocale(LC_NUMERIC, "ru_RU.utf8");
     if (!russian) {
-        WARN("locale ru_RU.UTF-8 is not installed: locale independence of decimals not checked");
+        ORVO_PEER_MISSING("locale ru_RU.UTF-8 is not installed: locale independence of decimals not checked");
         return;
     }
     struct Restore {
@@ -444,14 +445,14 @@ TEST_CASE("Decimal texts and doubles do not depend on the number locale", "[deci
 
     Decimal d("1234.5678");
     CHECK(d.Status() == 0);
-    CHECK(text(d) == "1234.5678");
+    CHECK(decimalText(d) == "1234.5678");
     CHECK(d.ToDouble() == 1234.5678);
     CHECK(Decimal("-2.5E-3").ToDouble() == -0.0025);
-    CHECK(text(Decimal(0.25)) == "0.25");
-    CHECK(text(Decimal(-1.0 / 3.0)) == formatterText(-1.0 / 3.0));
+    CHECK(decimalText(Decimal(0.25)) == "0.25");
+    CHECK(decimalText(Decimal(-1.0 / 3.0)) == formatterText(-1.0 / 3.0));
     CHECK(Decimal("0.1").Equals(0.1));
     CHECK(Decimal("1,5").IsNaN());
     Decimal third(1);
     third /= Decimal(3);
-    CHECK(text(third) == "0.333333333333333333333333333333");
+    CHECK(decimalText(third) == "0.333333333333333333333333333333");
 }

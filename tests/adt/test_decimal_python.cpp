@@ -92,7 +92,7 @@ std::string flagText(uint32_t status) {
     return text;
 }
 
-std::string sci(const DecNumber& n) {
+std::string sciOf(const DecNumber& n) {
     char text[kDecNumberStringSize];
     return decNumberToString(&n, text);
 }
@@ -137,7 +137,7 @@ void checkBinary(const char* op, Binary f) {
         DecNumber a = operand(v.a, c), b = operand(v.b, c);
         // The result written over the left operand, as the in-place members do.
         f(&a, &a, &b, &c);
-        return std::pair{sci(a), flagText(c.status)};
+        return std::pair{sciOf(a), flagText(c.status)};
     });
 }
 
@@ -169,7 +169,7 @@ TEST_CASE("Decimal minus and reduce equal Python's decimal", "[decimal][python]"
             DecContext c = contextFor(v.context);
             DecNumber a = operand(v.a, c), r;
             f(&r, &a, &c);
-            return std::pair{sci(r), flagText(c.status)};
+            return std::pair{sciOf(r), flagText(c.status)};
         });
     };
     prepare("minus,reduce");
@@ -182,7 +182,7 @@ TEST_CASE("Decimal text conversion equals Python's create_decimal", "[decimal][p
         DecContext c = contextFor(v.context);
         DecNumber n;
         decNumberFromString(&n, v.a.c_str(), &c);
-        return std::pair{sci(n), flagText(c.status)};
+        return std::pair{sciOf(n), flagText(c.status)};
     });
 }
 
@@ -207,6 +207,6 @@ TEST_CASE("Decimal from double equals Python's decimal of the formatter's text",
     checkOp("fromdbl", [](const Case& v) {
         double value = std::bit_cast<double>(static_cast<uint64_t>(std::stoull(v.a, nullptr, 16)));
         Decimal d(value);
-        return std::pair{sci(d.Number()), flagText(d.Status())};
+        return std::pair{sciOf(d.Number()), flagText(d.Status())};
     });
 }

@@ -1,5 +1,6 @@
 #include <catch2/catch.hpp>
 
+#include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "adt/adt_exception.h"
+#include "adt/adt_thread.h"
 #include "log_capture.h"
 
 using adt::StringBuffer;
@@ -275,6 +277,66 @@ TEST_CASE("Faults end the process with a report", "[exception]") {
     });
     CHECK(code2 == 1);
     CHECK(err2.find("Divide by zero (int)") != std::string::npos);
+}
+
+namespace {
+
+// Runs until its thread's stack is gone.
+volatile bool g_deeper = true;
+__attribute__((noinline)) int recurseForever(int depth) {
+    volatile char frame[512];
+    frame[depth % 512] = char(depth);
+    int deeper = g_deeper ? recurseForever(depth + 1) : 0;
+    asm volatile("" ::: "memory");
+    return deeper + frame[(depth + 1) % 512];
+}
+
+class OverflowingThread : public adt::Thread {
+public:
+    void Execute() override { recurseForever(0); }
+};
+
+}  // namespace
+
+TEST_CASE("A stack overflow on a worker thread is reported from that thread's own fault stack", "[exception]") {
+    auto [code, err] = runChild([] {
+        adt::InstallFaultHandler();
+        OverflowingThread thread;
+        thread.Start();
+        // The fault ends the process; this wait only outlasts it.
+        for (;;) pause();
+    });
+    INFO(err.substr(0, 2000));
+    CHECK(code == 1);
+    CHECK(err.find("Fatal error: Stack overflow [error code:  3221225725]") != std::string::npos);
+    // The report names the frames that ran out of stack, from the
+    // thread's own chain.
+    CHECK(err.find("exception in: [") != std::string::npos);
+    CHECK(err.find("recurseForever") != std::string::npos);
+}
+
+TEST_CASE("A thread's fault stack is its own while it lives and the earlier one comes back", "[exception]") {
+    stack_t before{};
+    REQUIRE(sigaltstack(nullptr, &before) == 0);
+    std::thread([] {
+        stack_t outside{};
+        REQUIRE(sigaltstack(nullptr, &outside) == 0);
+        {
+            adt::FaultStack faultStack;
+            stack_t inside{};
+            REQUIRE(sigaltstack(nullptr, &inside) == 0);
+            CHECK_FALSE(inside.ss_flags & SS_DISABLE);
+            CHECK(inside.ss_size >= 64 * 1024);
+            CHECK(inside.ss_sp != outside.ss_sp);
+        }
+        stack_t after{};
+        REQUIRE(sigaltstack(nullptr, &after) == 0);
+        CHECK((after.ss_flags & SS_DISABLE) == (outside.ss_flags & SS_DISABLE));
+        CHECK(after.ss_sp == outside.ss_sp);
+    }).join();
+    stack_t now{};
+    REQUIRE(sigaltstack(nullptr, &now) == 0);
+    CHECK(now.ss_sp == before.ss_sp);
 }
 
 TEST_CASE("Undefined result", "[exception]") {

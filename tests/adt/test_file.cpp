@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -475,15 +476,49 @@ TEST_CASE("Existence, attributes and modification times", "[file]") {
     CHECK(adt::FileModificationTime((dir / "missing").c_str()).Value() == 0.0);
 }
 
-TEST_CASE("Temporary names and the executable's path", "[file]") {
-    const adt::LongString a = adt::TempFileName();
-    const adt::LongString b = adt::TempFileName();
-    CHECK_FALSE(a.IsEmpty());
-    CHECK(a != b);
-    CHECK(std::strchr(a.c_str(), '/') == nullptr);
-    const char* tmp = std::getenv("TMPDIR");
-    CHECK_FALSE(exists(std::string(tmp && *tmp ? tmp : "/tmp") + "/" + a.c_str()));
+TEST_CASE("Temporary files are made open, each under its own name", "[file]") {
+    TempDir dir;
+    adt::File a, b;
+    a.CreateTemp(dir.path().c_str(), ".node.bin");
+    b.CreateTemp((dir.path() + "/").c_str(), ".node.bin");
+    const std::string pathA = a.Path().c_str(), pathB = b.Path().c_str();
+    CHECK(pathA != pathB);
+    CHECK_THAT(pathA, Catch::Matches(dir.path() + "/orvo[A-Za-z0-9]{6}\\.node\\.bin"));
+    struct stat st {};
+    REQUIRE(::stat(pathA.c_str(), &st) == 0);
+    CHECK((st.st_mode & 0777) == 0600);
+    a.Write("abc", 3);
+    a.Seek(0);
+    char back[3];
+    CHECK(a.Read(back, 3) == 3);
+    CHECK(std::string(back, 3) == "abc");
+    // Without a folder: the temporary folder, without an extension.
+    adt::File c;
+    {
+        struct TmpDirGuard {
+            explicit TmpDirGuard(const std::string& value) {
+                if (const char* old = std::getenv("TMPDIR")) _saved = old;
+                ::setenv("TMPDIR", value.c_str(), 1);
+            }
+            ~TmpDirGuard() {
+                if (_saved)
+                    ::setenv("TMPDIR", _saved->c_str(), 1);
+                else
+                    ::unsetenv("TMPDIR");
+            }
+            std::optional<std::string> _saved;
+        } guard(dir.path());
+        c.CreateTemp();
+    }
+    CHECK_THAT(std::string(c.Path().c_str()), Catch::Matches(dir.path() + "/orvo[A-Za-z0-9]{6}"));
+    // A folder that is not there: the pattern and the system's reason.
+    adt::File d;
+    CHECK_THROWS_WITH(d.CreateTemp((dir.path() + "/missing").c_str(), ".x"),
+                      Catch::StartsWith("\"" + dir.path() + "/missing/orvoXXXXXX.x\": "));
+    CHECK_FALSE(d.IsOpen());
+}
 
+TEST_CASE("The executable's path", "[file]") {
     char path[300];
     const int n = adt::GetExecutablePath(path, sizeof path);
     CHECK(n == static_cast<int>(std::strlen(path)));

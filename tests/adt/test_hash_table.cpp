@@ -38,15 +38,15 @@ struct TextTraits {
 
 // Shared records keyed by an id; several records may share an id, only the
 // very same object is refused.
-struct Record : adt::RcObject {
+struct TableRecord : adt::RcObject {
     static inline int live = 0;
     int id;
     int value;
-    Record(int i, int v) : id(i), value(v) { ++live; }
-    ~Record() override { --live; }
+    TableRecord(int i, int v) : id(i), value(v) { ++live; }
+    ~TableRecord() override { --live; }
 };
 struct RecordTraits {
-    using ItemType = adt::SharedPtr<Record>;
+    using ItemType = adt::SharedPtr<TableRecord>;
     using KeyType = int;
     static uint32_t Hash(int key) { return static_cast<uint32_t>(key); }
     static int GetKey(const ItemType& item) { return item->id; }
@@ -112,33 +112,33 @@ TEST_CASE("HashTable buckets overflow into the heap", "[hash][hashtable]") {
 }
 
 TEST_CASE("HashTable releases a deleted value when its slot is reused", "[hash][hashtable]") {
-    Record::live = 0;
+    TableRecord::live = 0;
     {
         adt::HashTable<RecordTraits, 4> t;
-        adt::SharedPtr<Record> a(new Record(1, 10));
-        adt::SharedPtr<Record> b(new Record(1, 20));  // same id, another object
+        adt::SharedPtr<TableRecord> a(new TableRecord(1, 10));
+        adt::SharedPtr<TableRecord> b(new TableRecord(1, 20));  // same id, another object
         CHECK(t.Insert(a));
         CHECK_FALSE(t.Insert(a));
         CHECK(t.Insert(b));
         CHECK(t.Count() == 2);
         CHECK(t.FindKey(1)->get() == a.get());
         a.reset();
-        CHECK(Record::live == 2);
+        CHECK(TableRecord::live == 2);
 
         CHECK(t.DeleteKey(1));  // a goes: swapped behind b, still held by the slot
         CHECK(t.Count() == 1);
-        CHECK(Record::live == 2);
+        CHECK(TableRecord::live == 2);
         CHECK(t.FindKey(1)->get() == b.get());
-        t.Insert(adt::SharedPtr<Record>(new Record(32, 30)));  // bucket 1 again: the slot is reused
-        CHECK(Record::live == 2);
+        t.Insert(adt::SharedPtr<TableRecord>(new TableRecord(32, 30)));  // bucket 1 again: the slot is reused
+        CHECK(TableRecord::live == 2);
 
         t.RemoveAll();
         CHECK(t.Count() == 0);
         CHECK(t.BucketCount() == 31);
         CHECK(t.FindKey(1) == nullptr);
-        CHECK(Record::live == 1);  // b, held by the test
+        CHECK(TableRecord::live == 1);  // b, held by the test
     }
-    CHECK(Record::live == 0);
+    CHECK(TableRecord::live == 0);
 }
 
 TEST_CASE("HashTable iterates bucket by bucket", "[hash][hashtable]") {

@@ -11,6 +11,7 @@
 #include "common/icon_renderer_internal.h"
 #include "test_icon_model.h"
 #include "test_icon_util.h"
+#include "test_peers.h"
 
 using Internal = QumoRenderer::Internal;
 
@@ -159,7 +160,7 @@ TEST_CASE("number parsing ignores a comma-decimal locale", "[icon][parser]") {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
-        WARN("the ru_RU.UTF-8 locale is not installed");
+        ORVO_PEER_MISSING("the ru_RU.UTF-8 locale is not installed");
         return;
     }
     double value = numberThroughTranslation("2.75");
@@ -273,6 +274,25 @@ TEST_CASE("two transformer lists of one shape are joined", "[icon][parser]") {
                      ", shapes: [{style: s, paths: [\"p\"], transformers: [[contour, 130, round_join, 4]],"
                      " transformers: [[stroke, 130, round_join, round_cap, 4]]}]}"));
     CHECK(r.internal().shapes[0]->transformers.count() == 2);
+}
+
+TEST_CASE("a shape takes 255 transformers at most, counted over all its lists", "[icon][parser]") {
+    auto list = [](int n) {
+        std::string text = "[";
+        for (int i = 0; i < n; ++i) text += "[affine, 1, 0, 0, 1, 0, 0],";
+        return text + "]";
+    };
+    QumoRenderer fits;
+    REQUIRE(parse(fits, std::string("{styles: {s: 1}, ") + kSquare +
+                            ", shapes: [{style: s, paths: [\"p\"], transformers: " + list(200) +
+                            ", transformers: " + list(55) + "}]}"));
+    CHECK(fits.internal().shapes[0]->transformers.count() == 255);
+    QumoRenderer deep;
+    CHECK_FALSE(parse(deep, std::string("{styles: {s: 1}, ") + kSquare +
+                                ", shapes: [{style: s, paths: [\"p\"], transformers: " + list(200) +
+                                ", transformers: " + list(56) + "}]}"));
+    CHECK(std::string(deep.errorText().c_str()).find("a shape takes 255 transformers at most") !=
+          std::string::npos);
 }
 
 TEST_CASE("gradient styles", "[icon][parser]") {

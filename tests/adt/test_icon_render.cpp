@@ -8,6 +8,8 @@
 
 #include "common/icon_renderer.h"
 #include "common/icon_renderer_internal.h"
+#include "common/icon_writer.h"
+#include "log_capture.h"
 #include "test_icon_util.h"
 
 using Internal = QumoRenderer::Internal;
@@ -291,10 +293,110 @@ TEST_CASE("a shape that winds round its pixels tens of thousands of times render
     const std::string text = "{styles: {s: 0x000000FF}, paths: {p: [[true], [16, 16], [48, 16], [48, 48], [16, 48]]},"
                              " shapes: [{style: s, paths: [" + paths + "]}]}";
     for (int size : {16, 64}) {
-        std::vector<uint8_t> pixels = renderText(text, size);
+        // Far more work than an icon may take: the work limit is lifted so
+        // that every winding reaches the rasterizer.
+        QumoRenderer r;
+        REQUIRE(r.parse(adt::StringView(text.data(), int(text.size()))));
+        r.internal().workLimit = UINT64_MAX;
+        std::vector<uint8_t> pixels(size_t(size) * size * 4, 0xCD);
+        REQUIRE(r.render(pixels.data(), size, size * 4));
         CHECK(at(pixels, size, 0, 0).a == 0);
         CHECK(at(pixels, size, size - 1, size - 1).a == 0);
         CHECK(at(pixels, size, size / 8, size / 2).a == 0);
         CHECK(at(pixels, size, size / 2, size / 2).a > 0);
     }
+}
+
+namespace {
+
+// A path of two points under count stroke transformers of width 12 (the
+// description's 140) with the given join and cap.
+std::string stackedStrokes(int count, const char* join, const char* cap) {
+    std::string text = "{styles: {s: 0x202020FF}, paths: {p: [[false], [30, 30], [34, 34]]},"
+                       " shapes: [{style: s, paths: [\"p\"], transformers: [";
+    for (int i = 0; i < count; ++i)
+        text += std::string(i ? ", " : "") + "[stroke, 140, " + join + ", " + cap + ", 10]";
+    return text + "]}]}";
+}
+
+}  // namespace
+
+TEST_CASE("stacked wide strokes stop at the work limit with an error naming the icon", "[icon][render][budget]") {
+    // Binary icons a fuzzer found (twelve stacked strokes double their
+    // outlines at every stage) and a generated stack of 200.
+    struct Case {
+        std::string name;
+        std::string text;
+        bool drawsPart;  // 200 stages are cut before the last one gives anything
+    };
+    std::vector<Case> cases;
+    for (const char* file : {"strokes-531fcc62.hvif", "strokes-669832db.hvif", "strokes-6c375dab.hvif"}) {
+        std::string bytes = icontest::readFile(icontest::fixturePath(std::string("icons/slow/") + file));
+        REQUIRE(!bytes.empty());
+        adt::MemoryBuffer binary;
+        binary.Assign(bytes.data(), uint32_t(bytes.size()));
+        adt::LongString text;
+        REQUIRE(hvifToQumo(binary, text));
+        cases.push_back({file, text.c_str(), true});
+    }
+    cases.push_back({"200 round strokes", stackedStrokes(200, "round_join", "round_cap"), false});
+    cases.push_back({"200 bevel strokes", stackedStrokes(200, "bevel_join", "square_cap"), false});
+
+    for (const Case& c : cases) {
+        for (int size : {24, 256}) {
+            INFO(c.name << " at " << size << " px");
+            LogCapture log;
+            QumoRenderer r;
+            r.setName(adt::LongString(c.name.c_str()));
+            REQUIRE(r.parse(adt::StringView(c.text.data(), int(c.text.size()))));
+            std::vector<uint8_t> pixels(size_t(size) * size * 4, 0xCD);
+            CHECK_FALSE(r.render(pixels.data(), size, size * 4));
+            const Internal& model = r.internal();
+            CHECK(model.budget.used() <= model.workLimit);
+            std::string error = r.renderErrorText().c_str();
+            CHECK(error.find("Icon \"" + c.name + "\" is too complex to draw") == 0);
+            // What fitted is drawn: the first outlines round the line.
+            if (c.drawsPart) CHECK(at(pixels, size, size / 2, size / 2).a > 0);
+            // One log line, however often the icon is drawn again.
+            CHECK_FALSE(r.render(pixels.data(), size, size * 4));
+            CHECK(log.count("WARN") == 1);
+            CHECK(log.count("Icon \"" + c.name + "\" is too complex") == 1);
+        }
+    }
+}
+
+TEST_CASE("icons within the work limit render fully and leave no error", "[icon][render][budget]") {
+    auto name = GENERATE(as<std::string>{}, "icons/document.qumo", "icons/globe.qumo", "icons/star.qumo");
+    std::string text = icontest::readFile(icontest::fixturePath(name));
+    QumoRenderer r;
+    REQUIRE(r.parse(adt::StringView(text.data(), int(text.size()))));
+    for (int size : {16, 256}) {
+        std::vector<uint8_t> pixels(size_t(size) * size * 4);
+        CHECK(r.render(pixels.data(), size, size * 4));
+        CHECK(r.renderErrorText().IsEmpty());
+        // The shipped icons take a few per cent of the limit.
+        CHECK(r.internal().budget.used() < Internal::kDefaultWorkLimit / 20);
+    }
+    // A limit too small for an icon cuts it, and a later render within the
+    // limit clears the error.
+    r.internal().workLimit = 10;
+    std::vector<uint8_t> pixels(32 * 32 * 4);
+    CHECK_FALSE(r.render(pixels.data(), 32, 32 * 4));
+    CHECK(std::string(r.renderErrorText().c_str()).find("Icon \"(unnamed)\"") == 0);
+    r.internal().workLimit = Internal::kDefaultWorkLimit;
+    CHECK(r.render(pixels.data(), 32, 32 * 4));
+    CHECK(r.renderErrorText().IsEmpty());
+}
+
+TEST_CASE("the chain's enlargement counts in curve flattening only up to what a bitmap shows", "[icon][render]") {
+    // Twelve strokes of width 12 enlarge by 12^12; the flattening uses at
+    // most 64 times the render scale.
+    QumoRenderer r;
+    std::string text = stackedStrokes(12, "round_join", "round_cap");
+    REQUIRE(r.parse(adt::StringView(text.data(), int(text.size()))));
+    std::vector<uint8_t> pixels(256 * 256 * 4);
+    r.render(pixels.data(), 256, 256 * 4);
+    Internal::Shape& shape = *r.internal().shapes[0];
+    CHECK(shape.chainFactor == Approx(std::pow(12.0, 12)));
+    CHECK(shape.pathSource.curveApproximationScale() == Approx(64 * shape.renderScale));
 }

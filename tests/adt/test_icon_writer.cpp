@@ -11,6 +11,7 @@
 #include "common/icon_writer.h"
 #include "test_icon_model.h"
 #include "test_icon_util.h"
+#include "test_peers.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST_CASE("the converter's numbers ignore a comma-decimal locale", "[icon][write
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
-        WARN("the ru_RU.UTF-8 locale is not installed");
+        ORVO_PEER_MISSING("the ru_RU.UTF-8 locale is not installed");
         return;
     }
     adt::LongString text;

@@ -12,6 +12,7 @@
 #include "adt/adt_tagged.h"
 #include "common/kerberos_client.h"
 #include "kdc_realm.h"
+#include "test_peers.h"
 
 namespace {
 
@@ -305,7 +306,7 @@ TEST_CASE("Without a ticket there are no logon credentials", "[kerberos]") {
 TEST_CASE("Negotiate exchange against a real KDC", "[kerberos][kdc]") {
     KdcRealm realm;
     if (!realm.skipReason.empty()) {
-        WARN("skipped: " << realm.skipReason);
+        ORVO_PEER_MISSING(realm.skipReason);
         return;
     }
     REQUIRE(realm.failure.empty());

@@ -61,14 +61,14 @@ private:
     std::string _path;
 };
 
-class LogCapture {
+class LineCapture {
 public:
-    LogCapture() {
+    LineCapture() {
         std::lock_guard<std::mutex> lock(s_lock);
         s_lines.clear();
         adt::SetLogObserver(&observe);
     }
-    ~LogCapture() { adt::SetLogObserver(nullptr); }
+    ~LineCapture() { adt::SetLogObserver(nullptr); }
     std::vector<std::string> lines() const {
         std::lock_guard<std::mutex> lock(s_lock);
         return s_lines;
@@ -82,8 +82,8 @@ private:
     static std::mutex s_lock;
     static std::vector<std::string> s_lines;
 };
-std::mutex LogCapture::s_lock;
-std::vector<std::string> LogCapture::s_lines;
+std::mutex LineCapture::s_lock;
+std::vector<std::string> LineCapture::s_lines;
 
 std::vector<std::string> splitLines(const std::string& text) {
     std::vector<std::string> out;
@@ -300,7 +300,7 @@ TEST_CASE("A main file over 1 GiB is emptied by the first line of the process", 
 TEST_CASE("Lines of other threads queue while one thread writes", "[log]") {
     LogFolder folder;
     adt::WriteLog(adt::LogInfo, "take the start line");
-    LogCapture capture;
+    LineCapture capture;
 
     struct Writer : adt::Thread {
         void Execute() override { adt::WriteLog(adt::LogInfo, "writer line"); }
@@ -403,7 +403,7 @@ TEST_CASE("A log file that cannot be opened loses the line quietly", "[log]") {
 TEST_CASE("The log tail is the last whole lines", "[log]") {
     LogFolder folder;
     {
-        LogCapture capture;
+        LineCapture capture;
         adt::StringBuffer out;
         CHECK(adt::ReadLogTail(out) == 0);
         CHECK(out.IsEmpty());
@@ -471,4 +471,25 @@ TEST_CASE("Line pieces, dates in names and the log folder", "[log]") {
     const char* testFolder = std::getenv("ORVO_TEST_LOG_FOLDER");
     REQUIRE(testFolder != nullptr);
     CHECK(std::string(adt::LogBasePath().c_str()) == std::string(testFolder) + "/adt_tests");
+}
+
+TEST_CASE("Text from outside stays within one log line", "[log]") {
+    static const char kControls[] = "nul\0bell\a\x1B[31m\x7F end";
+    struct Case {
+        std::string text;
+        const char* logged;
+    } cases[] = {
+        {"a\r\nERR fake", "a\\r\\nERR fake"},
+        {"tab\there", "tab\\there"},
+        {std::string(kControls, sizeof kControls - 1), "nul\\x00bell\\x07\\x1B[31m\\x7F end"},
+        {"Кириллица и \\путь\\", "Кириллица и \\путь\\"},  // bytes from 0x80 and backslashes stay
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        INFO(c.logged);
+        adt::StringBuffer b;
+        b.Append("head ");
+        adt::AppendLogSafe(b, adt::StringView(c.text.data(), int(c.text.size())));
+        CHECK(std::string(b.c_str()) == std::string("head ") + c.logged);
+    }
 }

@@ -5,18 +5,9 @@
 #include <string>
 
 #include "common/md5.h"
+#include "test_helpers.h"
 
 namespace {
-
-std::string hex(const uint8_t* d, size_t n) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (size_t i = 0; i < n; ++i) {
-        s += digits[d[i] >> 4];
-        s += digits[d[i] & 15];
-    }
-    return s;
-}
 
 std::string md5Of(const std::string& data, size_t piece = 0) {
     Md5Context c;

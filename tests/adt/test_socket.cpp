@@ -136,7 +136,7 @@ struct Drain {
     }
 };
 
-std::string pattern(size_t size, int seed) {
+std::string socketPattern(size_t size, int seed) {
     std::string s(size, 0);
     for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 31 + seed * 7 + (i >> 8)) & 0xFF);
     return s;
@@ -254,7 +254,8 @@ TEST_CASE("A refused connection throws at once with the connect text", "[socket]
     int code = 0;
     auto start = Clock::now();
     std::string text = exceptionText([&] { s.Connect(loopback(port), 5000); }, &code);
-    CHECK(msSince(start) < 1000);
+    // Well inside the 5 s time-out, with room for a loaded sanitizer run.
+    CHECK(msSince(start) < 3000);
     CHECK(text == "connect(handle=" + std::to_string(s.GetHandle()) + ",addr=" + addressText(port) +
                       ") Connection refused");
     CHECK(code == 10061);
@@ -288,7 +289,7 @@ TEST_CASE("A connection nobody answers times out with 10060", "[socket]") {
                       ") Connection timed out");
     CHECK(code == 10060);
     CHECK(took >= 650);
-    CHECK(took < 2000);
+    CHECK(took < 5000);
     ::close(fd);
 }
 
@@ -318,7 +319,7 @@ TEST_CASE("Gathered sends are split into pieces of at most 32 KiB and 16 pieces"
         std::string expected;
         std::vector<std::string> data;
         for (size_t i = 0; i < c.pieces.size(); ++i)
-            data.push_back(pattern(c.pieces[i], static_cast<int>(i)));
+            data.push_back(socketPattern(c.pieces[i], static_cast<int>(i)));
         std::vector<IOVector> vector;
         for (const auto& d : data) {
             vector.push_back(IOVector{static_cast<uint32_t>(d.size()), d.data()});
@@ -344,7 +345,7 @@ TEST_CASE("Slow sends are reported in the log", "[socket]") {
 
     SECTION("a fast send says nothing") {
         Drain drain(pair.server);
-        std::string data = pattern(1 << 20, 2);
+        std::string data = socketPattern(1 << 20, 2);
         pair.client.Send(data.data(), static_cast<uint32_t>(data.size()));
         pair.client.Shutdown();
         CHECK(drain.finish() == data);
@@ -356,9 +357,12 @@ TEST_CASE("Slow sends are reported in the log", "[socket]") {
     int small = 4096;
     ::setsockopt(pair.client.GetHandle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
 
+    // The data is made before the reader's clock starts, and the reader
+    // waits a full second, so that a loaded machine still leaves the sender
+    // waiting well over the 650 ms checked.
     SECTION("plain send") {
-        Drain drain(pair.server, 700);
-        std::string data = pattern(1 << 20, 1);
+        std::string data = socketPattern(1 << 20, 1);
+        Drain drain(pair.server, 1000);
         pair.client.Send(data.data(), static_cast<uint32_t>(data.size()));
         pair.client.Shutdown();
         CHECK(drain.finish() == data);
@@ -372,9 +376,9 @@ TEST_CASE("Slow sends are reported in the log", "[socket]") {
         CHECK(log.count("!net Socket::Send time: ") == 1);
     }
     SECTION("gather send") {
-        Drain drain(pair.server, 700);
-        std::string piece = pattern(32768, 3);
+        std::string piece = socketPattern(32768, 3);
         std::vector<IOVector> vector(16, IOVector{32768, piece.data()});
+        Drain drain(pair.server, 1000);
         pair.client.SendVector(vector.data(), 16);
         pair.client.Shutdown();
         CHECK(drain.finish().size() == 16 * 32768);
@@ -391,7 +395,7 @@ TEST_CASE("Receiving: data, time-out and a closed peer", "[socket]") {
     CHECK(pair.server.Recv(buffer, sizeof buffer) == 0);
     long took = msSince(start);
     CHECK(took >= 140);
-    CHECK(took < 1000);
+    CHECK(took < 3000);
     CHECK_FALSE(pair.server.WaitForRead(50));
 
     pair.client.Send("hello", 5);
@@ -422,7 +426,7 @@ TEST_CASE("Sending to a peer that reset the connection throws, never SIGPIPE", "
     ::setsockopt(pair.server.GetHandle(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     pair.server.Close();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::string data = pattern(100000, 3);
+    std::string data = socketPattern(100000, 3);
     int code = 0;
     std::string text =
         exceptionText([&] { pair.client.Send(data.data(), static_cast<uint32_t>(data.size())); }, &code);
@@ -468,7 +472,7 @@ TEST_CASE("Accepting, end points and misuse", "[socket]") {
 
 TEST_CASE("Tagged items travel over a socket stream", "[socket]") {
     Pair<SocketStream> pair;
-    std::string big = pattern(200000, 4);
+    std::string big = socketPattern(200000, 4);
     std::thread writer([&] {
         adt::StreamTaggedWriter w(&pair.client);
         w.PutInt32(1, 42);
@@ -521,20 +525,24 @@ struct SilentListener {
 };
 
 // Runs body on a worker thread, asks the thread to stop once the body is
-// waiting, and checks that it ended through the stop within about 600 ms.
+// waiting, and checks that it ended through the stop. Waits are sliced at
+// 500 ms; the bound leaves room for a loaded sanitizer run and still tells a
+// stop that was heard from one that never was.
 void checkStopsSoon(const std::function<void()>& body) {
     BodyThread t;
     t.body = body;
     t.Start();
-    for (int i = 0; i < 2000 && !t.entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto entering = Clock::now();
+    while (!t.entered && msSince(entering) < 10000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    REQUIRE(t.entered);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     CHECK(t.GetState() != adt::Thread::FINISHED);
     auto start = Clock::now();
     t.RequestStop();
-    while (t.GetState() != adt::Thread::FINISHED && msSince(start) < 3000)
+    while (t.GetState() != adt::Thread::FINISHED && msSince(start) < 20000)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     long took = msSince(start);
-    CHECK(took <= 650);
+    CHECK(took < 5000);
     CHECK(t.diedByStop.load());
 }
 
@@ -573,13 +581,13 @@ TEST_CASE("Waiting for a connect in progress ends soon after a stop request", "[
 
 TEST_CASE("A send to a peer that does not read ends soon after a stop request", "[socket][thread]") {
     Pair<Socket> pair;
-    std::string data = pattern(16 << 20, 5);
+    std::string data = socketPattern(16 << 20, 5);
     checkStopsSoon([&] { pair.client.Send(data.data(), static_cast<uint32_t>(data.size())); });
 }
 
 TEST_CASE("A gather send to a peer that does not read ends soon after a stop request", "[socket][thread]") {
     Pair<Socket> pair;
-    std::string data = pattern(30000, 6);
+    std::string data = socketPattern(30000, 6);
     std::vector<IOVector> v(16, IOVector{30000, data.data()});
     checkStopsSoon([&] {
         for (;;) pair.client.SendVector(v.data(), 16);

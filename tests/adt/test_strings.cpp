@@ -11,6 +11,7 @@
 #include "adt/adt_exception.h"
 #include "adt/adt_strings.h"
 #include "adt/adt_wcs.h"
+#include "test_peers.h"
 
 using adt::LongString;
 using adt::StringBuffer;
@@ -88,6 +89,22 @@ TEST_CASE("LongString assigning and appending its own text", "[strings]") {
     CHECK(shared == "bcbcbcbcbcbcbcbc");
     CHECK(s == "bcbcbcbc");
     CHECK(assertionText([&] { s.Assign(nullptr, 3); }).find("ASSERT: str") == 0);
+}
+
+TEST_CASE("appending past the int32 length is refused before anything is allocated or read", "[strings]") {
+    // The source is never read: the sum is checked first.
+    const char* source = "x";
+    LongString s("ab");
+    CHECK(assertionText([&] { s.Append(source, INT32_MAX - 1); }) ==
+          "Text too long for a string: 2147483648 characters");
+    CHECK(s == "ab");
+    adt::UnicodeString u(u"ab");
+    CHECK(assertionText([&] { u.Append(u"x", INT32_MAX - 1); }) ==
+          "Text too long for a string: 2147483648 characters");
+    CHECK(u.Length() == 2);
+    CHECK(adt::CheckedStringLength(INT32_MAX) == INT32_MAX);
+    CHECK(assertionText([] { (void)adt::CheckedStringLength(int64_t(INT32_MAX) + 1); }) ==
+          "Text too long for a string: 2147483648 characters");
 }
 
 TEST_CASE("LongString SetLength keeps the prefix", "[strings]") {
@@ -202,7 +219,7 @@ TEST_CASE("StringBuffer Append(double) examples", "[strings]") {
 }
 
 TEST_CASE("StringBuffer Append(double) equals the reference model", "[strings]") {
-    std::string cmd = "python3 \"" ORVO_TEST_DATA "/double_text.py\" 20000 7";
+    std::string cmd = std::string("python3 \"") + ORVO_TEST_DATA + "/double_text.py\" 20000 7";
     FILE* p = popen(cmd.c_str(), "r");
     REQUIRE(p != nullptr);
     char line[256];
@@ -229,7 +246,7 @@ TEST_CASE("Number text does not depend on the process locale", "[strings]") {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
-        WARN("ru_RU.UTF-8 is not installed; locale independence not checked");
+        ORVO_PEER_MISSING("ru_RU.UTF-8 is not installed; locale independence not checked");
         return;
     }
     char probe[16];

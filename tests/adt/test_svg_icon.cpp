@@ -11,6 +11,7 @@
 #include "common/svg_model.h"
 #include "log_capture.h"
 #include "test_icon_util.h"
+#include "test_peers.h"
 
 namespace {
 
@@ -324,6 +325,41 @@ TEST_CASE("gradient attributes inherited through href", "[svg]") {
     CHECK(rgbaAt(fractions, 2, 5) != rgbaAt(fractions, 13, 5));
 }
 
+TEST_CASE("gradient references that run in a circle end where they meet again", "[svg]") {
+    // b takes its stops from a, a names b again: the chain is a, b.
+    const std::string circle =
+        "<svg width='8' height='8'><linearGradient id='a' href='#b'><stop offset='0' stop-color='#f00'/>"
+        "<stop offset='1' stop-color='#00f'/></linearGradient><linearGradient id='b' href='#a' x1='1' "
+        "x2='0'/>"
+        "<rect width='8' height='8' fill='url(#b)'/></svg>";
+    const std::string plain =
+        "<svg width='8' height='8'><linearGradient id='b' x1='1' x2='0'><stop offset='0' stop-color='#f00'/>"
+        "<stop offset='1' stop-color='#00f'/></linearGradient><rect width='8' height='8' "
+        "fill='url(#b)'/></svg>";
+    CHECK(renderSvg(circle, 8, 8).rgba == renderSvg(plain, 8, 8).rgba);
+    // A later gradient of the same id is the one used.
+    const std::string twice =
+        "<svg width='8' height='8'><linearGradient id='b'><stop offset='0' "
+        "stop-color='#0f0'/></linearGradient>"
+        "<linearGradient id='b' x1='1' x2='0'><stop offset='0' stop-color='#f00'/><stop offset='1' "
+        "stop-color='#00f'/>"
+        "</linearGradient><rect width='8' height='8' fill='url(#b)'/></svg>";
+    CHECK(renderSvg(twice, 8, 8).rgba == renderSvg(plain, 8, 8).rgba);
+}
+
+TEST_CASE("a style sheet keeps its first thousand rules", "[svg]") {
+    std::string css;
+    for (int i = 0; i < 1000; ++i) css += ".c" + std::to_string(i) + " {fill: #00f}";
+    css += ".late {fill: #f00}";
+    LogCapture log;
+    icontest::Picture p =
+        renderSvg("<svg width='4' height='4'><style>" + css +
+                      "</style><rect class='c999 late' width='4' height='4' fill='#0f0'/></svg>",
+                  4, 4);
+    CHECK(rgbaAt(p, 2, 2) == 0x0000FFFF);
+    CHECK(log.count("SVG: style sheet rule .late is one too many, skipped") == 1);
+}
+
 TEST_CASE("SVG numbers ignore a comma-decimal locale", "[svg]") {
     const std::string text =
         "<svg width='8' height='8'><rect x='0.5' y='0.5' width='6.5' height='6.5' "
@@ -332,7 +368,7 @@ TEST_CASE("SVG numbers ignore a comma-decimal locale", "[svg]") {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "ru_RU.UTF-8")) {
-        WARN("the ru_RU.UTF-8 locale is not installed");
+        ORVO_PEER_MISSING("the ru_RU.UTF-8 locale is not installed");
         return;
     }
     icontest::Picture p = renderSvg(text, 8, 8);
@@ -363,6 +399,13 @@ TEST_CASE("malformed SVG gives a clear error and no image", "[svg]") {
         {"<svg>\n<g>", "line 2, column 1", "<g> is not closed"},
         {"<svg><rect x='1/>", "line 1, column 14", "attribute value is not closed"},
         {"<svg>< rect/></svg>", "line 1, column 7", "element name expected"},
+        // A url paint falls back to a plain paint, never to another reference.
+        {"<svg><rect width='8' height='8'\n fill='url(#a) url(#b)'/></svg>", "line 2, column 8",
+         "a paint's fallback is another url() reference"},
+        {"<svg><g style='stroke: url(#a) url(#b)'/></svg>", "line 1, column 16",
+         "a paint's fallback is another url() reference"},
+        {"<svg><style>rect {fill: url(#a) url(#b)}</style>\n<rect/></svg>", "line 2, column 1",
+         "a paint's fallback is another url() reference"},
     };
     for (const Case& c : cases) {
         INFO(c.text);
@@ -375,6 +418,39 @@ TEST_CASE("malformed SVG gives a clear error and no image", "[svg]") {
         CHECK(error.find(c.message) != std::string::npos);
         uint8_t pixel[4];
         CHECK_FALSE(icon.render(pixel, 1, 1, 4, SvgParameters()));
+    }
+}
+
+TEST_CASE("a chain of fifty thousand paint fallbacks is refused at its place", "[svg]") {
+    // 400 KB that once took one level of recursion per link.
+    std::string text = "<svg width='8' height='8'>\n<rect width='8' height='8' fill='";
+    for (int i = 0; i < 50000; ++i) text += "url(#a) ";
+    text += "'/></svg>";
+    std::string corpus =
+        icontest::readFile(icontest::fixturePath("../../fuzz/corpus/fuzz_svg/chained-fallbacks.svg"));
+    CHECK(corpus == text);
+    SvgIcon icon;
+    CHECK_FALSE(icon.parse(adt::LongString(text.c_str(), int(text.size()))));
+    CHECK(std::string(icon.errorText().c_str()) ==
+          "SVG: line 2, column 34: a paint's fallback is another url() reference");
+}
+
+TEST_CASE("a url paint falls back to a plain paint when it names no gradient", "[svg]") {
+    struct Case {
+        const char* fill;
+        uint32_t rgba;
+    } cases[] = {
+        {"url(#missing) #00ff00", 0x00FF00FF},
+        {"url(#missing) none", 0},
+        {"url(#missing)", 0},
+        {"url(#missing) nonsense", 0},
+    };
+    for (const Case& c : cases) {
+        INFO(c.fill);
+        icontest::Picture p = renderSvg(
+            std::string("<svg width='4' height='4'><rect width='4' height='4' fill='") + c.fill + "'/></svg>",
+            4, 4);
+        CHECK(rgbaAt(p, 2, 2) == c.rgba);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "adt/adt_tagged.h"
 #include "common/tagged_buildinfo.h"
 #include "test_stream_helpers.h"
+#include "test_helpers.h"
 
 using adt::LongString;
 using adt::MemoryBuffer;
@@ -49,9 +50,6 @@ Bytes pattern(size_t n, uint8_t seed = 1) {
     Bytes b(n);
     for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 7 + seed);
     return b;
-}
-std::string str(const LongString& s) {
-    return std::string(s.c_str(), static_cast<size_t>(s.Length()));
 }
 LongString ls(const std::string& s) {
     return LongString(s.data(), static_cast<int>(s.size()));

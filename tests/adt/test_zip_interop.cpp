@@ -12,6 +12,7 @@
 #include "adt/adt_exception.h"
 #include "common/zip.h"
 #include "zip/zip_test_helpers.h"
+#include "test_peers.h"
 
 using namespace ziptest;
 
@@ -112,7 +113,7 @@ TEST_CASE("zip interop: archives we write pass unzip and Python's zipfile", "[zi
         INFO(tested.second);
         CHECK(tested.first == 0);
     } else {
-        WARN("unzip is not installed: archives not checked with it");
+        ORVO_PEER_MISSING("unzip is not installed: archives not checked with it");
     }
 
     auto checked = run("python3 " + quoted(scriptPath("check_archive.py")) + " " + quoted(path) + " 2>&1");
@@ -159,7 +160,7 @@ TEST_CASE("zip interop: a Zip64 count of ours passes Python's zipfile", "[zip][i
 TEST_CASE("zip interop: WinZip AES-256 archives round trip with 7-Zip", "[zip][interop][aes]") {
     std::string seven = sevenZip();
     if (seven.empty()) {
-        WARN("neither 7zz nor 7z is installed: WinZip AES archives not checked against 7-Zip");
+        ORVO_PEER_MISSING("neither 7zz nor 7z is installed: WinZip AES archives not checked against 7-Zip");
         return;
     }
     const std::string password = "Pa55-word";

@@ -14,6 +14,7 @@
 #include "adt/adt_tagged.h"
 #include "core/expr_data_provider.h"
 #include "core/universal_expression.h"
+#include "test_helpers.h"
 
 namespace exprtest {
 
@@ -61,27 +62,6 @@ public:
     core::ExprKind lastKind = core::ExprKind::Empty;
 };
 
-template <class T>
-std::vector<uint8_t> le(T value) {
-    std::vector<uint8_t> b(sizeof(T));
-    std::memcpy(b.data(), &value, sizeof(T));
-    return b;
-}
-
-// {tag, size, data} for sizes up to 240.
-inline std::vector<uint8_t> item(uint8_t tag, const std::vector<uint8_t>& data = {}) {
-    REQUIRE(data.size() <= 240);
-    std::vector<uint8_t> b{tag, uint8_t(data.size())};
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
-
-inline std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> b;
-    for (const auto& p : parts) b.insert(b.end(), p.begin(), p.end());
-    return b;
-}
-
 inline std::vector<uint8_t> text(const std::string& bytes) {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
@@ -89,12 +69,12 @@ inline std::vector<uint8_t> text(const std::string& bytes) {
 // The items every element record starts with: its number and two empty
 // texts.
 inline std::vector<uint8_t> head(int32_t id) {
-    return cat({item(1, le(id)), item(2), item(3)});
+    return joinBytes({tagItem(1, leBytes(id)), tagItem(2), tagItem(3)});
 }
 
 // Kind and nested record of one element in an expression's stream.
 inline std::vector<uint8_t> element(int32_t kind, const std::vector<uint8_t>& record) {
-    return cat({item(1, le(kind)), item(202, record)});
+    return joinBytes({tagItem(1, leBytes(kind)), tagItem(202, record)});
 }
 
 template <class Expression>
@@ -112,10 +92,6 @@ template <class Expression>
 void loadBytes(Expression& expression, const std::vector<uint8_t>& bytes, bool append = false) {
     adt::TaggedBufferReader reader(bytes.data(), uint32_t(bytes.size()));
     expression.load(reader, append);
-}
-
-inline std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
 }
 
 // The text of what a call throws, or "" when it throws nothing.

@@ -18,6 +18,7 @@
 #include "core/field_row.h"
 #include "core/local_clock.h"
 #include "core/value_format.h"
+#include "test_helpers.h"
 
 namespace format_test {
 
@@ -89,10 +90,6 @@ private:
 
 inline adt::SharedPtr<MemoryRow> makeRow(int count = 4) {
     return adt::SharedPtr<MemoryRow>(new MemoryRow(count));
-}
-
-inline std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), static_cast<size_t>(s.Length()));
 }
 
 inline bool runningInCi() {

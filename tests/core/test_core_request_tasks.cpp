@@ -62,23 +62,23 @@ TEST_CASE("Core request tasks write their parameters as tabled", "[core_request_
         CHECK(plain.extraParamsSize == 0);
         core::SetNodeContentCallbackTask versioned(nullptr, 5, 0x0102030405060708, core::NodeContentRun, data, 3);
         CHECK(versioned.extraParamsSize == 10);
-        CHECK(extraOf(versioned) == item(1, le<int64_t>(0x0102030405060708)));
+        CHECK(extraOf(versioned) == tagItem(1, leBytes<int64_t>(0x0102030405060708)));
     }
     SECTION("locks: value 0 sends nothing even with the flag") {
         CHECK(core::LockNodeCallbackTask(nullptr, true, 0, 5).paramsSize == 0);
-        CHECK(paramsOf(core::LockNodeCallbackTask(nullptr, false, 2.5, 5)) == item(2, le<double>(2.5)));
+        CHECK(paramsOf(core::LockNodeCallbackTask(nullptr, false, 2.5, 5)) == tagItem(2, leBytes<double>(2.5)));
         CHECK(paramsOf(core::LockNodeCallbackTask(nullptr, true, 2.5, 5)) ==
-              cat({item(2, le<double>(2.5)), item(3, le<double>(2.5))}));
+              joinBytes({tagItem(2, leBytes<double>(2.5)), tagItem(3, leBytes<double>(2.5))}));
     }
     SECTION("if modified: item 3 only for kind 1; the inspector sees the same bytes") {
         core::GetNodeContentIfModifiesCallbackTask trn(nullptr, core::NodeContentTrn, 0x11, 300, 9);
         CHECK(trn.rq == 88);
         CHECK(paramsOf(trn) ==
-              cat({item(1, le<uint32_t>(0x11)), item(4, le<uint32_t>(300)), item(3), item(7, le<int32_t>(1))}));
+              joinBytes({tagItem(1, leBytes<uint32_t>(0x11)), tagItem(4, leBytes<uint32_t>(300)), tagItem(3), tagItem(7, leBytes<int32_t>(1))}));
         CHECK(std::vector<uint8_t>(trn.inspectorData.Data(), trn.inspectorData.Data() + trn.inspectorData.Size()) ==
               paramsOf(trn));
         core::GetNodeContentIfModifiesCallbackTask run(nullptr, core::NodeContentRun, 0x11, 300, 9);
-        CHECK(paramsOf(run) == cat({item(1, le<uint32_t>(0x11)), item(4, le<uint32_t>(300)), item(7, le<int32_t>(3))}));
+        CHECK(paramsOf(run) == joinBytes({tagItem(1, leBytes<uint32_t>(0x11)), tagItem(4, leBytes<uint32_t>(300)), tagItem(7, leBytes<int32_t>(3))}));
     }
     SECTION("content codes follow the kind and the server's version") {
         env.seam.version = core::packVersion(5, 2, 3100);
@@ -87,7 +87,7 @@ TEST_CASE("Core request tasks write their parameters as tabled", "[core_request_
         CHECK(core::GetNodeContentCallbackTask(4, nullptr, core::NodeContentDsl).rq == 572);
         env.seam.version = core::packVersion(5, 2, 3000);
         CHECK(core::GetNodeContentTask(4, core::NodeContentRun).rq == 10);
-        CHECK(paramsOf(core::GetUserConfContent(4, nullptr)) == item(6));
+        CHECK(paramsOf(core::GetUserConfContent(4, nullptr)) == tagItem(6));
     }
     SECTION("configurations, copied parameters and the user's node") {
         adt::MemoryBuffer blob;
@@ -95,8 +95,8 @@ TEST_CASE("Core request tasks write their parameters as tabled", "[core_request_
         core::SetConfigurationTask set(8, 67, blob);
         CHECK(set.rq == 138);
         CHECK(paramsOf(set) == std::vector<uint8_t>{'x', 'y', 'z'});
-        CHECK(extraOf(set) == item(1, le<int32_t>(67)));
-        CHECK(paramsOf(core::GetConfigurationTask(8, nullptr, 67)) == item(1, le<int32_t>(67)));
+        CHECK(extraOf(set) == tagItem(1, leBytes<int32_t>(67)));
+        CHECK(paramsOf(core::GetConfigurationTask(8, nullptr, 67)) == tagItem(1, leBytes<int32_t>(67)));
         core::ServerVariableCallbackTask vars(nullptr, blob);
         CHECK((vars.rq == 81 && vars.auxId == -1 && paramsOf(vars) == paramsOf(set)));
         core::PivotNamedConfCallbackTask pivot(nullptr, blob);
@@ -116,7 +116,7 @@ TEST_CASE("Core request tasks write their parameters as tabled", "[core_request_
         CHECK(task->kind == 1);
         env.seam.submitTask(task);
         CHECK(task->rq == 78);
-        CHECK(paramsOf(*task) == cat({item(7), item(4), item(9)}));
+        CHECK(paramsOf(*task) == joinBytes({tagItem(7), tagItem(4), tagItem(9)}));
         env.seam.complete(task, adt::MemoryBuffer());
         CHECK(second.status == core::RequestCallbackTaskWaiter::COMPLETED);
     }
@@ -134,20 +134,20 @@ TEST_CASE("Audit events: captions, log lines, the id they wait for, the completi
         REQUIRE(sent == task);
         double id = task->eventId();
         CHECK(id != 0);
-        CHECK(paramsOf(*task) == cat({item(8, le<double>(13)), item(3, le<int32_t>(3)), item(6, {0xD4, 0xEE, 0xF0, 0xEC, 0xE0}),
-                                      item(7, le<double>(id))}));
+        CHECK(paramsOf(*task) == joinBytes({tagItem(8, leBytes<double>(13)), tagItem(3, leBytes<int32_t>(3)), tagItem(6, {0xD4, 0xEE, 0xF0, 0xEC, 0xE0}),
+                                      tagItem(7, leBytes<double>(id))}));
         env.seam.complete(task, adt::MemoryBuffer());
         core::RequestTask* done = env.seam.pending();
         REQUIRE(done);
         CHECK(std::string(done->caption.c_str()) == "Закрытие");
-        CHECK(paramsOf(*done) == cat({item(8, le<double>(13)), item(7, le<double>(id))}));
+        CHECK(paramsOf(*done) == joinBytes({tagItem(8, leBytes<double>(13)), tagItem(7, leBytes<double>(id))}));
         CHECK(log.count("close [node: 12, node2: 13]") == 1);
     }
     SECTION("activation: type 4, completed without caption or log line") {
         auto* task = new core::RegisterAuditEventTask(nullptr, 1, "", 12, 0);
         CHECK(std::string(task->caption.c_str()) == "Активация");
         env.seam.submitTask(task);
-        CHECK(paramsOf(*task) == cat({item(3, le<int32_t>(4)), item(7, le<double>(task->eventId()))}));
+        CHECK(paramsOf(*task) == joinBytes({tagItem(3, leBytes<int32_t>(4)), tagItem(7, leBytes<double>(task->eventId()))}));
         env.seam.complete(task, adt::MemoryBuffer());
         core::RequestTask* done = env.seam.pending();
         REQUIRE(done);
@@ -177,7 +177,7 @@ TEST_CASE("Tickets open the node, a refusal is a deferred error", "[core_request
     SeamEnv env;
     DeferredErrorsCleared cleared;
     auto* task = new core::GetTicketsTask("a=1", true, 11);
-    CHECK(paramsOf(*task) == cat({item(1, le<double>(11)), item(2, le<int32_t>(1))}));
+    CHECK(paramsOf(*task) == joinBytes({tagItem(1, leBytes<double>(11)), tagItem(2, leBytes<int32_t>(1))}));
     env.seam.submitTask(task);
     Bytes ok;
     ok.text(4, "T-11");

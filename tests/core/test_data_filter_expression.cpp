@@ -63,16 +63,16 @@ struct FilterBuilder {
 
 // Records of the filter elements as their stores write them.
 std::vector<uint8_t> fieldRecord(int32_t id, int32_t fieldId) {
-    return cat({head(id), item(12, le(fieldId)), item(14)});
+    return joinBytes({head(id), tagItem(12, leBytes(fieldId)), tagItem(14)});
 }
 std::vector<uint8_t> opRecord(int32_t id, int32_t code) {
-    return cat({head(id), item(4, le(code))});
+    return joinBytes({head(id), tagItem(4, leBytes(code))});
 }
 std::vector<uint8_t> realRecord(int32_t id, int32_t type, double n) {
-    return cat({head(id), item(21, le(type)), item(17, le(n))});
+    return joinBytes({head(id), tagItem(21, leBytes(type)), tagItem(17, leBytes(n))});
 }
 std::vector<uint8_t> textRecord(int32_t id, const std::string& t) {
-    return cat({head(id), item(21, le<int32_t>(3)), item(7, text(t))});
+    return joinBytes({head(id), tagItem(21, leBytes<int32_t>(3)), tagItem(7, text(t))});
 }
 
 core::DFEValue* valueAt(core::DataFilterExpression& f, int i) {
@@ -110,18 +110,18 @@ TEST_CASE("A filter of two conditions is stored as the fixture", "[filter][store
 
     // 5; 2, 3 and the elements of block 1; 4; the "И" element; 2, 3, 6 and
     // the elements of block 2; no final 4.
-    const std::vector<uint8_t> fixture = cat({
-        item(5),
-        item(2, le<int32_t>(10)),
-        item(3, le<int32_t>(9)),
+    const std::vector<uint8_t> fixture = joinBytes({
+        tagItem(5),
+        tagItem(2, leBytes<int32_t>(10)),
+        tagItem(3, leBytes<int32_t>(9)),
         element(1, fieldRecord(11, 1)),
         element(6, opRecord(12, 9)),
         element(2, realRecord(13, 1, 5)),
-        item(4),
+        tagItem(4),
         element(6, opRecord(14, 10)),
-        item(2, le<int32_t>(20)),
-        item(3, le<int32_t>(7)),
-        item(6, le<int32_t>(3)),
+        tagItem(2, leBytes<int32_t>(20)),
+        tagItem(3, leBytes<int32_t>(7)),
+        tagItem(6, leBytes<int32_t>(3)),
         element(1, fieldRecord(21, 2)),
         element(6, opRecord(22, 7)),
         element(2, textRecord(23, "\xC8\xE2")),
@@ -171,7 +171,7 @@ TEST_CASE("Empty filters and streams that are no filters", "[filter][load]") {
     loadBytes(filter, element(6, opRecord(2, 11)));  // a universal expression's stream: no item 5
     CHECK(filter.elementCount() == 0);
     CHECK(filter.changeCount == changes);
-    loadBytes(filter, item(5));
+    loadBytes(filter, tagItem(5));
     CHECK(filter.changeCount == changes + 1);
 }
 
@@ -199,8 +199,8 @@ TEST_CASE("The stored mode of a block follows its field", "[filter][mode]") {
         b.field(11, 1, block);
         b.op(12, 9, block);
         b.number(13, 2, 1, block);
-        std::vector<uint8_t> expected = cat({item(5), item(2, le<int32_t>(10)), item(3, le<int32_t>(9))});
-        if (c.mode) expected = cat({expected, item(6, le(c.mode))});
+        std::vector<uint8_t> expected = joinBytes({tagItem(5), tagItem(2, leBytes<int32_t>(10)), tagItem(3, leBytes<int32_t>(9))});
+        if (c.mode) expected = joinBytes({expected, tagItem(6, leBytes(c.mode))});
         std::vector<uint8_t> bytes = stored(filter);
         CHECK(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(expected.size())) == expected);
     }
@@ -230,7 +230,7 @@ TEST_CASE("A reversed comparison stores the opposite direction", "[filter][rever
     }
     op->code = 5;
     std::vector<uint8_t> bytes = stored(filter);
-    CHECK(bytes == cat({item(5), element(6, opRecord(1, 7))}));
+    CHECK(bytes == joinBytes({tagItem(5), element(6, opRecord(1, 7))}));
     core::DataFilterExpression back;
     loadBytes(back, bytes);
     auto* read = dynamic_cast<core::DFEOperation*>(back.element(0));
@@ -321,19 +321,19 @@ TEST_CASE("Damaged filters give errors that name the fault", "[filter][damaged]"
         const char* message;
     };
     const Case cases[] = {
-        {"end of a block that never began", cat({item(5), element(6, opRecord(1, 10)), item(4)}),
+        {"end of a block that never began", joinBytes({tagItem(5), element(6, opRecord(1, 10)), tagItem(4)}),
          "without an open block"},
         {"a range block of three elements",
-         cat({item(5), item(2, le<int32_t>(1)), item(3, le<int32_t>(18)), element(2, realRecord(2, 2, 1)),
-              element(6, opRecord(3, 5)), element(1, fieldRecord(4, 1)), item(4)}),
+         joinBytes({tagItem(5), tagItem(2, leBytes<int32_t>(1)), tagItem(3, leBytes<int32_t>(18)), element(2, realRecord(2, 2, 1)),
+              element(6, opRecord(3, 5)), element(1, fieldRecord(4, 1)), tagItem(4)}),
          "Condition block 1 holds 3 elements, its comparison 18 needs 5"},
-        {"an empty block", cat({item(5), item(2, le<int32_t>(1)), item(4)}), "holds 0 elements"},
-        {"a block number of 3 bytes", cat({item(5), item(2, {1, 2, 3})}), "Invalid tag size"},
-        {"an unknown element kind", cat({item(5), element(3, head(1))}),
+        {"an empty block", joinBytes({tagItem(5), tagItem(2, leBytes<int32_t>(1)), tagItem(4)}), "holds 0 elements"},
+        {"a block number of 3 bytes", joinBytes({tagItem(5), tagItem(2, {1, 2, 3})}), "Invalid tag size"},
+        {"an unknown element kind", joinBytes({tagItem(5), element(3, head(1))}),
          "Неизвестный тип элемента выражения [3]"},
-        {"a path not a multiple of 4", cat({item(5), element(1, cat({head(1), item(14, {1, 2})}))}),
+        {"a path not a multiple of 4", joinBytes({tagItem(5), element(1, joinBytes({head(1), tagItem(14, {1, 2})}))}),
          "cnt*sizeof(adt::int32) == size"},
-        {"a record cut short", cat({item(5), item(1, le<int32_t>(6)), std::vector<uint8_t>{202, 9, 1}}),
+        {"a record cut short", joinBytes({tagItem(5), tagItem(1, leBytes<int32_t>(6)), std::vector<uint8_t>{202, 9, 1}}),
          "Tag stream unexpected eof"},
     };
     for (const Case& c : cases) {
@@ -346,7 +346,7 @@ TEST_CASE("Damaged filters give errors that name the fault", "[filter][damaged]"
         auto* table = new FieldTable;
         table->add(1, "a", 4);
         filter.dataProvider = table;
-        loadBytes(filter, cat({item(5), item(2, le<int32_t>(1)), item(3, le<int32_t>(18)),
+        loadBytes(filter, joinBytes({tagItem(5), tagItem(2, leBytes<int32_t>(1)), tagItem(3, leBytes<int32_t>(18)),
                                element(2, realRecord(2, 2, 1)), element(6, opRecord(3, 5)),
                                element(1, fieldRecord(4, 1))}));
         CHECK(filter.elementCount() == 3);
@@ -362,10 +362,10 @@ TEST_CASE("Damaged filters give errors that name the fault", "[filter][damaged]"
 }
 
 TEST_CASE("Duplicate block numbers are renewed on load", "[filter][numbers]") {
-    const std::vector<uint8_t> stream = cat({
-        item(5),
-        item(2, le<int32_t>(700000)),
-        item(3, le<int32_t>(9)),
+    const std::vector<uint8_t> stream = joinBytes({
+        tagItem(5),
+        tagItem(2, leBytes<int32_t>(700000)),
+        tagItem(3, leBytes<int32_t>(9)),
         element(1, fieldRecord(700000, 1)),
         element(6, opRecord(700001, 9)),
         element(2, realRecord(700002, 2, 1)),

@@ -201,7 +201,7 @@ TEST_CASE("Rows rank, show and write their elements", "[filter_row]") {
         row.store(w);
         CHECK(field->flag);
         std::vector<uint8_t> bytes(w.Data(), w.Data() + w.Size());
-        CHECK(bytes == cat({head(77), item(22), item(12, le<int32_t>(0)), item(14)}));
+        CHECK(bytes == joinBytes({head(77), tagItem(22), tagItem(12, leBytes<int32_t>(0)), tagItem(14)}));
         CHECK(row.kind() == 1);
     }
     SECTION("a comparison row joins its operation's block") {

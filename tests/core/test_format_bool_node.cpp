@@ -20,20 +20,20 @@ class NodeTable : public core::NodeDrawInfoLookup {
 public:
     NodeTable() { core::setNodeDrawInfoLookup(this); }
     ~NodeTable() { core::setNodeDrawInfoLookup(nullptr); }
-    bool findNodeDrawInfo(double id, core::NodeDrawInfo& info) override {
+    bool findNodeDrawInfo(double id, core::NodeNameInfo& info) override {
         ++asked;
         auto it = nodes.find(id);
         if (it == nodes.end()) return false;
         info = it->second;
         return !loading.count(id);
     }
-    std::map<double, core::NodeDrawInfo> nodes;
+    std::map<double, core::NodeNameInfo> nodes;
     std::map<double, bool> loading;
     int asked = 0;
 };
 
-core::NodeDrawInfo node(const char* caption, const char* fullName, int image) {
-    core::NodeDrawInfo info;
+core::NodeNameInfo node(const char* caption, const char* fullName, int image) {
+    core::NodeNameInfo info;
     info.caption = caption;
     info.fullName = fullName;
     info.imageIndex = image;

@@ -24,7 +24,7 @@ namespace msg = core::format_messages;
 
 namespace {
 
-std::string show(int32_t type, double value) {
+std::string showDate(int32_t type, double value) {
     DateTimeFormat f(type);
     return str(f.formatNumber(value));
 }
@@ -89,7 +89,7 @@ TEST_CASE("date-time patterns show a value", "[core][format][date]") {
     };
     for (const Case& c : cases) {
         INFO(c.type << " " << c.value);
-        CHECK(show(c.type, c.value) == c.text);
+        CHECK(showDate(c.type, c.value) == c.text);
     }
 }
 
@@ -242,23 +242,23 @@ TEST_CASE("normalize rewrites typed dates in display form", "[core][format][date
 TEST_CASE("spin steps change years, hours, minutes and seconds", "[core][format][date]") {
     DateTimeFormat f403(403), f404(404), f405(405), f407(407), f401(401);
     const double halfPast11pm = kJan1st2024 + 23.5 / 24;
-    CHECK(show(406, f404.increment(halfPast11pm, 0)) == "01.01.2024 00:30");
-    CHECK(show(406, f404.increment(halfPast11pm, 3)) == "01.01.2024 23:31");
-    CHECK(show(406, f404.decrement(kJan1st2024, 4)) == "01.01.2024 00:59");
-    CHECK(show(410, f405.increment(kJan1st2024 + 59.0 / 86400, 6)) == "01.01.2024 00:00:00");
-    CHECK(show(410, f405.decrement(kJan1st2024 + 5.0 / 86400, 0)) == "01.01.2024 23:00:05");
-    CHECK(show(410, f404.increment(kJan1st2024 + 5.0 / 86400, 0)) == "01.01.2024 01:00:00");
-    CHECK(show(410, f407.increment(kJan1st2024 + 0.51, 0)) == "01.01.2024 13:00:00");
+    CHECK(showDate(406, f404.increment(halfPast11pm, 0)) == "01.01.2024 00:30");
+    CHECK(showDate(406, f404.increment(halfPast11pm, 3)) == "01.01.2024 23:31");
+    CHECK(showDate(406, f404.decrement(kJan1st2024, 4)) == "01.01.2024 00:59");
+    CHECK(showDate(410, f405.increment(kJan1st2024 + 59.0 / 86400, 6)) == "01.01.2024 00:00:00");
+    CHECK(showDate(410, f405.decrement(kJan1st2024 + 5.0 / 86400, 0)) == "01.01.2024 23:00:05");
+    CHECK(showDate(410, f404.increment(kJan1st2024 + 5.0 / 86400, 0)) == "01.01.2024 01:00:00");
+    CHECK(showDate(410, f407.increment(kJan1st2024 + 0.51, 0)) == "01.01.2024 13:00:00");
     // 29 February moves on to 1 March in a year without it.
-    CHECK(show(401, f403.increment(kJan1st2024 + 59, 0)) == "01.03.2025");
-    CHECK(show(410, f403.increment(kJan1st2024 + 0.25, 0)) == "01.01.2025 06:00:00");
+    CHECK(showDate(401, f403.increment(kJan1st2024 + 59, 0)) == "01.03.2025");
+    CHECK(showDate(410, f403.increment(kJan1st2024 + 0.25, 0)) == "01.01.2025 06:00:00");
     double yearOne = dayNumber(1, 6, 1);
     CHECK(f403.decrement(yearOne, 0) == yearOne);
     double year9999 = dayNumber(9999, 6, 1);
     CHECK(f403.increment(year9999, 0) == year9999);
     // Other kinds only drop the milliseconds.
     CHECK(f401.increment(kJan1st2024 + 0.5 + 0.4 / 86400, 0) == kJan1st2024 + 0.5);
-    CHECK(show(406, f404.increment(-1.25, 0)) == "29.12.1899 07:00");
+    CHECK(showDate(406, f404.increment(-1.25, 0)) == "29.12.1899 07:00");
 }
 
 TEST_CASE("day numbers agree with Python's calendar", "[core][format][date]") {

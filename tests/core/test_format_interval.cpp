@@ -15,7 +15,7 @@ namespace msg = core::format_messages;
 
 namespace {
 
-std::string show(int32_t type, double value, bool group = false) {
+std::string showInterval(int32_t type, double value, bool group = false) {
     IntervalFormat f(type);
     f.setGroupDigits(group);
     return str(f.formatNumber(value));
@@ -70,12 +70,12 @@ TEST_CASE("intervals are shown by pattern", "[core][format][interval]") {
     };
     for (const Case& c : cases) {
         INFO(c.type << " " << c.value);
-        CHECK(show(c.type, c.value) == c.text);
+        CHECK(showInterval(c.type, c.value) == c.text);
     }
-    CHECK(show(505, 10, true) == "14 400");
-    CHECK(show(503, 12, true) == "1 036 800");
-    CHECK(show(506, 1, true) == "24");
-    CHECK(show(501, 100, true) == "2400:00:00");  // only 503, 505 and 506 group
+    CHECK(showInterval(505, 10, true) == "14 400");
+    CHECK(showInterval(503, 12, true) == "1 036 800");
+    CHECK(showInterval(506, 1, true) == "24");
+    CHECK(showInterval(501, 100, true) == "2400:00:00");  // only 503, 505 and 506 group
 }
 
 TEST_CASE("description items: grouping flag and the option", "[core][format][interval]") {

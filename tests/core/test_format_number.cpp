@@ -32,7 +32,7 @@ struct Settings {
     bool noFraction = false;
 };
 
-std::string show(int32_t type, double value, const Settings& s = {}) {
+std::string showNumber(int32_t type, double value, const Settings& s = {}) {
     Description d;
     d.int32(100, s.scale).int32(91, s.separator);
     if (s.keepTailZero) d.flag(97);
@@ -73,63 +73,63 @@ TEST_CASE("plain numbers with automatic scale", "[core][format][number]") {
     NumericLocale guard(locale);
     Settings grouped;
     grouped.group = true;
-    CHECK(show(601, 1234567.891, grouped) == "1 234 567.891");
-    CHECK(show(601, 1234567.891) == "1234567.891");
-    CHECK(show(601, 0.1 + 0.2) == "0.3");
-    CHECK(show(601, 5) == "5");
-    CHECK(show(601, -5.25) == "-5.25");
-    CHECK(show(601, 0) == "0");
-    CHECK(show(601, 1.0 / 3) == "0.333333333333333");
-    CHECK(show(601, 2.0 / 3) == "0.666666666666667");
-    CHECK(show(601, 9.9999999999999982) == "10");
-    CHECK(show(601, 0.05) == "0.05");
-    CHECK(show(601, 123456789012345.6) == "123456789012346");
-    CHECK(show(601, -1e-20) == "0");  // nothing but zeros is shown: no minus
-    CHECK(show(601, 1.5e20) == "1.5E20");
-    CHECK(show(601, -1.5e20) == "-1.5E20");
-    CHECK(show(601, 1e15) == "1.E15");
-    CHECK(show(601, 1.2345678901234567e300) == "1.23456789012346E300");
-    CHECK(show(601, INFINITY) == "INF");
-    CHECK(show(601, -INFINITY) == "INF");
-    CHECK(show(601, NAN) == "NaN");
+    CHECK(showNumber(601, 1234567.891, grouped) == "1 234 567.891");
+    CHECK(showNumber(601, 1234567.891) == "1234567.891");
+    CHECK(showNumber(601, 0.1 + 0.2) == "0.3");
+    CHECK(showNumber(601, 5) == "5");
+    CHECK(showNumber(601, -5.25) == "-5.25");
+    CHECK(showNumber(601, 0) == "0");
+    CHECK(showNumber(601, 1.0 / 3) == "0.333333333333333");
+    CHECK(showNumber(601, 2.0 / 3) == "0.666666666666667");
+    CHECK(showNumber(601, 9.9999999999999982) == "10");
+    CHECK(showNumber(601, 0.05) == "0.05");
+    CHECK(showNumber(601, 123456789012345.6) == "123456789012346");
+    CHECK(showNumber(601, -1e-20) == "0");  // nothing but zeros is shown: no minus
+    CHECK(showNumber(601, 1.5e20) == "1.5E20");
+    CHECK(showNumber(601, -1.5e20) == "-1.5E20");
+    CHECK(showNumber(601, 1e15) == "1.E15");
+    CHECK(showNumber(601, 1.2345678901234567e300) == "1.23456789012346E300");
+    CHECK(showNumber(601, INFINITY) == "INF");
+    CHECK(showNumber(601, -INFINITY) == "INF");
+    CHECK(showNumber(601, NAN) == "NaN");
 }
 
 TEST_CASE("fixed scale, kept zeros, exponent digits and the show flags", "[core][format][number]") {
     Settings s2;
     s2.scale = 2;
-    CHECK(show(601, 7, s2) == "7");
-    CHECK(show(601, 1.005, s2) == "1.01");
-    CHECK(show(601, -0.001, s2) == "0");
+    CHECK(showNumber(601, 7, s2) == "7");
+    CHECK(showNumber(601, 1.005, s2) == "1.01");
+    CHECK(showNumber(601, -0.001, s2) == "0");
     s2.keepTailZero = true;
-    CHECK(show(601, 7, s2) == "7.00");
-    CHECK(show(601, 0.5, s2) == "0.50");
+    CHECK(showNumber(601, 7, s2) == "7.00");
+    CHECK(showNumber(601, 0.5, s2) == "0.50");
     Settings s3;
     s3.scale = 3;
-    CHECK(show(601, 1.5e20, s3) == "1.5E020");
+    CHECK(showNumber(601, 1.5e20, s3) == "1.5E020");
     Settings s0;
     s0.scale = 0;
-    CHECK(show(601, 2.5, s0) == "3");
-    CHECK(show(601, -2.5, s0) == "-3");
+    CHECK(showNumber(601, 2.5, s0) == "3");
+    CHECK(showNumber(601, -2.5, s0) == "-3");
     Settings s4;
     s4.scale = 4;
-    CHECK(show(601, 1.5e20, s4) == "1.5E0020");
+    CHECK(showNumber(601, 1.5e20, s4) == "1.5E0020");
     Settings s5;
     s5.scale = 5;
-    CHECK(show(601, 1.5e20, s5) == "1.5E20");
+    CHECK(showNumber(601, 1.5e20, s5) == "1.5E20");
     Settings comma;
     comma.separator = 1;
-    CHECK(show(601, 2.5, comma) == "2,5");
+    CHECK(showNumber(601, 2.5, comma) == "2,5");
 
     Settings noInteger;
     noInteger.noInteger = true;
-    CHECK(show(601, 12.5, noInteger) == "5");
-    CHECK(show(601, -12.5, noInteger) == "5");
-    CHECK(show(601, 12, noInteger).empty());
+    CHECK(showNumber(601, 12.5, noInteger) == "5");
+    CHECK(showNumber(601, -12.5, noInteger) == "5");
+    CHECK(showNumber(601, 12, noInteger).empty());
     Settings noFraction;
     noFraction.noFraction = true;
-    CHECK(show(601, 12.5, noFraction) == "12");
-    CHECK(show(601, -12.5, noFraction) == "-12");
-    CHECK(show(601, -0.5, noFraction) == "0");
+    CHECK(showNumber(601, 12.5, noFraction) == "12");
+    CHECK(showNumber(601, -12.5, noFraction) == "-12");
+    CHECK(showNumber(601, -0.5, noFraction) == "0");
 }
 
 TEST_CASE("money amounts", "[core][format][number]") {
@@ -137,19 +137,19 @@ TEST_CASE("money amounts", "[core][format][number]") {
     NumericLocale guard(locale);
     Settings comma;
     comma.separator = 1;
-    CHECK(show(602, 1234.5, comma) == "1 234,50");
-    CHECK(show(602, 123.456) == "123.46");
-    CHECK(show(602, -0.001) == "0.00");
-    CHECK(show(602, -1234567.891) == "-1 234 567.89");
-    CHECK(show(602, 999.995) == "1 000.00");
-    CHECK(show(602, 0.05) == "0.05");
+    CHECK(showNumber(602, 1234.5, comma) == "1 234,50");
+    CHECK(showNumber(602, 123.456) == "123.46");
+    CHECK(showNumber(602, -0.001) == "0.00");
+    CHECK(showNumber(602, -1234567.891) == "-1 234 567.89");
+    CHECK(showNumber(602, 999.995) == "1 000.00");
+    CHECK(showNumber(602, 0.05) == "0.05");
     Settings s0;
     s0.scale = 0;
-    CHECK(show(602, 1234.5, s0) == "1 235");
+    CHECK(showNumber(602, 1234.5, s0) == "1 235");
     // The show flags, kept zeros and grouping settings do not apply to money.
     Settings flags;
     flags.noInteger = flags.noFraction = true;
-    CHECK(show(602, 12.5, flags) == "12.50");
+    CHECK(showNumber(602, 12.5, flags) == "12.50");
     FloatFormat other(603);
     CHECK(str(other.formatNumber(1)).empty());
     CHECK(std::string(other.mask()).empty());

@@ -5,30 +5,25 @@
 #include <vector>
 
 #include "core/format_text.h"
+#include "test_helpers.h"
 
 using adt::LongString;
 
-namespace {
-std::string s(const LongString& t) {
-    return std::string(t.c_str(), static_cast<size_t>(t.Length()));
-}
-}  // namespace
-
 TEST_CASE("removing blanks and line breaks", "[core][format]") {
-    CHECK(s(core::removeBlanks("1 234 567,5")) == "1234567,5");
-    CHECK(s(core::removeBlanks("  ")).empty());
-    CHECK(s(core::removeBlanks("при вет")) == "привет");
-    CHECK(s(core::removeCarriageReturns("a\r\nb\r")) == "a\nb");
-    CHECK(s(core::removeLineBreaks("a\r\nb\nc")) == "abc");
+    CHECK(str(core::removeBlanks("1 234 567,5")) == "1234567,5");
+    CHECK(str(core::removeBlanks("  ")).empty());
+    CHECK(str(core::removeBlanks("при вет")) == "привет");
+    CHECK(str(core::removeCarriageReturns("a\r\nb\r")) == "a\nb");
+    CHECK(str(core::removeLineBreaks("a\r\nb\nc")) == "abc");
     // Nothing to remove: the argument itself comes back.
     LongString plain("no breaks here");
     CHECK(core::removeLineBreaks(plain).c_str() == plain.c_str());
     CHECK(core::removeCarriageReturns(plain).c_str() == plain.c_str());
     // Bytes inside a multi-byte character are never taken for blanks.
     LongString odd("\xE2\x20\x20x", 4);
-    CHECK(s(core::removeBlanks(odd)) == "\xE2\x20\x20x");
+    CHECK(str(core::removeBlanks(odd)) == "\xE2\x20\x20x");
     // A cut-off character at the end is kept as far as it goes.
-    CHECK(s(core::removeBlanks(LongString("a \xD0", 3))) == "a\xD0");
+    CHECK(str(core::removeBlanks(LongString("a \xD0", 3))) == "a\xD0");
 }
 
 TEST_CASE("trimSpaces keeps inner blanks and, in mode 2, leading ones", "[core][format]") {
@@ -40,19 +35,19 @@ TEST_CASE("trimSpaces keeps inner blanks and, in mode 2, leading ones", "[core][
         {"  a  b  ", 0, "a  b"}, {"  a  b  ", 2, "  a  b"}, {"   ", 0, ""}, {"   ", 2, ""}, {"", 0, ""},
         {"x", 1, "x"},           {" я ", 0, "я"},
     };
-    for (const Case& c : cases) CHECK(s(core::trimSpaces(c.in, c.mode)) == c.out);
+    for (const Case& c : cases) CHECK(str(core::trimSpaces(c.in, c.mode)) == c.out);
 }
 
 TEST_CASE("splitByByte keeps only non-empty pieces", "[core][format]") {
     auto pieces = core::splitByByte(";a;;b;", ';');
     REQUIRE(pieces.count() == 2);
-    CHECK(s(pieces[0]) == "a");
-    CHECK(s(pieces[1]) == "b");
+    CHECK(str(pieces[0]) == "a");
+    CHECK(str(pieces[1]) == "b");
     CHECK(core::splitByByte("", ';').count() == 0);
     CHECK(core::splitByByte(";;", ';').count() == 0);
     auto cyr = core::splitByByte("я,ю", ',');
     REQUIRE(cyr.count() == 2);
-    CHECK(s(cyr[1]) == "ю");
+    CHECK(str(cyr[1]) == "ю");
 }
 
 TEST_CASE("lenient number input", "[core][format]") {
@@ -73,15 +68,15 @@ TEST_CASE("lenient number input", "[core][format]") {
 }
 
 TEST_CASE("date-time texts", "[core][format]") {
-    CHECK(s(core::formatDateTime(45000.5)) == "15.03.2023 12:00:00");
-    CHECK(s(core::formatDateTime(45000)) == "15.03.2023");
-    CHECK(s(core::formatDateTime(2.0 + 1.0 / 86400)) == "01.01.1900 00:00:01");
-    CHECK(s(core::formatDateTimeParts(45000.25, false, true)) == " 06:00:00.000");
-    CHECK(s(core::formatDateTimeParts(45000.25 + 7.0 / 86400000, true, true)) == "15.03.2023 06:00:00.007");
-    CHECK(s(core::formatDateTimeParts(45000, true, false)) == "15.03.2023 00:00:00");
-    CHECK(s(core::formatDateOrOutOfRange(2e9)) == "За пределами");
-    CHECK(s(core::formatDateOrOutOfRange(-2e9)) == "За пределами");
-    CHECK(s(core::formatDateOrOutOfRange(45000)) == "15.03.2023");
+    CHECK(str(core::formatDateTime(45000.5)) == "15.03.2023 12:00:00");
+    CHECK(str(core::formatDateTime(45000)) == "15.03.2023");
+    CHECK(str(core::formatDateTime(2.0 + 1.0 / 86400)) == "01.01.1900 00:00:01");
+    CHECK(str(core::formatDateTimeParts(45000.25, false, true)) == " 06:00:00.000");
+    CHECK(str(core::formatDateTimeParts(45000.25 + 7.0 / 86400000, true, true)) == "15.03.2023 06:00:00.007");
+    CHECK(str(core::formatDateTimeParts(45000, true, false)) == "15.03.2023 00:00:00");
+    CHECK(str(core::formatDateOrOutOfRange(2e9)) == "За пределами");
+    CHECK(str(core::formatDateOrOutOfRange(-2e9)) == "За пределами");
+    CHECK(str(core::formatDateOrOutOfRange(45000)) == "15.03.2023");
     // Years before 1000 are written with their own digits.
-    CHECK(s(core::formatDateTime(-657434)) == "01.01.100");
+    CHECK(str(core::formatDateTime(-657434)) == "01.01.100");
 }

@@ -53,7 +53,7 @@ TEST_CASE("A root loads its description and children", "[metadata_node]") {
     REQUIRE(info);
     CHECK(info->rq == 1);
     CHECK(info->kind == 1);
-    CHECK(paramsOf(*info) == item(22, le<int32_t>(72)));
+    CHECK(paramsOf(*info) == tagItem(22, leBytes<int32_t>(72)));
     Bytes desc;
     desc.f64(1, 0).i32(2, 0).text(4, "Приложение").empty(10);
     env.seam.complete(info, desc.buffer());

@@ -13,6 +13,7 @@
 #include "core/net_tasks.h"
 #include "core/request_task.h"
 #include "test_request_util.h"
+#include "test_helpers.h"
 
 namespace metatest {
 
@@ -152,25 +153,6 @@ inline std::vector<uint8_t> paramsOf(const core::Request& r) {
 }
 inline std::vector<uint8_t> extraOf(const core::Request& r) {
     return std::vector<uint8_t>(r.extraParams, r.extraParams + r.extraParamsSize);
-}
-
-// The little-endian bytes of a value.
-template <class T>
-std::vector<uint8_t> le(T value) {
-    std::vector<uint8_t> b(sizeof(T));
-    std::memcpy(b.data(), &value, sizeof(T));
-    return b;
-}
-// An item's bytes as the wire has them: {tag, size, data}.
-inline std::vector<uint8_t> item(uint8_t tag, const std::vector<uint8_t>& data = {}) {
-    std::vector<uint8_t> b{tag, uint8_t(data.size())};
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
-inline std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> b;
-    for (const auto& p : parts) b.insert(b.end(), p.begin(), p.end());
-    return b;
 }
 
 }  // namespace metatest

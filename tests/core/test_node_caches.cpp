@@ -89,7 +89,7 @@ TEST_CASE("Options cache: reads within 1000 ms are answered, later ones refetch"
     CHECK(cache.getNodeInfo(0.0, out) == core::CachePending);
     CHECK(env.seam.running() == 1);
     core::RequestTask* t = env.seam.pending();
-    CHECK(paramsOf(*t) == item(22, le<int32_t>(512)));
+    CHECK(paramsOf(*t) == tagItem(22, leBytes<int32_t>(512)));
     env.seam.complete(t, description(0, "root", 0));
     CHECK(cache.itemCount() == 1);
     reqtest::g_now = 10000;
@@ -112,7 +112,7 @@ TEST_CASE("Draw-info cache: one request, the reply's values, refreshes", "[node_
     CHECK_FALSE(cache.getDrawInfo(11, out));
     CHECK(env.seam.running() == 1);
     core::RequestTask* t = env.seam.pending();
-    CHECK(paramsOf(*t) == item(22, le<int32_t>(768)));
+    CHECK(paramsOf(*t) == tagItem(22, leBytes<int32_t>(768)));
     Bytes inner, reply;
     inner.text(1, "карточка");
     reply.i32(2, 11).text(4, "Главная").nested(42, inner);

@@ -133,7 +133,7 @@ TEST_CASE("A file-loaded content is confirmed by size and checksum before use", 
     REQUIRE(check);
     CHECK(check->rq == 88);
     uint32_t adler = core::contentChecksum(bytes.Data(), bytes.Size());
-    CHECK(paramsOf(*check) == cat({item(1, le<uint32_t>(adler)), item(4, le<uint32_t>(300)), item(7, le<int32_t>(3))}));
+    CHECK(paramsOf(*check) == joinBytes({tagItem(1, leBytes<uint32_t>(adler)), tagItem(4, leBytes<uint32_t>(300)), tagItem(7, leBytes<int32_t>(3))}));
     Bytes stamp;
     stamp.i64(3, 99);
     env.seam.complete(check, adt::MemoryBuffer(), &stamp.buffer());
@@ -199,9 +199,9 @@ TEST_CASE("Batches: only with new servers, answered through the run-content cach
         REQUIRE(batch);
         CHECK(batch->rq == 554);
         CHECK(batch->formId == 77);
-        CHECK(paramsOf(*batch) == cat({item(1, le<int32_t>(1)), item(5, le<double>(1)), item(1, le<int32_t>(1)),
-                                       item(2), item(5, le<double>(2)), item(1, le<int32_t>(4)),
-                                       item(5, le<double>(5))}));
+        CHECK(paramsOf(*batch) == joinBytes({tagItem(1, leBytes<int32_t>(1)), tagItem(5, leBytes<double>(1)), tagItem(1, leBytes<int32_t>(1)),
+                                       tagItem(2), tagItem(5, leBytes<double>(2)), tagItem(1, leBytes<int32_t>(4)),
+                                       tagItem(5, leBytes<double>(5))}));
         CHECK(core::NodeContentCache::anyRequestPending());
         Bytes description, reply;
         description.f64(1, 5).text(4, "пятый");
@@ -219,7 +219,7 @@ TEST_CASE("Batches: only with new servers, answered through the run-content cach
         // Item 2 for a node the client never had: its whole content next time.
         CHECK(run.getContent(3, out) == core::CachePending);
         REQUIRE(core::NodeContentCache::flushBatchRequest(0));
-        CHECK(paramsOf(*env.seam.pending()) == cat({item(1, le<int32_t>(1)), item(5, le<double>(3))}));
+        CHECK(paramsOf(*env.seam.pending()) == joinBytes({tagItem(1, leBytes<int32_t>(1)), tagItem(5, leBytes<double>(3))}));
     }
     SECTION("an unreadable piece fails its entries with the reader's error") {
         env.seam.version = kNewServer;
@@ -267,8 +267,8 @@ TEST_CASE("Stale marks and newer content codes", "[content_cache]") {
     core::RequestTask* check = env.seam.pending();
     REQUIRE(check);
     CHECK(check->rq == 88);
-    CHECK(paramsOf(*check) == cat({item(1, le<uint32_t>(core::contentChecksum("kkk", 3))), item(4, le<uint32_t>(3)),
-                                   item(7, le<int32_t>(3))}));
+    CHECK(paramsOf(*check) == joinBytes({tagItem(1, leBytes<uint32_t>(core::contentChecksum("kkk", 3))), tagItem(4, leBytes<uint32_t>(3)),
+                                   tagItem(7, leBytes<int32_t>(3))}));
     env.seam.complete(check, adt::MemoryBuffer());
     CHECK(local.getContent(9, out) == core::CacheReady);
     CHECK(std::string(out.Chars(), out.Size()) == "kkk");

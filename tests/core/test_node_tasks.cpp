@@ -29,35 +29,35 @@ TEST_CASE("Node tasks write their parameters as tabled", "[node_tasks]") {
         CHECK(four.paramsSize == 0);
         CHECK(four.options() == 4);
         core::GetNodeInfoTask five(nullptr, 5, 5);
-        CHECK(paramsOf(five) == item(22, le<int32_t>(1)));
+        CHECK(paramsOf(five) == tagItem(22, leBytes<int32_t>(1)));
         core::GetNodeInfoTask tree(nullptr, 5, 72);
-        CHECK(paramsOf(tree) == item(22, le<int32_t>(72)));
+        CHECK(paramsOf(tree) == tagItem(22, leBytes<int32_t>(72)));
     }
     SECTION("children, three forms") {
         core::GetNodeChildrenInfoTask plain(nullptr, 9);
         CHECK(plain.rq == 5);
         CHECK(plain.paramsSize == 0);
         core::GetNodeChildrenInfoTask iteration(nullptr, 9, core::GetNodeChildrenInfoTask::ForIteration{});
-        CHECK(paramsOf(iteration) == item(22, le<int32_t>(1)));
+        CHECK(paramsOf(iteration) == tagItem(22, leBytes<int32_t>(1)));
         adt::Array<int32_t> filter;
         filter.add(11);
         filter.add(15);
         core::GetNodeChildrenInfoTask filtered(nullptr, 9, filter);
-        CHECK(paramsOf(filtered) == item(3, cat({le<int32_t>(11), le<int32_t>(15)})));
+        CHECK(paramsOf(filtered) == tagItem(3, joinBytes({leBytes<int32_t>(11), leBytes<int32_t>(15)})));
     }
     SECTION("users") {
         core::GetUserGroupsRequestTask groups(nullptr, 7, core::GetUserGroupsRequestTask::Groups);
         CHECK(groups.rq == 103);
-        CHECK(paramsOf(groups) == item(1, le<int32_t>(4)));
+        CHECK(paramsOf(groups) == tagItem(1, leBytes<int32_t>(4)));
         core::GetUserHasPasswordRequestTask password(nullptr, 7);
-        CHECK(paramsOf(password) == item(1, le<int32_t>(8)));
+        CHECK(paramsOf(password) == tagItem(1, leBytes<int32_t>(8)));
     }
     SECTION("a user configuration node: the name in Windows-1251") {
         core::AddUserConf add(nullptr, 7, adt::LongString("Вид"));
         CHECK(add.rq == 2);
         CHECK(add.nodeId == 0);
         CHECK(paramsOf(add) ==
-              cat({item(3, le<double>(7)), item(2, le<int32_t>(16)), item(4, {0xC2, 0xE8, 0xE4})}));
+              joinBytes({tagItem(3, leBytes<double>(7)), tagItem(2, leBytes<int32_t>(16)), tagItem(4, {0xC2, 0xE8, 0xE4})}));
     }
     SECTION("modifications in the server's order, texts without the marker") {
         core::NodeModification m;
@@ -66,10 +66,10 @@ TEST_CASE("Node tasks write their parameters as tabled", "[node_tasks]") {
         CHECK(none.paramsSize == 0);
         m.mask = core::NodeModification::Identifier;
         m.identifier = "ид";
-        CHECK(paramsOf(core::ModifyNodeTask(nullptr, 3, m)) == item(13, {0xD0, 0xB8, 0xD0, 0xB4}));
+        CHECK(paramsOf(core::ModifyNodeTask(nullptr, 3, m)) == tagItem(13, {0xD0, 0xB8, 0xD0, 0xB4}));
         m.mask = core::NodeModification::Description;
         m.description = "d";
-        CHECK(paramsOf(core::ModifyNodeTask(nullptr, 3, m)) == item(12, {'d'}));
+        CHECK(paramsOf(core::ModifyNodeTask(nullptr, 3, m)) == tagItem(12, {'d'}));
         m = core::NodeModification();
         m.mask = 0x1FFF;
         m.name = "n";
@@ -85,13 +85,13 @@ TEST_CASE("Node tasks write their parameters as tabled", "[node_tasks]") {
         m.byte52 = 1;
         m.byte82 = 2;
         CHECK(paramsOf(core::ModifyNodeTask(nullptr, 3, m)) ==
-              cat({item(13, {'i'}), item(3, le<double>(2)), item(21, le<int64_t>(0)), item(4, {'n'}),
-                   item(7, le<double>(4)), item(9, le<int32_t>(9)), item(12, {'e'}), item(16, le<int32_t>(16)),
-                   item(8, le<int32_t>(8)), item(25), item(33, {'t'}), item(34, le<double>(1.5)), item(52, {1}),
-                   item(82, {2})}));
+              joinBytes({tagItem(13, {'i'}), tagItem(3, leBytes<double>(2)), tagItem(21, leBytes<int64_t>(0)), tagItem(4, {'n'}),
+                   tagItem(7, leBytes<double>(4)), tagItem(9, leBytes<int32_t>(9)), tagItem(12, {'e'}), tagItem(16, leBytes<int32_t>(16)),
+                   tagItem(8, leBytes<int32_t>(8)), tagItem(25), tagItem(33, {'t'}), tagItem(34, leBytes<double>(1.5)), tagItem(52, {1}),
+                   tagItem(82, {2})}));
         m.ids34.clear();
         m.mask = core::NodeModification::Text33;
-        CHECK(paramsOf(core::ModifyNodeTask(nullptr, 3, m)) == item(33, {'t'}));
+        CHECK(paramsOf(core::ModifyNodeTask(nullptr, 3, m)) == tagItem(33, {'t'}));
     }
     SECTION("batched entries") {
         core::GetMultipleNodeContentsCallbackTask batch;
@@ -101,10 +101,10 @@ TEST_CASE("Node tasks write their parameters as tabled", "[node_tasks]") {
         batch.start();
         CHECK(batch.rq == 554);
         CHECK(batch.state == core::SENDING);
-        CHECK(paramsOf(batch) == cat({item(1, le<int32_t>(4)), item(5, le<double>(5)), item(1, le<int32_t>(1)),
-                                      item(2), item(5, le<double>(6)), item(1, le<int32_t>(2)),
-                                      item(4, le<uint32_t>(300)), item(3, le<uint32_t>(0xABCD)),
-                                      item(5, le<double>(7))}));
+        CHECK(paramsOf(batch) == joinBytes({tagItem(1, leBytes<int32_t>(4)), tagItem(5, leBytes<double>(5)), tagItem(1, leBytes<int32_t>(1)),
+                                      tagItem(2), tagItem(5, leBytes<double>(6)), tagItem(1, leBytes<int32_t>(2)),
+                                      tagItem(4, leBytes<uint32_t>(300)), tagItem(3, leBytes<uint32_t>(0xABCD)),
+                                      tagItem(5, leBytes<double>(7))}));
     }
 }
 
@@ -164,7 +164,7 @@ TEST_CASE("Node descriptions are read record by record", "[node_tasks]") {
         adt::TaggedBufferReader r2(ids.buffer());
         CHECK_THAT(errorOf([&] { core::GetNodeInfoTask::extractInfo(r2, info); }),
                    Catch::Contains("tagInfo.tag_size % sizeof(NodeID) == 0"));
-        std::vector<uint8_t> cut = cat({item(1, le<double>(3)), {4, 10, 'a'}});
+        std::vector<uint8_t> cut = joinBytes({tagItem(1, leBytes<double>(3)), {4, 10, 'a'}});
         adt::TaggedBufferReader r3(cut.data(), uint32_t(cut.size()));
         CHECK(errorOf([&] { core::GetNodeInfoTask::extractInfo(r3, info); }) == "Tag stream unexpected eof");
     }
@@ -203,7 +203,7 @@ TEST_CASE("User interface settings follow the reply's order", "[node_tasks][ui_s
         return s;
     };
     Bytes legacyRights;
-    legacyRights.byte(2, 0).raw(3, cat({le<int32_t>(11), le<int32_t>(12)})).empty(5);
+    legacyRights.byte(2, 0).raw(3, joinBytes({leBytes<int32_t>(11), leBytes<int32_t>(12)})).empty(5);
     SECTION("the legacy item after a new one-byte item is ignored") {
         Bytes b;
         b.byte(95, 0).nested(39, legacyRights);
@@ -238,7 +238,7 @@ TEST_CASE("User interface settings follow the reply's order", "[node_tasks][ui_s
         Bytes view, roots, b;
         view.f64(3, 9).f64(7, 1.5).f64(7, 3);
         roots.empty(1).f64(151, 44);
-        b.nested(42, view).nested(83, roots).raw(93, le<int32_t>(15)).byte(99, 1).byte(108, 0);
+        b.nested(42, view).nested(83, roots).raw(93, leBytes<int32_t>(15)).byte(99, 1).byte(108, 0);
         core::UserUiSettings s = read(b);
         CHECK(s.uiScale == 1.5);
         CHECK(s.rootNodeId == 44);

@@ -18,7 +18,7 @@ using core::RequestCallbackTask;
 
 namespace {
 
-std::vector<std::string> g_trace;
+std::vector<std::string> g_stepTrace;
 
 class StepTask : public core::NetTask {
 public:
@@ -26,9 +26,9 @@ public:
     // submission itself is step 1).
     StepTask(std::string name, int steps, core::NetTask* toAdd = nullptr, int addAt = 2)
         : _name(std::move(name)), _left(steps), _add(toAdd), _addAt(addAt) {}
-    ~StepTask() override { g_trace.push_back("~" + _name); }
+    ~StepTask() override { g_stepTrace.push_back("~" + _name); }
     bool step() override {
-        g_trace.push_back(_name);
+        g_stepTrace.push_back(_name);
         seenOwner = owner;
         if (_add && ++_calls == _addAt) {
             owner->add(_add);
@@ -110,16 +110,16 @@ int cancelsOf(uint32_t id) {
 }  // namespace
 
 TEST_CASE("a task finished at submission never enters the list", "[net_tasks]") {
-    g_trace.clear();
+    g_stepTrace.clear();
     core::NetTaskList list;
     auto* once = new StepTask("once", 1);
     list.add(once);
     CHECK(list.isEmpty());
-    CHECK(g_trace == std::vector<std::string>{"once", "~once"});
+    CHECK(g_stepTrace == std::vector<std::string>{"once", "~once"});
 }
 
 TEST_CASE("the task list steps in order and deletes finished tasks", "[net_tasks]") {
-    g_trace.clear();
+    g_stepTrace.clear();
     {
         core::NetTaskList list;
         auto* a = new StepTask("a", 3);
@@ -128,35 +128,35 @@ TEST_CASE("the task list steps in order and deletes finished tasks", "[net_tasks
         auto* late = new StepTask("late", 3);
         list.add(new StepTask("b", 2, late));
         list.add(new StepTask("c", 9));
-        g_trace.clear();
+        g_stepTrace.clear();
         list.step();
         // "late" is submitted during b's step (and stepped there once);
         // landing behind c, it is stepped again in the same pass.
-        CHECK(g_trace == std::vector<std::string>{"a", "b", "late", "~b", "c", "late"});
+        CHECK(g_stepTrace == std::vector<std::string>{"a", "b", "late", "~b", "c", "late"});
         CHECK(list.count() == 3);
-        g_trace.clear();
+        g_stepTrace.clear();
         list.step();
-        CHECK(g_trace == std::vector<std::string>{"a", "~a", "c", "late", "~late"});
-        g_trace.clear();
+        CHECK(g_stepTrace == std::vector<std::string>{"a", "~a", "c", "late", "~late"});
+        g_stepTrace.clear();
     }
-    CHECK(g_trace == std::vector<std::string>{"~c"});
+    CHECK(g_stepTrace == std::vector<std::string>{"~c"});
 }
 
 TEST_CASE("a task whose step throws is deleted once, the others go on next pass", "[net_tasks]") {
-    g_trace.clear();
+    g_stepTrace.clear();
     core::NetTaskList list;
     list.add(new StepTask("ok", 2));
     auto* bad = new StepTask("bad", 5);
     list.add(bad);
     list.add(new StepTask("after", 3));
-    g_trace.clear();
+    g_stepTrace.clear();
     bad->throws = true;
     CHECK_THROWS_WITH(list.step(), "step broke");
-    CHECK(g_trace == std::vector<std::string>{"ok", "~ok", "bad", "~bad"});
+    CHECK(g_stepTrace == std::vector<std::string>{"ok", "~ok", "bad", "~bad"});
     CHECK(list.count() == 1);
-    g_trace.clear();
+    g_stepTrace.clear();
     list.step();
-    CHECK(g_trace == std::vector<std::string>{"after"});
+    CHECK(g_stepTrace == std::vector<std::string>{"after"});
 }
 
 TEST_CASE("a request task in the list starts, then delivers its outcome once", "[request_task]") {

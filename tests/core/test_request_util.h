@@ -9,6 +9,7 @@
 #include "adt/adt_exception.h"
 #include "core/request.h"
 #include "core/request_queue.h"
+#include "test_helpers.h"
 
 namespace reqtest {
 
@@ -117,10 +118,6 @@ inline std::string raised(const std::function<void()>& call) {
         return e.what();
     }
     return "";
-}
-
-inline std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
 }
 
 }  // namespace reqtest

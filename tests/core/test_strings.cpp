@@ -7,18 +7,15 @@
 #include "adt/adt_conv.h"
 #include "core/core_strings.h"
 #include "core/core_unicase.h"
+#include "test_helpers.h"
 
 using adt::LongString;
 
 namespace {
 
-std::string s(const LongString& t) {
-    return std::string(t.c_str(), static_cast<size_t>(t.Length()));
-}
-
 std::vector<std::string> all(const adt::Array<LongString>& a) {
     std::vector<std::string> out;
-    for (const LongString& x : a) out.push_back(s(x));
+    for (const LongString& x : a) out.push_back(str(x));
     return out;
 }
 
@@ -41,11 +38,11 @@ TEST_CASE("foldCase folds ASCII and Russian letters only", "[core][strings]") {
         {"éà ΩΣ ґє", "éà ΩΣ ґє"},
         {"", ""},
     };
-    for (const Case& c : cases) CHECK(s(core::foldCase(c.in)) == c.out);
+    for (const Case& c : cases) CHECK(str(core::foldCase(c.in)) == c.out);
     // A stray continuation byte is copied; a cut-off last character ends it.
-    CHECK(s(core::foldCase(bytes("a\x80z", 3))) == "A\x80Z");
-    CHECK(s(core::foldCase(bytes("ab\xD0", 3))) == "AB");
-    CHECK(s(core::foldCase(bytes("ab\xE2\x82", 4))) == "AB");
+    CHECK(str(core::foldCase(bytes("a\x80z", 3))) == "A\x80Z");
+    CHECK(str(core::foldCase(bytes("ab\xD0", 3))) == "AB");
+    CHECK(str(core::foldCase(bytes("ab\xE2\x82", 4))) == "AB");
 }
 
 TEST_CASE("toLowerText and toUpperText follow the toolkit's wider mapping", "[core][strings]") {
@@ -64,16 +61,16 @@ TEST_CASE("toLowerText and toUpperText follow the toolkit's wider mapping", "[co
         {"\u2126 \u212A", "\u03C9 k", "\u2126 \u212A"},
     };
     for (const Case& c : cases) {
-        CHECK(s(core::toLowerText(c.in)) == c.lower);
-        CHECK(s(core::toUpperText(c.in)) == c.upper);
+        CHECK(str(core::toLowerText(c.in)) == c.lower);
+        CHECK(str(core::toUpperText(c.in)) == c.upper);
     }
     // Stray continuation bytes are dropped; a cut-off character ends the text.
-    CHECK(s(core::toLowerText(bytes("A\x80"
+    CHECK(str(core::toLowerText(bytes("A\x80"
                                     "B",
                                     3))) == "ab");
-    CHECK(s(core::toLowerText(bytes("AB\xD0", 3))) == "ab");
+    CHECK(str(core::toLowerText(bytes("AB\xD0", 3))) == "ab");
     // Invalid sequences pass through as single bytes.
-    CHECK(s(core::toUpperText(bytes("a\xC3(b", 4))) == "A\xC3(B");
+    CHECK(str(core::toUpperText(bytes("a\xC3(b", 4))) == "A\xC3(B");
 }
 
 TEST_CASE("comparisons and searches without case", "[core][strings]") {
@@ -137,7 +134,7 @@ TEST_CASE("replaceAll, trimming and line ends", "[core][strings]") {
         {"a.b.c", ".", "", false, "abc"},
         {"ABC", "abc", "x", false, "ABC"},
     };
-    for (const Case& c : cases) CHECK(s(core::replaceAll(c.text, c.from, c.to, c.ignoreCase)) == c.out);
+    for (const Case& c : cases) CHECK(str(core::replaceAll(c.text, c.from, c.to, c.ignoreCase)) == c.out);
     LongString same("unchanged");
     CHECK(core::replaceAll(same, "zz", "y", false).c_str() == same.c_str());
 
@@ -147,16 +144,16 @@ TEST_CASE("replaceAll, trimming and line ends", "[core][strings]") {
     for (const Trim& t : trims) {
         LongString v(t.in.c_str(), static_cast<int>(t.in.size()));
         core::trimBlanks(v);
-        CHECK(s(v) == t.out);
+        CHECK(str(v) == t.out);
     }
 
     LongString quoted("\"'value'\"");
     core::trimChars(quoted, "\"'");
-    CHECK(s(quoted) == "value");
+    CHECK(str(quoted) == "value");
     LongString untouched(" x ");
     core::trimChars(untouched, nullptr);
     core::trimChars(untouched, "");
-    CHECK(s(untouched) == " x ");
+    CHECK(str(untouched) == " x ");
 
     struct Lines {
         std::string in, out;
@@ -168,16 +165,16 @@ TEST_CASE("replaceAll, trimming and line ends", "[core][strings]") {
     for (const Lines& l : lines) {
         LongString v(l.in.c_str(), static_cast<int>(l.in.size()));
         core::normalizeLineEnds(v);
-        CHECK(s(v) == l.out);
+        CHECK(str(v) == l.out);
     }
 }
 
 TEST_CASE("truncating and splitting", "[core][strings]") {
-    CHECK(s(core::truncateChars("привет", 3)) == "при");
-    CHECK(s(core::truncateChars("привет", 6)) == "привет");
-    CHECK(s(core::truncateChars("привет", 0)) == "привет");
-    CHECK(s(core::truncateChars("ab€cd", 3)) == "ab€");
-    CHECK(s(core::truncateChars(bytes("a\xE2\x82", 3), 2)) == "a\xE2\x82");
+    CHECK(str(core::truncateChars("привет", 3)) == "при");
+    CHECK(str(core::truncateChars("привет", 6)) == "привет");
+    CHECK(str(core::truncateChars("привет", 0)) == "привет");
+    CHECK(str(core::truncateChars("ab€cd", 3)) == "ab€");
+    CHECK(str(core::truncateChars(bytes("a\xE2\x82", 3), 2)) == "a\xE2\x82");
 
     CHECK(all(core::splitText("a, b,,c ", ", ")) == std::vector<std::string>{"a", "b", "c"});
     CHECK(all(core::splitText("один;два", ";")) == std::vector<std::string>{"один", "два"});
@@ -298,9 +295,9 @@ TEST_CASE("lists of names", "[core][strings]") {
     CHECK(core::parseFlagNames("zz", list) == 0u);
     CHECK(core::parseFlagNames("", list) == 0u);
     CHECK(core::parseFlagNames("PIDELETE;piDeleteX", list) == 2u);
-    CHECK(s(core::formatFlagNames(0, list)).empty());
-    CHECK(s(core::formatFlagNames(2, list)) == "piDelete");
-    CHECK(s(core::formatFlagNames(0xFFFFFFFF, list)) == "piInsert,piDelete");
+    CHECK(str(core::formatFlagNames(0, list)).empty());
+    CHECK(str(core::formatFlagNames(2, list)) == "piDelete");
+    CHECK(str(core::formatFlagNames(0xFFFFFFFF, list)) == "piInsert,piDelete");
 
     int index = -1;
     CHECK(core::findStringIndex("pidel", list, index));
@@ -323,37 +320,37 @@ TEST_CASE("lists of names", "[core][strings]") {
     std::vector<int32_t> got(items.begin(), items.end());
     CHECK(got == std::vector<int32_t>{4, 5, 4, 27});
 
-    CHECK(s(core::pickString(1, list)) == "piDelete");
-    CHECK(s(core::pickString(2, list)).empty());
-    CHECK(s(core::pickString(300, list)).empty());
-    CHECK(s(core::pickString(-1, list)).empty());
+    CHECK(str(core::pickString(1, list)) == "piDelete");
+    CHECK(str(core::pickString(2, list)).empty());
+    CHECK(str(core::pickString(300, list)).empty());
+    CHECK(str(core::pickString(-1, list)).empty());
 }
 
 TEST_CASE("URI decoding and encoding", "[core][strings]") {
-    CHECK(s(core::uriDecode("a%2Fb+c")) == "a/b c");
+    CHECK(str(core::uriDecode("a%2Fb+c")) == "a/b c");
     CHECK_THROWS_WITH(core::uriDecode("%4"), "uriDecode: unexpected end of stream");
     CHECK_THROWS_WITH(core::uriDecode("abc%"), "uriDecode: unexpected end of stream");
-    CHECK(s(core::uriDecode("a%00b")) == "a");
-    CHECK(s(core::uriDecode("%zzq")).empty());
-    CHECK(s(core::uriDecode("%D0%AF")) == "Я");
-    CHECK(s(core::uriEncode("a b/ä")) == "a%20b/%C3%A4");
-    CHECK(s(core::uriEncode("-._~/AZaz09+&=")) == "-._~/AZaz09%2B%26%3D");
+    CHECK(str(core::uriDecode("a%00b")) == "a");
+    CHECK(str(core::uriDecode("%zzq")).empty());
+    CHECK(str(core::uriDecode("%D0%AF")) == "Я");
+    CHECK(str(core::uriEncode("a b/ä")) == "a%20b/%C3%A4");
+    CHECK(str(core::uriEncode("-._~/AZaz09+&=")) == "-._~/AZaz09%2B%26%3D");
 }
 
 TEST_CASE("IDN labels and URLs", "[core][strings]") {
-    CHECK(s(core::toIdnLabel("пример")) == "xn--e1afmkfd");
-    CHECK(s(core::toIdnLabel("example")) == "example");
-    CHECK(s(core::toIdnLabel("")).empty());
-    CHECK(s(core::punycodeEncode(adt::UnicodeString())).empty());
+    CHECK(str(core::toIdnLabel("пример")) == "xn--e1afmkfd");
+    CHECK(str(core::toIdnLabel("example")) == "example");
+    CHECK(str(core::toIdnLabel("")).empty());
+    CHECK(str(core::punycodeEncode(adt::UnicodeString())).empty());
 
-    CHECK(s(core::toIdnUrl("https://пример.испытание/путь?a=1&b=два")) ==
+    CHECK(str(core::toIdnUrl("https://пример.испытание/путь?a=1&b=два")) ==
           "https://xn--e1afmkfd.xn--80akhbyknj4f/%D0%BF%D1%83%D1%82%D1%8C?a=1%26b=%D0%B4%D0%B2%D0%B0");
-    CHECK(s(core::toIdnUrl("mailto:user@пример.рф")) == "mailto:user@пример.рф");
-    CHECK(s(core::toIdnUrl("http://example.com:8080/a b?q=x y+z")) ==
+    CHECK(str(core::toIdnUrl("mailto:user@пример.рф")) == "mailto:user@пример.рф");
+    CHECK(str(core::toIdnUrl("http://example.com:8080/a b?q=x y+z")) ==
           "http://example.com:8080/a%20b?q=x+y+z");
-    CHECK(s(core::toIdnUrl("ftp://.../")) == "ftp://.../");
-    CHECK(s(core::toIdnUrl("")).empty());
-    CHECK(s(core::toIdnUrl("HTTP://пример.рф")) == "HTTP://пример.рф");
+    CHECK(str(core::toIdnUrl("ftp://.../")) == "ftp://.../");
+    CHECK(str(core::toIdnUrl("")).empty());
+    CHECK(str(core::toIdnUrl("HTTP://пример.рф")) == "HTTP://пример.рф");
 }
 
 TEST_CASE("punycode stops at a full buffer and reports what it wrote", "[core][strings]") {

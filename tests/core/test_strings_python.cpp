@@ -16,25 +16,11 @@
 #include "adt/adt_conv.h"
 #include "core/core_strings.h"
 #include "core/core_unicase.h"
+#include "test_helpers.h"
 
 namespace {
 
-std::string toHex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
-std::string fromHex(const std::string& hex) {
-    std::string out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
+std::string bytesText(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 // Answers of the Python peer for (op, argument) requests, in order.
 std::vector<std::string> askPython(const std::vector<std::pair<std::string, std::string>>& requests) {
@@ -44,7 +30,7 @@ std::vector<std::string> askPython(const std::vector<std::pair<std::string, std:
     close(fd);
     {
         std::ofstream out(path);
-        for (const auto& [op, arg] : requests) out << op << '\t' << toHex(arg) << '\n';
+        for (const auto& [op, arg] : requests) out << op << '\t' << hex(arg.data(), arg.size()) << '\n';
     }
     std::string command = std::string("python3 '") + ORVO_TEST_DATA + "/text_peer.py' '" + path + "'";
     FILE* pipe = popen(command.c_str(), "r");
@@ -54,7 +40,7 @@ std::vector<std::string> askPython(const std::vector<std::pair<std::string, std:
     int c;
     while ((c = fgetc(pipe)) != EOF) {
         if (c == '\n') {
-            answers.push_back(line == "skip" ? line : fromHex(line));
+            answers.push_back(line == "skip" ? line : bytesText(fromHex(line)));
             line.clear();
         } else {
             line += static_cast<char>(c);
@@ -65,10 +51,6 @@ std::vector<std::string> askPython(const std::vector<std::pair<std::string, std:
     REQUIRE(rc == 0);
     REQUIRE(answers.size() == requests.size());
     return answers;
-}
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), static_cast<size_t>(s.Length()));
 }
 
 const char* const kWords[] = {
@@ -97,7 +79,7 @@ TEST_CASE("uriEncode equals urllib.parse.quote and uriDecode undoes it", "[core]
     std::vector<std::string> expected = askPython(requests);
     for (size_t i = 0; i < inputs.size(); ++i) {
         adt::LongString encoded = core::uriEncode(inputs[i].data(), static_cast<int>(inputs[i].size()));
-        INFO("input " << toHex(inputs[i]));
+        INFO("input " << hex(inputs[i].data(), inputs[i].size()));
         CHECK(str(encoded) == expected[i]);
         // Decoding gives the bytes back up to the first zero byte.
         std::string upToZero = inputs[i].substr(0, inputs[i].find('\0'));

@@ -10,14 +10,11 @@
 #include "adt/adt_conv.h"
 #include "adt/adt_tagged.h"
 #include "core/typed_value.h"
+#include "test_helpers.h"
 
 using core::TypedValue;
 
 namespace {
-
-std::string s(const adt::LongString& t) {
-    return std::string(t.c_str(), static_cast<size_t>(t.Length()));
-}
 
 TypedValue number(int kind, double n) {
     TypedValue v;
@@ -27,7 +24,7 @@ TypedValue number(int kind, double n) {
     return v;
 }
 
-TypedValue text(const char* t) {
+TypedValue typedText(const char* t) {
     TypedValue v;
     v.setText(t);
     return v;
@@ -75,7 +72,7 @@ void checkOutcome(const TypedValue& v, int kind, const Outcome& o) {
             break;
         case Outcome::Text:
             CHECK_FALSE(v.isNull);
-            CHECK(s(v.text) == o.t);
+            CHECK(str(v.text) == o.t);
             break;
         case Outcome::Bytes:
             CHECK_FALSE(v.isNull);
@@ -126,20 +123,20 @@ TEST_CASE("the conversion table between the seven kinds", "[core][typed]") {
         {"date->real", number(4, 45000.5), 3, num(45000.5)},
         {"date->text", number(4, 45000.5), 5, txt("15.03.2023 12:00:00")},
         {"date->binary", number(4, 1), 6, null()},
-        {"text->bool TRUE", text("TRUE"), 1, num(1)},
-        {"text->bool нет", text("нет"), 1, num(0)},
-        {"text->bool Yes", text("Yes"), 1, null()},
-        {"text->bool 'true '", text("true "), 1, null()},
-        {"text->int 12ab", text("12ab"), 2, num(12)},
-        {"text->int letters", text("ab"), 2, num(0)},
-        {"text->int huge", text("99999999999"), 2, num(99999999999.0)},
-        {"text->real", text(" -1.5e1x"), 3, num(-15)},
-        {"text->real letters", text("x"), 3, num(0)},
-        {"text->date", text("01.01.1900 12:00"), 4, num(2.5)},
-        {"text->date bad", text("31.02.2020"), 4, null()},
-        {"text->binary", text("Я"), 6, bin(cp1251Ya.c_str())},
-        {"text->binary empty", text(""), 6, bin("")},
-        {"text->binary substitute", text("€✓"), 6, bin("\x88?")},
+        {"text->bool TRUE", typedText("TRUE"), 1, num(1)},
+        {"text->bool нет", typedText("нет"), 1, num(0)},
+        {"text->bool Yes", typedText("Yes"), 1, null()},
+        {"text->bool 'true '", typedText("true "), 1, null()},
+        {"text->int 12ab", typedText("12ab"), 2, num(12)},
+        {"text->int letters", typedText("ab"), 2, num(0)},
+        {"text->int huge", typedText("99999999999"), 2, num(99999999999.0)},
+        {"text->real", typedText(" -1.5e1x"), 3, num(-15)},
+        {"text->real letters", typedText("x"), 3, num(0)},
+        {"text->date", typedText("01.01.1900 12:00"), 4, num(2.5)},
+        {"text->date bad", typedText("31.02.2020"), 4, null()},
+        {"text->binary", typedText("Я"), 6, bin(cp1251Ya.c_str())},
+        {"text->binary empty", typedText(""), 6, bin("")},
+        {"text->binary substitute", typedText("€✓"), 6, bin("\x88?")},
         {"binary->bool", binary("1"), 1, null()},
         {"binary->int", binary("1"), 2, null()},
         {"binary->real", binary("1"), 3, null()},
@@ -155,16 +152,16 @@ TEST_CASE("the conversion table between the seven kinds", "[core][typed]") {
 }
 
 TEST_CASE("conversions keep stores as the rules say", "[core][typed]") {
-    TypedValue t = text("TRUE");
+    TypedValue t = typedText("TRUE");
     t.convert(core::KindBoolean);
-    CHECK(s(t.text) == "TRUE");
+    CHECK(str(t.text) == "TRUE");
 
     TypedValue b = binary("ab");
     b.convert(core::KindText);
-    CHECK(s(b.text) == "ab");
+    CHECK(str(b.text) == "ab");
     CHECK(b.bytes.Size() == 2);
 
-    TypedValue n = text("12ab");
+    TypedValue n = typedText("12ab");
     n.convert(core::KindInteger);
     CHECK(n.text.IsEmpty());
 
@@ -182,7 +179,7 @@ TEST_CASE("conversions keep stores as the rules say", "[core][typed]") {
     nul.convert(core::KindInteger);
     CHECK(nul.kind == core::KindInteger);
     CHECK(nul.isNull);
-    CHECK(s(nul.text) == "kept");
+    CHECK(str(nul.text) == "kept");
 
     // convert 0 -> 5 gives a null text value.
     TypedValue zero;
@@ -195,24 +192,24 @@ TEST_CASE("accessors work on a copy", "[core][typed]") {
     TypedValue r = number(3, 2.75);
     TypedValue asInt(r);
     asInt.convert(core::KindInteger);
-    CHECK(s(asInt.toText()) == "2");
+    CHECK(str(asInt.toText()) == "2");
     CHECK(r.asInteger() == 2.75);
     CHECK(r.kind == core::KindReal);
 
     CHECK_FALSE(number(4, 45000.5).asBool());
     CHECK(number(2, 3).asBool());
-    CHECK_FALSE(text("Yes").asBool());
-    CHECK(text("Да").asBool());
-    CHECK(text("2.5").asNumber() == 2.5);
-    CHECK(text("12:00").asDateTime() == 0.5);
-    CHECK(s(number(1, 1).toText()) == "Да");
+    CHECK_FALSE(typedText("Yes").asBool());
+    CHECK(typedText("Да").asBool());
+    CHECK(typedText("2.5").asNumber() == 2.5);
+    CHECK(typedText("12:00").asDateTime() == 0.5);
+    CHECK(str(number(1, 1).toText()) == "Да");
 
     TypedValue nul;
     nul.kind = core::KindText;
     nul.text = "still here";
     CHECK_FALSE(nul.asBool());
     CHECK(nul.asNumber() == 0);
-    CHECK(s(nul.toText()) == "still here");
+    CHECK(str(nul.toText()) == "still here");
     CHECK(nul.kind == core::KindText);
 }
 
@@ -225,8 +222,8 @@ TEST_CASE("equality", "[core][typed]") {
     CHECK(number(2, 1).equals(number(2, 1)));
     CHECK_FALSE(number(2, 1).equals(number(3, 1)));
     CHECK_FALSE(number(3, NAN).equals(number(3, NAN)));
-    CHECK(text("x").equals(text("x")));
-    CHECK_FALSE(text("x").equals(text("X")));
+    CHECK(typedText("x").equals(typedText("x")));
+    CHECK_FALSE(typedText("x").equals(typedText("X")));
     CHECK(binary("ab").equals(binary("ab")));
     CHECK_FALSE(binary("ab").equals(binary("abc")));
 }
@@ -242,7 +239,7 @@ TEST_CASE("clear, setText and copies", "[core][typed]") {
     CHECK(v.text.IsEmpty());
     CHECK(v.bytes.Size() == 0);
 
-    TypedValue t = text("shared");
+    TypedValue t = typedText("shared");
     TypedValue copy(t);
     CHECK(copy.text.c_str() == t.text.c_str());
     TypedValue bcopy = binary("bytes");
@@ -299,7 +296,7 @@ TEST_CASE("font record: indexed 8-byte form and the 39-byte form", "[core][typed
     CHECK(back.style == 0x83);
     CHECK(back.size == 14);
     CHECK(back.extra == 9);
-    CHECK(s(back.face()) == "Segoe UI");
+    CHECK(str(back.face()) == "Segoe UI");
 
     core::FontRecord longer(f);
     longer.setFaceName("Segoe UI Light");
@@ -307,13 +304,13 @@ TEST_CASE("font record: indexed 8-byte form and the 39-byte form", "[core][typed
     REQUIRE(full.Size() == 2 + 39);
     CHECK(full.Data()[1] == 39);
     CHECK(std::memcmp(full.Data() + 2 + 7, "Segoe UI Light\0\0", 16) == 0);
-    CHECK(s(readBack(full).face()) == "Segoe UI Light");
+    CHECK(str(readBack(full).face()) == "Segoe UI Light");
 
     // A 32-byte name has no terminator and still round-trips.
     core::FontRecord wide(f);
     wide.setFaceName("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345678");
-    CHECK(s(wide.face()) == "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
-    CHECK(s(readBack(written(wide, 1)).face()) == "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    CHECK(str(wide.face()) == "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    CHECK(str(readBack(written(wide, 1)).face()) == "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
 
     CHECK(core::FontRecord::faceIndex("MS Sans Serif") == 0);
     CHECK(core::FontRecord::faceIndex("Segoe UI") == 20);
@@ -327,7 +324,7 @@ TEST_CASE("font record: an unknown face index keeps the name; other sizes fail",
     adt::MemoryBuffer bytes;
     bytes.Assign(item, sizeof item);
     core::FontRecord f = readBack(bytes, start);
-    CHECK(s(f.face()) == "Old Face");
+    CHECK(str(f.face()) == "Old Face");
     CHECK(f.color == 0x04030201);
 
     const uint8_t bad[] = {3, 7, 1, 2, 3, 4, 5, 6, 7};
@@ -362,5 +359,5 @@ TEST_CASE("font record: colour conversion through the painting layer", "[core][t
     a.setFaceName("Tahoma");
     b = a;
     CHECK(b.color == 7);
-    CHECK(s(b.face()) == "Tahoma");
+    CHECK(str(b.face()) == "Tahoma");
 }

@@ -209,13 +209,13 @@ TEST_CASE("Elements are stored as tabled and read back", "[expression][store]") 
         symbol->symbol = 2;
         symbol->text = "x";
         symbol->flag2 = true;
-        const std::vector<uint8_t> expected = cat({
-            element(1, cat({item(1, le<int32_t>(41)), item(2, {0xCF, 0xEE, 0xEB, 0xE5}), item(3),
-                            item(12, le<int32_t>(3)), item(14, cat({le<int32_t>(7), le<int32_t>(-2)})),
-                            item(32, le(1.5))})),
-            element(6, cat({head(42), item(4, le<int32_t>(16)), item(26, le<int32_t>(2)), item(27)})),
-            element(2, cat({head(43), item(22), item(21, le<int32_t>(3)), item(7, text("ab"))})),
-            element(7, cat({head(44), item(5, le<int32_t>(2)), item(15, text("x")), item(16)})),
+        const std::vector<uint8_t> expected = joinBytes({
+            element(1, joinBytes({tagItem(1, leBytes<int32_t>(41)), tagItem(2, {0xCF, 0xEE, 0xEB, 0xE5}), tagItem(3),
+                            tagItem(12, leBytes<int32_t>(3)), tagItem(14, joinBytes({leBytes<int32_t>(7), leBytes<int32_t>(-2)})),
+                            tagItem(32, leBytes(1.5))})),
+            element(6, joinBytes({head(42), tagItem(4, leBytes<int32_t>(16)), tagItem(26, leBytes<int32_t>(2)), tagItem(27)})),
+            element(2, joinBytes({head(43), tagItem(22), tagItem(21, leBytes<int32_t>(3)), tagItem(7, text("ab"))})),
+            element(7, joinBytes({head(44), tagItem(5, leBytes<int32_t>(2)), tagItem(15, text("x")), tagItem(16)})),
         });
         CHECK(stored(expression) == expected);
 
@@ -235,37 +235,37 @@ TEST_CASE("Elements are stored as tabled and read back", "[expression][store]") 
         auto c = make<core::ConstantExprElement>(expression);
         c->id = 5;
         c->values.clear();
-        CHECK(stored(expression) == element(2, cat({head(5), item(21, le<int32_t>(3)), item(20)})));
+        CHECK(stored(expression) == element(2, joinBytes({head(5), tagItem(21, leBytes<int32_t>(3)), tagItem(20)})));
         c->setNull();
         c->addValue(core::TypedValue());
-        CHECK(stored(expression) == element(2, cat({head(5), item(21, le<int32_t>(3)), item(20), item(20)})));
+        CHECK(stored(expression) == element(2, joinBytes({head(5), tagItem(21, leBytes<int32_t>(3)), tagItem(20), tagItem(20)})));
         c->values.clear();
         c->type = 10;
         c->addValue(value(core::KindReal, 12));
         c->addValue(core::TypedValue());  // a null after a value has no item
         CHECK(stored(expression) ==
-              element(2, cat({head(5), item(21, le<int32_t>(10)), item(17, le(12.0))})));
+              element(2, joinBytes({head(5), tagItem(21, leBytes<int32_t>(10)), tagItem(17, leBytes(12.0))})));
         c->values.clear();
         c->type = 4;
         c->addValue(value(core::KindDateTime, 45000.5));
         CHECK(stored(expression) ==
-              element(2, cat({head(5), item(21, le<int32_t>(4)), item(18, le(45000.5))})));
+              element(2, joinBytes({head(5), tagItem(21, leBytes<int32_t>(4)), tagItem(18, leBytes(45000.5))})));
         c->type = 7;
         c->values[0].number = 5;
-        CHECK(stored(expression) == element(2, cat({head(5), item(21, le<int32_t>(7)), item(19, {1})})));
+        CHECK(stored(expression) == element(2, joinBytes({head(5), tagItem(21, leBytes<int32_t>(7)), tagItem(19, {1})})));
         c->type = 9;
-        CHECK(stored(expression) == element(2, cat({head(5), item(21, le<int32_t>(9))})));
+        CHECK(stored(expression) == element(2, joinBytes({head(5), tagItem(21, leBytes<int32_t>(9))})));
         c->type = -1;
-        CHECK(stored(expression) == element(2, cat({head(5), item(21, le<int32_t>(-1))})));
+        CHECK(stored(expression) == element(2, joinBytes({head(5), tagItem(21, leBytes<int32_t>(-1))})));
 
         core::UniversalExpression back;
         loadBytes(back, stored(expression));
         CHECK(dynamic_cast<core::ConstantExprElement*>(back.element(0))->type == -1);
     }
     SECTION("read values get their kinds") {
-        loadBytes(expression, element(2, cat({head(5), item(21, le<int32_t>(2)), item(7, text("t")),
-                                              item(17, le(1.5)), item(18, le(2.5)), item(19, {7}),
-                                              item(19, {0}), item(20), item(99, {1, 2})})));
+        loadBytes(expression, element(2, joinBytes({head(5), tagItem(21, leBytes<int32_t>(2)), tagItem(7, text("t")),
+                                              tagItem(17, leBytes(1.5)), tagItem(18, leBytes(2.5)), tagItem(19, {7}),
+                                              tagItem(19, {0}), tagItem(20), tagItem(99, {1, 2})})));
         auto* c = dynamic_cast<core::ConstantExprElement*>(expression.element(0));
         REQUIRE(c);
         REQUIRE(c->values.count() == 6);
@@ -292,7 +292,7 @@ TEST_CASE("Elements are stored as tabled and read back", "[expression][store]") 
         loose.store(w);
         CHECK(loose.id == 0);
         std::vector<uint8_t> bytes(w.Data(), w.Data() + w.Size());
-        CHECK(bytes == cat({head(0), item(4, le<int32_t>(9))}));
+        CHECK(bytes == joinBytes({head(0), tagItem(4, leBytes<int32_t>(9))}));
         auto owned = make<core::OperationExprElement>(expression);
         stored(expression);
         CHECK(owned->id == core::lastElementNumber());
@@ -300,10 +300,10 @@ TEST_CASE("Elements are stored as tabled and read back", "[expression][store]") 
 }
 
 TEST_CASE("Loading renumbers repeated element numbers", "[expression][numbers]") {
-    const std::vector<uint8_t> stream = cat({
-        element(6, cat({head(500000), item(4, le<int32_t>(10))})),
-        element(6, cat({head(500000), item(4, le<int32_t>(11))})),
-        element(7, cat({item(2), item(5, le<int32_t>(0))})),  // no number at all
+    const std::vector<uint8_t> stream = joinBytes({
+        element(6, joinBytes({head(500000), tagItem(4, leBytes<int32_t>(10))})),
+        element(6, joinBytes({head(500000), tagItem(4, leBytes<int32_t>(11))})),
+        element(7, joinBytes({tagItem(2), tagItem(5, leBytes<int32_t>(0))})),  // no number at all
     });
     core::UniversalExpression expression;
     const int32_t changes = expression.changeCount;
@@ -343,7 +343,7 @@ TEST_CASE("Damaged expressions give errors that name the fault", "[expression][d
     core::UniversalExpression expression;
     SECTION("an unknown kind keeps the elements read before it") {
         const std::vector<uint8_t> stream =
-            cat({element(6, head(1)), element(5, head(2)), element(6, head(3))});
+            joinBytes({element(6, head(1)), element(5, head(2)), element(6, head(3))});
         const int32_t changes = expression.changeCount;
         CHECK(thrown([&] { loadBytes(expression, stream); }) == "Неизвестный тип элемента выражения [5]");
         CHECK(expression.elementCount() == 1);
@@ -357,19 +357,19 @@ TEST_CASE("Damaged expressions give errors that name the fault", "[expression][d
         const char* message;
     };
     const Case cases[] = {
-        {"kind of 2 bytes", cat({item(1, {6, 0}), item(202, head(1))}), "Invalid tag size"},
-        {"path not a multiple of 4", element(1, cat({head(1), item(14, {1, 2, 3, 4, 5})})),
+        {"kind of 2 bytes", joinBytes({tagItem(1, {6, 0}), tagItem(202, head(1))}), "Invalid tag size"},
+        {"path not a multiple of 4", element(1, joinBytes({head(1), tagItem(14, {1, 2, 3, 4, 5})})),
          "cnt*sizeof(adt::int32) == size"},
-        {"kind without its record", item(1, le<int32_t>(6)), "Tag stream unexpected eof"},
-        {"record cut short", cat({item(1, le<int32_t>(6)), std::vector<uint8_t>{202, 20, 1, 4}}),
+        {"kind without its record", tagItem(1, leBytes<int32_t>(6)), "Tag stream unexpected eof"},
+        {"record cut short", joinBytes({tagItem(1, leBytes<int32_t>(6)), std::vector<uint8_t>{202, 20, 1, 4}}),
          "Tag stream unexpected eof"},
         {"nested item cut short", element(6, std::vector<uint8_t>{4, 4, 1}), "Tag stream unexpected eof"},
         {"huge record",
-         cat({item(1, le<int32_t>(2)), std::vector<uint8_t>{255, 202, 0xF0, 0xFF, 0xFF, 0x7F}}),
+         joinBytes({tagItem(1, leBytes<int32_t>(2)), std::vector<uint8_t>{255, 202, 0xF0, 0xFF, 0xFF, 0x7F}}),
          "Tag stream unexpected eof"},
-        {"huge path", element(1, cat({head(1), std::vector<uint8_t>{255, 14, 0xF0, 0xFF, 0xFF, 0x7F}})),
+        {"huge path", element(1, joinBytes({head(1), std::vector<uint8_t>{255, 14, 0xF0, 0xFF, 0xFF, 0x7F}})),
          "Tag stream unexpected eof"},
-        {"operation of 8 bytes", element(6, cat({head(1), item(4, le<int64_t>(9))})), "Invalid tag size"},
+        {"operation of 8 bytes", element(6, joinBytes({head(1), tagItem(4, leBytes<int64_t>(9))})), "Invalid tag size"},
     };
     for (const Case& c : cases) {
         INFO(c.what);

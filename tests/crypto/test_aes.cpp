@@ -29,7 +29,7 @@ bytes openssl_crypt(const EVP_CIPHER* cipher, bool enc, const bytes& key, const 
     return out;
 }
 
-bytes run_cipher(const cipher_alg* alg, bool enc, const bytes& key, const bytes& iv, bytes data,
+bytes aes_run_cipher(const cipher_alg* alg, bool enc, const bytes& key, const bytes& iv, bytes data,
                  size_t chunk = 0) {
     cipher_object* c = cipher_new(alg);
     cipher_set_key(c, key.data());
@@ -130,8 +130,8 @@ TEST_CASE("AES reproduces FIPS 197 Appendix C through the CBC descriptors", "[cr
     for (const auto& c : cases) {
         INFO(c.alg->display_name);
         bytes key = from_hex(c.key);
-        CHECK(to_hex(run_cipher(c.alg, true, key, zero_iv, pt)) == c.ct);
-        CHECK(to_hex(run_cipher(c.alg, false, key, zero_iv, from_hex(c.ct))) == to_hex(pt));
+        CHECK(to_hex(aes_run_cipher(c.alg, true, key, zero_iv, pt)) == c.ct);
+        CHECK(to_hex(aes_run_cipher(c.alg, false, key, zero_iv, from_hex(c.ct))) == to_hex(pt));
     }
 }
 
@@ -154,11 +154,11 @@ TEST_CASE("AES CBC and SDCTR equal OpenSSL on random data", "[crypto][aes]") {
             bytes pt = pseudo_random_bytes(16 * blocks, seed++);
             INFO(mode.ours->display_name << ", " << blocks << " blocks");
             bytes ct = openssl_crypt(mode.theirs(), true, key, iv, pt);
-            CHECK(to_hex(run_cipher(mode.ours, true, key, iv, pt)) == to_hex(ct));
-            CHECK(to_hex(run_cipher(mode.ours, false, key, iv, ct)) == to_hex(pt));
+            CHECK(to_hex(aes_run_cipher(mode.ours, true, key, iv, pt)) == to_hex(ct));
+            CHECK(to_hex(aes_run_cipher(mode.ours, false, key, iv, ct)) == to_hex(pt));
             // The chaining state and keystream position carry over between calls.
-            CHECK(to_hex(run_cipher(mode.ours, true, key, iv, pt, 16)) == to_hex(ct));
-            CHECK(to_hex(run_cipher(mode.ours, false, key, iv, ct, 48)) == to_hex(pt));
+            CHECK(to_hex(aes_run_cipher(mode.ours, true, key, iv, pt, 16)) == to_hex(ct));
+            CHECK(to_hex(aes_run_cipher(mode.ours, false, key, iv, ct, 48)) == to_hex(pt));
         }
     }
 }
@@ -169,7 +169,7 @@ TEST_CASE("AES CBC decryption leaves a trailing partial block alone", "[crypto][
     bytes tail = from_hex("0102030405060708");
     bytes in = ct;
     in.insert(in.end(), tail.begin(), tail.end());
-    bytes out = run_cipher(&ssh_aes256_cbc, false, key, iv, in);
+    bytes out = aes_run_cipher(&ssh_aes256_cbc, false, key, iv, in);
     CHECK(to_hex(bytes(out.begin(), out.begin() + 32)) == to_hex(pt));
     CHECK(to_hex(bytes(out.begin() + 32, out.end())) == to_hex(tail));
 }
@@ -182,7 +182,7 @@ TEST_CASE("AES SDCTR counter carries and wraps", "[crypto][aes]") {
     for (const char* ivhex : ivs) {
         bytes iv = from_hex(ivhex);
         INFO(ivhex);
-        CHECK(to_hex(run_cipher(&ssh_aes128_sdctr, true, key, iv, pt)) ==
+        CHECK(to_hex(aes_run_cipher(&ssh_aes128_sdctr, true, key, iv, pt)) ==
               to_hex(openssl_crypt(EVP_aes_128_ctr(), true, key, iv, pt)));
     }
 }

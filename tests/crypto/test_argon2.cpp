@@ -9,6 +9,7 @@
 #include "putty/argon2.h"
 #include "putty/blake2.h"
 #include "test_support_helpers.h"
+#include "test_peers.h"
 
 using namespace crypto;
 using namespace crypto_test;
@@ -139,7 +140,7 @@ TEST_CASE("Argon2 matches the reference tool for the key-file shape", "[argon2]"
                           std::to_string(c.lanes) + " -l 80 -r";
         std::string peer = run_command(cmd);
         if (peer.empty()) {
-            WARN("argon2 tool not available; skipped " << cmd);
+            ORVO_PEER_MISSING("argon2 tool not available: " << cmd);
             continue;
         }
         while (!peer.empty() && (peer.back() == '\n' || peer.back() == '\r')) peer.pop_back();

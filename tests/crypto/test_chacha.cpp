@@ -44,11 +44,6 @@ bytes openssl_poly1305(const bytes& key, const bytes& data) {
     return out;
 }
 
-bytes cat(bytes a, const bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // The SSH construction written out from its definition with OpenSSL parts:
 // length with K2 (key bytes 32-63) at block 0, payload with K1 at block 1,
 // Poly1305 keyed by K1's block 0 over the encrypted length and payload.

@@ -24,7 +24,7 @@ struct des_providers {
     }
 };
 
-bytes openssl_crypt(const char* name, bool enc, const bytes& key, const bytes& iv, const bytes& in) {
+bytes des_openssl_crypt(const char* name, bool enc, const bytes& key, const bytes& iv, const bytes& in) {
     static des_providers providers;
     REQUIRE(providers.legacy != nullptr);
     EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, name, nullptr);
@@ -42,7 +42,7 @@ bytes openssl_crypt(const char* name, bool enc, const bytes& key, const bytes& i
     return out;
 }
 
-bytes run_cipher(const cipher_alg* alg, bool enc, const bytes& key, const bytes& iv, bytes data,
+bytes des_run_cipher(const cipher_alg* alg, bool enc, const bytes& key, const bytes& iv, bytes data,
                  size_t chunk = 0) {
     cipher_object* c = cipher_new(alg);
     cipher_set_key(c, key.data());
@@ -57,11 +57,6 @@ bytes run_cipher(const cipher_alg* alg, bool enc, const bytes& key, const bytes&
     }
     cipher_free(c);
     return data;
-}
-
-bytes cat(bytes a, const bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 }  // namespace
@@ -81,18 +76,18 @@ TEST_CASE("DES and triple DES reproduce published vectors", "[crypto][des]") {
     };
     for (const auto& c : des_cases) {
         INFO("DES key " << c.key);
-        CHECK(to_hex(run_cipher(&ssh_des, true, from_hex(c.key), zero_iv, from_hex(c.pt))) == c.ct);
-        CHECK(to_hex(run_cipher(&ssh_des, false, from_hex(c.key), zero_iv, from_hex(c.ct))) == c.pt);
+        CHECK(to_hex(des_run_cipher(&ssh_des, true, from_hex(c.key), zero_iv, from_hex(c.pt))) == c.ct);
+        CHECK(to_hex(des_run_cipher(&ssh_des, false, from_hex(c.key), zero_iv, from_hex(c.ct))) == c.pt);
         // Triple DES with three equal keys is single DES.
         bytes k3 = from_hex(c.key + c.key + c.key);
-        CHECK(to_hex(run_cipher(&ssh_3des_ssh2, true, k3, zero_iv, from_hex(c.pt))) == c.ct);
+        CHECK(to_hex(des_run_cipher(&ssh_3des_ssh2, true, k3, zero_iv, from_hex(c.pt))) == c.ct);
     }
     // SP 800-67's triple-DES example ("The qufck brown fox jump", ECB).
     bytes key = from_hex("0123456789abcdef 23456789abcdef01 456789abcdef0123");
     bytes pt = text_bytes("The qufck brown fox jump");
     bytes ct;
     for (size_t off = 0; off < 24; off += 8)
-        ct = cat(ct, run_cipher(&ssh_3des_ssh2, true, key, zero_iv,
+        ct = cat(ct, des_run_cipher(&ssh_3des_ssh2, true, key, zero_iv,
                                 bytes(pt.begin() + long(off), pt.begin() + long(off) + 8)));
     CHECK(to_hex(ct) == "a826fd8ce53b855fcce21c8112256fe668d5c05dd9b6b900");
 }
@@ -104,22 +99,22 @@ TEST_CASE("DES modes equal OpenSSL", "[crypto][des]") {
         bytes iv = pseudo_random_bytes(8, seed++), pt = pseudo_random_bytes(8 * blocks, seed++);
         INFO(blocks << " blocks");
         for (const cipher_alg* alg : {&ssh_des, &ssh_des_sshcom_ssh2}) {
-            bytes ct = openssl_crypt("DES-CBC", true, key8, iv, pt);
-            CHECK(to_hex(run_cipher(alg, true, key8, iv, pt, 8)) == to_hex(ct));
-            CHECK(to_hex(run_cipher(alg, false, key8, iv, ct)) == to_hex(pt));
+            bytes ct = des_openssl_crypt("DES-CBC", true, key8, iv, pt);
+            CHECK(to_hex(des_run_cipher(alg, true, key8, iv, pt, 8)) == to_hex(ct));
+            CHECK(to_hex(des_run_cipher(alg, false, key8, iv, ct)) == to_hex(pt));
         }
-        bytes ct3 = openssl_crypt("DES-EDE3-CBC", true, key24, iv, pt);
-        CHECK(to_hex(run_cipher(&ssh_3des_ssh2, true, key24, iv, pt)) == to_hex(ct3));
-        CHECK(to_hex(run_cipher(&ssh_3des_ssh2, false, key24, iv, ct3, 8)) == to_hex(pt));
+        bytes ct3 = des_openssl_crypt("DES-EDE3-CBC", true, key24, iv, pt);
+        CHECK(to_hex(des_run_cipher(&ssh_3des_ssh2, true, key24, iv, pt)) == to_hex(ct3));
+        CHECK(to_hex(des_run_cipher(&ssh_3des_ssh2, false, key24, iv, ct3, 8)) == to_hex(pt));
 
         // Inner-CBC is three whole-message CBC layers: encrypt K1, decrypt K2, encrypt K3.
         bytes k1(key24.begin(), key24.begin() + 8), k2(key24.begin() + 8, key24.begin() + 16),
             k3(key24.begin() + 16, key24.end());
-        bytes layered = openssl_crypt(
+        bytes layered = des_openssl_crypt(
             "DES-CBC", true, k3, iv,
-            openssl_crypt("DES-CBC", false, k2, iv, openssl_crypt("DES-CBC", true, k1, iv, pt)));
-        CHECK(to_hex(run_cipher(&ssh_3des_ssh1, true, key24, iv, pt, 8)) == to_hex(layered));
-        CHECK(to_hex(run_cipher(&ssh_3des_ssh1, false, key24, iv, layered)) == to_hex(pt));
+            des_openssl_crypt("DES-CBC", false, k2, iv, des_openssl_crypt("DES-CBC", true, k1, iv, pt)));
+        CHECK(to_hex(des_run_cipher(&ssh_3des_ssh1, true, key24, iv, pt, 8)) == to_hex(layered));
+        CHECK(to_hex(des_run_cipher(&ssh_3des_ssh1, false, key24, iv, layered)) == to_hex(pt));
     }
 }
 
@@ -127,24 +122,24 @@ TEST_CASE("Triple DES counter mode carries into the high word", "[crypto][des]")
     bytes key = pseudo_random_bytes(24, 600);
     bytes iv = from_hex("00000000fffffffe");
     bytes counters = from_hex("00000000fffffffe 00000000ffffffff 0000000100000000");
-    bytes ks = openssl_crypt("DES-EDE3-ECB", true, key, {}, counters);
+    bytes ks = des_openssl_crypt("DES-EDE3-ECB", true, key, {}, counters);
     bytes pt = pseudo_random_bytes(24, 601);
     bytes want = pt;
     for (size_t i = 0; i < want.size(); ++i) want[i] ^= ks[i];
-    CHECK(to_hex(run_cipher(&ssh_3des_ssh2_ctr, true, key, iv, pt, 8)) == to_hex(want));
-    CHECK(to_hex(run_cipher(&ssh_3des_ssh2_ctr, false, key, iv, want)) == to_hex(pt));
+    CHECK(to_hex(des_run_cipher(&ssh_3des_ssh2_ctr, true, key, iv, pt, 8)) == to_hex(want));
+    CHECK(to_hex(des_run_cipher(&ssh_3des_ssh2_ctr, false, key, iv, want)) == to_hex(pt));
     // The all-ones counter wraps to zero.
     bytes top = from_hex("ffffffffffffffff");
-    bytes ks2 = openssl_crypt("DES-EDE3-ECB", true, key, {}, from_hex("ffffffffffffffff 0000000000000000"));
-    CHECK(to_hex(run_cipher(&ssh_3des_ssh2_ctr, true, key, top, bytes(16, 0))) == to_hex(ks2));
+    bytes ks2 = des_openssl_crypt("DES-EDE3-ECB", true, key, {}, from_hex("ffffffffffffffff 0000000000000000"));
+    CHECK(to_hex(des_run_cipher(&ssh_3des_ssh2_ctr, true, key, top, bytes(16, 0))) == to_hex(ks2));
 }
 
 TEST_CASE("Inner-CBC with one key is single-DES CBC for one block", "[crypto][des]") {
     bytes key8 = pseudo_random_bytes(8, 700), iv = pseudo_random_bytes(8, 701),
           pt = pseudo_random_bytes(8, 702);
     bytes key24 = cat(cat(key8, key8), key8);
-    CHECK(to_hex(run_cipher(&ssh_3des_ssh1, true, key24, iv, pt)) ==
-          to_hex(run_cipher(&ssh_des, true, key8, iv, pt)));
+    CHECK(to_hex(des_run_cipher(&ssh_3des_ssh1, true, key24, iv, pt)) ==
+          to_hex(des_run_cipher(&ssh_des, true, key8, iv, pt)));
 }
 
 TEST_CASE("DES descriptors", "[crypto][des]") {

@@ -13,7 +13,7 @@ using namespace crypto_test;
 
 namespace {
 
-std::string fixture(const std::string& name) {
+std::string ppk_fixture(const std::string& name) {
     std::ifstream in(std::string(ORVO_TEST_DATA) + "/keys/ppk/" + name, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -44,7 +44,7 @@ std::string py_bytes(const unsigned char* p, size_t n) {
 }  // namespace
 
 TEST_CASE("createEddsaSign signs the challenge with an unprotected key file", "[login]") {
-    const std::string text = fixture("ed25519-v3-none.ppk");
+    const std::string text = ppk_fixture("ed25519-v3-none.ppk");
     sign_result r = sign(text);
     REQUIRE(r.ok);
     REQUIRE(r.length == 83);
@@ -66,28 +66,28 @@ TEST_CASE("createEddsaSign signs the challenge with an unprotected key file", "[
     CHECK(bytes(again.buffer.begin(), again.buffer.begin() + again.length) == blob);
 
     // An RSA key signs plain "ssh-rsa".
-    sign_result rsa = sign(fixture("rsa-v2-none.ppk"));
+    sign_result rsa = sign(ppk_fixture("rsa-v2-none.ppk"));
     REQUIRE(rsa.ok);
     CHECK(first_string(bytes(rsa.buffer.begin(), rsa.buffer.begin() + rsa.length)) == "ssh-rsa");
 }
 
 TEST_CASE("createEddsaSign failure messages", "[login]") {
-    const std::string ed = fixture("ed25519-v3-none.ppk");
+    const std::string ed = ppk_fixture("ed25519-v3-none.ppk");
     struct Case {
         std::string text;
         int32_t capacity;
         const char* message;
     } cases[] = {
-        {fixture("ed25519-v3-aes.ppk"), 1032, "The private key is encrypted"},
+        {ppk_fixture("ed25519-v3-aes.ppk"), 1032, "The private key is encrypted"},
         {"PuTTY-User-Key-File-2: ssh-rsa\nEncryption: aes256-cbc\ngarbage", 1032, "The private key is encrypted"},
         {"hello, world", 1032, "Invalid private key: no header line found in key file"},
         {"Some-Header: value\n", 1032, "Invalid private key: not a PuTTY SSH-2 private key"},
         {"PuTTY-User-Key-File-9: ssh-rsa\n", 1032, "Invalid private key: PuTTY key format too new"},
         {ed.substr(0, ed.size() - 10), 1032, "Invalid private key: MAC failed"},
         {ed.substr(0, 120), 1032, "Invalid private key: file format error"},
-        {fixture("rsa-v3-badkey.ppk"), 1032, "Invalid private key: createkey failed"},
+        {ppk_fixture("rsa-v3-badkey.ppk"), 1032, "Invalid private key: createkey failed"},
         {ed, 82, "Buffer size 82 is too small,  required buffer size is 83"},
-        {fixture("ed25519-v3-aes.ppk"), 10, "The priva"},
+        {ppk_fixture("ed25519-v3-aes.ppk"), 10, "The priva"},
     };
     for (const Case& c : cases) {
         INFO(c.message);

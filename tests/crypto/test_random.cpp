@@ -18,11 +18,6 @@ bytes sha256_of(const bytes& data) {
     return out;
 }
 
-bytes cat(bytes a, const bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 bytes counter_bytes(uint64_t n) {
     bytes c(16, 0);
     for (int i = 0; i < 8; ++i) c[i] = uint8_t(n >> (8 * i));

@@ -9,46 +9,19 @@
 #include <vector>
 
 #include "putty/support.h"
+#include "test_helpers.h"
 
 namespace crypto_test {
 
 using bytes = std::vector<unsigned char>;
 
-inline bytes from_hex(const std::string& hex) {
-    bytes out;
-    int hi = -1;
-    for (char c : hex) {
-        int v;
-        if (c >= '0' && c <= '9')
-            v = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            v = c - 'A' + 10;
-        else
-            continue;  // blanks and separators
-        if (hi < 0)
-            hi = v;
-        else {
-            out.push_back(static_cast<unsigned char>(hi * 16 + v));
-            hi = -1;
-        }
-    }
-    return out;
-}
+inline bytes from_hex(const std::string& text) { return fromHex(text); }
+inline std::string to_hex(const void* data, size_t len) { return hex(data, len); }
+inline std::string to_hex(const bytes& b) { return hex(b.data(), b.size()); }
 
-inline std::string to_hex(const void* data, size_t len) {
-    static const char digits[] = "0123456789abcdef";
-    auto p = static_cast<const unsigned char*>(data);
-    std::string s;
-    for (size_t i = 0; i < len; ++i) {
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
-}
-inline std::string to_hex(const bytes& b) {
-    return to_hex(b.data(), b.size());
+inline bytes cat(bytes a, const bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 inline bytes text_bytes(const std::string& s) {

@@ -33,12 +33,12 @@ private:
     std::string _scheme;
 };
 
-std::array<int, 3> rgb(Fl_Color c) {
+std::array<int, 3> boxRgb(Fl_Color c) {
     uchar r, g, b;
     Fl::get_color(c, r, g, b);
     return {r, g, b};
 }
-std::array<int, 3> rgb(const PainterCall& call) {
+std::array<int, 3> boxRgb(const PainterCall& call) {
     return {call.r, call.g, call.b};
 }
 
@@ -131,9 +131,9 @@ TEST_CASE("Frame patterns draw edge by edge in the ramp's colours", "[fltk][box]
         CHECK(lines[2].ints == std::vector<int>{10, 20, 38, 20});
         CHECK(lines[3].ints == std::vector<int>{10, 58, 10, 21});
         CHECK(lines[4].ints == std::vector<int>{11, 58, 38, 58});
-        CHECK(rgb(lines[0]) == rgb(FL_GRAY0));
-        CHECK(rgb(lines[2]) == rgb(FL_GRAY0 + ('W' - 'A')));
-        CHECK(rgb(lines[7]) == rgb(FL_GRAY0 + ('T' - 'A')));
+        CHECK(boxRgb(lines[0]) == boxRgb(FL_GRAY0));
+        CHECK(boxRgb(lines[2]) == boxRgb(FL_GRAY0 + ('W' - 'A')));
+        CHECK(boxRgb(lines[7]) == boxRgb(FL_GRAY0 + ('T' - 'A')));
     }
     SECTION("order 2: top, left, bottom, right") {
         fl_frame_order2("HHWWWWHH", 0, 0, 10, 10);
@@ -182,12 +182,12 @@ TEST_CASE("The inactive look: the squeezed ramp and colours averaged with 49", "
     const int inactiveRamp[] = {43, 43, 52, 52, 48, 48, 50, 50};
     for (int i = 0; i < 8; ++i) {
         INFO("edge " << i);
-        CHECK(rgb(active[size_t(i)]) == rgb(Fl_Color(activeRamp[i])));
-        CHECK(rgb(inactive[size_t(i)]) == rgb(Fl_Color(inactiveRamp[i])));
+        CHECK(boxRgb(active[size_t(i)]) == boxRgb(Fl_Color(activeRamp[i])));
+        CHECK(boxRgb(inactive[size_t(i)]) == boxRgb(Fl_Color(inactiveRamp[i])));
     }
     CHECK(inactive.back().slot == "fillRect");
-    CHECK(rgb(active.back()) == rgb(FL_RED));
-    CHECK(rgb(inactive.back()) == rgb(fl_color_average(FL_RED, FL_BACKGROUND_COLOR, 0.33f)));
+    CHECK(boxRgb(active.back()) == boxRgb(FL_RED));
+    CHECK(boxRgb(inactive.back()) == boxRgb(fl_color_average(FL_RED, FL_BACKGROUND_COLOR, 0.33f)));
     CHECK(Fl::draw_box_active());
 
     SECTION("box type 0 draws nothing and leaves the flag alone") {
@@ -203,7 +203,7 @@ TEST_CASE("The inactive look: the squeezed ramp and colours averaged with 49", "
         rec.painter.calls.clear();
         box->draw_box_active_look(FL_FLAT_BOX, 0, 0, 5, 5, FL_RED);
         REQUIRE(rec.painter.calls.size() == 1);
-        CHECK(rgb(rec.painter.calls[0]) == rgb(FL_RED));
+        CHECK(boxRgb(rec.painter.calls[0]) == boxRgb(FL_RED));
     }
 }
 
@@ -214,7 +214,7 @@ TEST_CASE("Border, flat and engraved boxes", "[fltk][box]") {
     fl_border_box(0, 0, 20, 10, FL_BLUE);
     REQUIRE(rec.painter.calls.size() == 2);
     CHECK(rec.painter.calls[0].slot == "drawRect");
-    CHECK(rgb(rec.painter.calls[0]) == rgb(FL_DARK1));
+    CHECK(boxRgb(rec.painter.calls[0]) == boxRgb(FL_DARK1));
     CHECK(rec.painter.calls[1].slot == "fillRect");
     CHECK(rec.painter.calls[1].ints == std::vector<int>{1, 1, 18, 8});
     rec.painter.calls.clear();
@@ -260,7 +260,7 @@ TEST_CASE("The orvo_theme set: outlines, fills and round kinds", "[fltk][box][sc
         REQUIRE(rec.painter.calls.size() == k.slots.size());
         for (size_t i = 0; i < k.slots.size(); ++i) {
             CHECK(rec.painter.calls[i].slot == k.slots[i]);
-            CHECK(rgb(rec.painter.calls[i]) == rgb(k.colours[i]));
+            CHECK(boxRgb(rec.painter.calls[i]) == boxRgb(k.colours[i]));
         }
     }
     rec.painter.calls.clear();
@@ -282,25 +282,25 @@ TEST_CASE("The gleam set: shaded fill in a two-line frame", "[fltk][box][scheme]
     const auto fills = rec.painter.of("fillRect");
     REQUIRE(fills.size() == 1);
     CHECK(fills[0].ints == std::vector<int>{2, 12, 36, 9});
-    CHECK(rgb(fills[0]) == rgb(c));
+    CHECK(boxRgb(fills[0]) == boxRgb(c));
     const auto lines = rec.painter.of("drawLine");
     // 12 + 4 shade lines, then the frame's 4 + 2 + 2.
     REQUIRE(lines.size() == 24);
     CHECK(lines[0].ints == std::vector<int>{2, 1, 37, 1});
     const Fl_Color tint = fl_color_average(c, FL_WHITE, 0.15f);
-    CHECK(rgb(lines[0]) == rgb(tint));
+    CHECK(boxRgb(lines[0]) == boxRgb(tint));
     CHECK(lines[11].ints == std::vector<int>{2, 12, 37, 12});
     // The bottom lines start below the middle, at y + k + middle - 1.
     CHECK(lines[12].ints == std::vector<int>{2, 21, 37, 21});
-    CHECK(rgb(lines[12]) == rgb(c));
+    CHECK(boxRgb(lines[12]) == boxRgb(c));
     CHECK(lines[15].ints == std::vector<int>{2, 24, 37, 24});
     // The frame: outer lines in the border colour with open corners.
     CHECK(lines[16].ints == std::vector<int>{0, 24, 0, 1});
     CHECK(lines[17].ints == std::vector<int>{39, 24, 39, 1});
     CHECK(lines[18].ints == std::vector<int>{1, 0, 38, 0});
     CHECK(lines[19].ints == std::vector<int>{1, 25, 38, 25});
-    CHECK(rgb(lines[16]) ==
-          rgb(fl_color_average(fl_color_average(c, FL_BLACK, 0.67f), FL_BLACK, 0.15f)));
+    CHECK(boxRgb(lines[16]) ==
+          boxRgb(fl_color_average(fl_color_average(c, FL_BLACK, 0.67f), FL_BLACK, 0.15f)));
 
     SECTION("tall boxes keep 20 top and 15 bottom lines") {
         rec.painter.calls.clear();
@@ -401,7 +401,7 @@ TEST_CASE("The focus mark: dotted, inside the box's insets", "[fltk][box]") {
         CHECK(p.ints[1] >= 13);
         CHECK(p.ints[1] <= 17);
         // Black contrasts with white.
-        CHECK(rgb(p) == rgb(FL_BLACK));
+        CHECK(boxRgb(p) == boxRgb(FL_BLACK));
     }
     // Every other pixel of the 20 round the outline.
     CHECK(points.size() == 10);

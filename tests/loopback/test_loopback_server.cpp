@@ -18,24 +18,11 @@
 #include "adt/adt_tagged.h"
 #include "loopback/loopback_prelude.h"
 #include "loopback/loopback_server.h"
+#include "test_helpers.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes hex(const char* text) {
-    Bytes out;
-    auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-    for (const char* p = text; *p;) {
-        if (*p == ' ' || *p == '\n') {
-            ++p;
-            continue;
-        }
-        out.push_back(uint8_t(value(p[0]) * 16 + value(p[1])));
-        p += 2;
-    }
-    return out;
-}
 
 Bytes item(uint8_t tag, const Bytes& data) {
     Bytes out{tag, uint8_t(data.size())};
@@ -88,7 +75,7 @@ std::string parseError(const Bytes& bytes) {
 
 // Replaces the first occurrence of a byte sequence.
 Bytes patched(const char* from, const char* to) {
-    Bytes all = hex(kFixture), f = hex(from), t = hex(to);
+    Bytes all = fromHex(kFixture), f = fromHex(from), t = fromHex(to);
     auto at = std::search(all.begin(), all.end(), f.begin(), f.end());
     REQUIRE(at != all.end());
     size_t pos = size_t(at - all.begin());
@@ -138,12 +125,12 @@ private:
     int _fd;
 };
 
-const Bytes kAgentPrelude = hex("c9 06 74696f 000100 07 04 0a000000");
+const Bytes kAgentPrelude = fromHex("c9 06 74696f 000100 07 04 0a000000");
 
 }  // namespace
 
 TEST_CASE("The byte-exact prelude fixture reads field by field", "[loopback]") {
-    Bytes bytes = hex(kFixture);
+    Bytes bytes = fromHex(kFixture);
     adt::TaggedBufferReader reader(bytes.data(), uint32_t(bytes.size()));
     loopback::ClientPreludeRecord p;
     std::vector<loopback::ReceivedItem> items;
@@ -183,7 +170,7 @@ TEST_CASE("Broken preludes are refused with the place of the fault", "[loopback]
         Bytes bytes;
         const char* error;
     } cases[] = {
-        {"no header", hex("07 04 0a000000"), "client prelude: no stream header (first tag 7)"},
+        {"no header", fromHex("07 04 0a000000"), "client prelude: no stream header (first tag 7)"},
         {"wrong header", patched("74696f", "74696e"), "client prelude: wrong stream header"},
         {"missing item 30", patched("1e 04 03000000", ""), "client prelude: item 78 where item 30 belongs"},
         {"short version", patched("07 04 0a000000", "07 02 0a00"),
@@ -205,7 +192,7 @@ TEST_CASE("Broken preludes are refused with the place of the fault", "[loopback]
         INFO(t.name);
         CHECK(parseError(t.bytes) == t.error);
     }
-    CHECK(parseError(hex(kFixture)) == "");
+    CHECK(parseError(fromHex(kFixture)) == "");
 }
 
 TEST_CASE("The agent prelude is the header and the version", "[loopback]") {
@@ -225,7 +212,7 @@ TEST_CASE("The server answers a prelude, records it and dispatches requests", "[
     });
     server.start();
     Client client(server.port());
-    client.send(hex(kFixture));
+    client.send(fromHex(kFixture));
     CHECK(client.receive(kAgentPrelude.size()) == kAgentPrelude);
 
     // A request the server does not know gets an error result.
@@ -272,7 +259,7 @@ TEST_CASE("The server answers a prelude, records it and dispatches requests", "[
     std::vector<int> tags;
     for (const loopback::ReceivedItem& i : r.items) tags.push_back(i.tag);
     CHECK(std::vector<int>(tags.begin() + 20, tags.end()) == std::vector<int>{1, 3, 1, 86, 6});
-    CHECK(r.received.size() == hex(kFixture).size() + unknown.size() + known.size());
+    CHECK(r.received.size() == fromHex(kFixture).size() + unknown.size() + known.size());
 }
 
 TEST_CASE("A broken prelude is answered with an error item and the connection closed", "[loopback]") {
@@ -285,7 +272,7 @@ TEST_CASE("A broken prelude is answered with an error item and the connection cl
         REQUIRE(all.size() > kAgentPrelude.size() + 6);
         CHECK(Bytes(all.begin(), all.begin() + long(kAgentPrelude.size())) == kAgentPrelude);
         CHECK(Bytes(all.begin() + long(kAgentPrelude.size()), all.begin() + long(kAgentPrelude.size()) + 6) ==
-              hex("65 04 01000000"));
+              fromHex("65 04 01000000"));
         CHECK(all[kAgentPrelude.size() + 6] == 13);
     }
     {

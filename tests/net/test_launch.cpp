@@ -14,14 +14,11 @@
 #include "log_capture.h"
 #include "net/launch_helpers.h"
 #include "test_setup_util.h"
+#include "test_helpers.h"
 
 using namespace setuptest;
 
 namespace {
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
-}
 
 bool g_shift = false;
 bool shiftHeld() {

@@ -10,14 +10,13 @@
 #include "core/request_queue.h"
 #include "log_capture.h"
 #include "test_lifecycle_util.h"
+#include "test_peers.h"
 
 using namespace conntest;
 
 namespace {
 
-constexpr uint32_t kEcho = 31;
 constexpr uint32_t kServerTask = 504;
-constexpr uint32_t kSilent = 80;
 
 struct NoWindow : net::WaitWindowService {
     void wait(core::IWaitState&, const adt::LongString&) override {}
@@ -128,7 +127,7 @@ TEST_CASE("A closed link reconnects, plain and TLS alike", "[lifecycle]") {
     loopback::ServerConfig config;
     if (tls) {
         if (!env.certificates()) {
-            WARN("skipped: no test certificates: " << env.certificateProblem());
+            ORVO_PEER_MISSING("no test certificates: " << env.certificateProblem());
             return;
         }
         env.trustTestAuthority();

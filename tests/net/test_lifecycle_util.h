@@ -18,16 +18,18 @@
 #include "net/request_wait.h"
 #include "net/server_connection.h"
 #include "test_setup_util.h"
+#include "test_helpers.h"
 
 namespace conntest {
+
+// Request codes the loopback server answers in these tests: an echo of the
+// request's content, and one it never answers.
+constexpr uint32_t kEcho = 31;
+constexpr uint32_t kSilent = 80;
 
 inline uint32_t g_clock = 1000000;
 inline uint32_t testTicks() {
     return g_clock;
-}
-
-inline std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
 }
 
 inline std::vector<uint8_t> bytes(const std::string& s) {
@@ -90,7 +92,7 @@ inline net::LoginParameters loginFor(const std::string& address, const char* use
 }
 
 // Main-loop passes until the condition holds; false after timeoutMs.
-inline bool pump(net::ServerConnection& c, const std::function<bool()>& done, uint32_t timeoutMs = 8000) {
+inline bool pump(net::ServerConnection& c, const std::function<bool()>& done, uint32_t timeoutMs = 30000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -104,7 +106,7 @@ inline bool pump(net::ServerConnection& c, const std::function<bool()>& done, ui
 }
 
 // Logs in; true once connected.
-inline bool login(net::ServerConnection& c, const net::LoginParameters& p, uint32_t timeoutMs = 8000) {
+inline bool login(net::ServerConnection& c, const net::LoginParameters& p, uint32_t timeoutMs = 30000) {
     c.stream.SetTimeout(5000);
     c.setLoginParameters(p);
     c.start();
@@ -215,8 +217,9 @@ inline int countOf(const std::vector<int>& tags, int tag) {
     return n;
 }
 
-// Waits (real time) until the condition holds.
-inline bool eventually(const std::function<bool()>& done, uint32_t timeoutMs = 5000) {
+// Waits (real time) until the condition holds; the deadline only keeps a
+// broken build from hanging.
+inline bool eventually(const std::function<bool()>& done, uint32_t timeoutMs = 30000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

@@ -328,6 +328,34 @@ TEST_CASE("A server error item ends the attempt with the code of item 101", "[lo
     CHECK(log.count("connectToServer: TagError") == 1);
 }
 
+TEST_CASE("Server texts reach the log escaped, one line each", "[login]") {
+    ConnEnv env;
+    loopback::LoopbackServer server;
+    server.onPreludes([](loopback::Session& s) {
+        adt::LongString note, error;
+        adt::Utf8ToWireString(adt::StringView("a\r\nERR fake"), note);
+        adt::Utf8ToWireString(adt::StringView("b\n2026/01/01 00:00:00:000 [1,1] SEC forged"), error);
+        s.writer().PutRaw(116, note.c_str(), uint32_t(note.Length()));
+        s.writer().PutUInt32(101, 7);
+        s.writer().PutRaw(13, error.c_str(), uint32_t(error.Length()));
+        s.writer().Flush();
+        s.reader().NextTag();
+    });
+    server.start();
+    LogCapture log;
+    net::ServerConnection conn;
+    CHECK_FALSE(login(conn, loginFor(setuptest::loopbackAddress(server.port()))));
+    // The error text itself is kept as the server sent it.
+    CHECK(str(conn.errorText) == "b\n2026/01/01 00:00:00:000 [1,1] SEC forged");
+    CHECK(log.count("INFO  a\\r\\nERR fake\r\n") == 1);
+    CHECK(log.count("b\\n2026/01/01 00:00:00:000 [1,1] SEC forged\r\n") == 1);
+    for (const std::string& line : log.lines()) {
+        INFO(line);
+        CHECK(line.find('\n') == line.size() - 1);
+        CHECK(line.find('\r') == line.size() - 2);
+    }
+}
+
 TEST_CASE("Redirects move the login to another port or host and count as connects", "[login]") {
     ConnEnv env;
     Peer target;
@@ -445,6 +473,11 @@ TEST_CASE("The server's login reply is kept", "[login]") {
     CHECK(conn.httpOpenNode("K1", false, true, "x=1", 7));
     CHECK(opened == std::vector<std::string>{"https://web.test:8080/openNode/1234.5/",
                                              "https://web.test:8080/openNode/7/?k=K1&x=1"});
+    // The key is a ticket: the log keeps the address without its query.
+    CHECK(log.count("HttpOpenNode: try to open the url - https://web.test:8080/openNode/1234.5/\r\n") == 1);
+    CHECK(log.count("HttpOpenNode: try to open the url - https://web.test:8080/openNode/7/\r\n") == 1);
+    CHECK(log.count("K1") == 0);
+    CHECK(log.count("x=1") == 0);
 }
 
 TEST_CASE("The address text parser", "[login]") {

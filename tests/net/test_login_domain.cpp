@@ -10,6 +10,7 @@
 #include "kdc_realm.h"
 #include "net/login_items.h"
 #include "test_lifecycle_util.h"
+#include "test_peers.h"
 
 using namespace conntest;
 
@@ -22,7 +23,7 @@ const char kBadLogon[] = "Неверное имя пользователя ил�
 struct DomainFixture {
     DomainFixture() {
         if (!realm.skipReason.empty()) {
-            WARN("skipped: " << realm.skipReason);
+            ORVO_PEER_MISSING(realm.skipReason);
             return;
         }
         REQUIRE(realm.failure.empty());

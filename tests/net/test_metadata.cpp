@@ -23,6 +23,7 @@
 #include "loopback/loopback_metadata.h"
 #include "net/metadata_services.h"
 #include "test_lifecycle_util.h"
+#include "test_helpers.h"
 
 using namespace conntest;
 
@@ -35,17 +36,6 @@ std::string fixturePath() {
 std::vector<uint8_t> itemBytes(uint8_t tag, const std::vector<uint8_t>& data = {}) {
     std::vector<uint8_t> b{tag, uint8_t(data.size())};
     b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
-template <class T>
-std::vector<uint8_t> le(T v) {
-    std::vector<uint8_t> b(sizeof(T));
-    std::memcpy(b.data(), &v, sizeof(T));
-    return b;
-}
-std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> b;
-    for (const auto& p : parts) b.insert(b.end(), p.begin(), p.end());
     return b;
 }
 
@@ -116,16 +106,16 @@ TEST_CASE("The fixture's descriptions are the tabled bytes", "[metadata][fixture
     loopback::MetadataServer server(loopback::loadMetadataFixture(fixturePath()));
     // Node 11: id, type, parent, name in Windows-1251, font, identifier.
     std::vector<uint8_t> name1251 = {0xC3, 0xEB, 0xE0, 0xE2, 0xED, 0xE0, 0xFF, 0x20, 0xF4, 0xEE, 0xF0, 0xEC, 0xE0};
-    CHECK(server.describe(11) == join({itemBytes(1, le<double>(11)), itemBytes(2, le<int32_t>(11)),
-                                       itemBytes(3, le<double>(1)), itemBytes(4, name1251),
-                                       itemBytes(8, le<int32_t>(16711680)), itemBytes(13, {'m', 'a', 'i', 'n', '_', 'f', 'o', 'r', 'm'})}));
+    CHECK(server.describe(11) == joinBytes({itemBytes(1, leBytes<double>(11)), itemBytes(2, leBytes<int32_t>(11)),
+                                       itemBytes(3, leBytes<double>(1)), itemBytes(4, name1251),
+                                       itemBytes(8, leBytes<int32_t>(16711680)), itemBytes(13, {'m', 'a', 'i', 'n', '_', 'f', 'o', 'r', 'm'})}));
     // Node 2: a name outside Windows-1251 goes as marked UTF-8; children give item 10.
     std::vector<uint8_t> d2 = server.describe(2);
     std::string star = "Отчёты ★";
     std::vector<uint8_t> marked{0x07, 0x0B};
     marked.insert(marked.end(), star.begin(), star.end());
-    CHECK(d2 == join({itemBytes(1, le<double>(2)), itemBytes(2, le<int32_t>(0)), itemBytes(3, le<double>(1)),
-                      itemBytes(4, marked), itemBytes(9, le<int32_t>(9)), itemBytes(10)}));
+    CHECK(d2 == joinBytes({itemBytes(1, leBytes<double>(2)), itemBytes(2, leBytes<int32_t>(0)), itemBytes(3, leBytes<double>(1)),
+                      itemBytes(4, marked), itemBytes(9, leBytes<int32_t>(9)), itemBytes(10)}));
     CHECK(loopback::loopbackAdler32({'a', 'b', 'c'}) == 0x024d0127);
     CHECK_THROWS_WITH(loopback::parseMetadataFixture("node 1 0 - x\n  colour 5\n", "f"),
                       "f:2: unknown attribute \"colour\"");
@@ -196,7 +186,7 @@ TEST_CASE("The metadata tree loads from the server", "[metadata][tree]") {
         users.requestChildren();
         REQUIRE(pump(conn, [&] { return users.hasFlag(core::MetadataNode::childrenValid); }));
         CHECK(users.childCount() == 1);
-        CHECK(peer.metadata.recorded(5).back().params == itemBytes(3, le<int32_t>(3)));
+        CHECK(peer.metadata.recorded(5).back().params == itemBytes(3, leBytes<int32_t>(3)));
     }
     SECTION("a damaged description leaves the node free to ask again") {
         peer.metadata.setDamage(5, loopback::Damage::ShortAcl);
@@ -237,8 +227,8 @@ TEST_CASE("Node descriptions and contents through the caches", "[metadata][conte
         REQUIRE(pump(conn, [&] { return run.getContent(12, out) == core::CacheReady; }));
         std::vector<uint8_t> content(256, 'b');
         CHECK(peer.metadata.recorded(88).back().params ==
-              join({itemBytes(1, le<uint32_t>(loopback::loopbackAdler32(content))), itemBytes(4, le<uint32_t>(256)),
-                    itemBytes(7, le<int32_t>(3))}));
+              joinBytes({itemBytes(1, leBytes<uint32_t>(loopback::loopbackAdler32(content))), itemBytes(4, leBytes<uint32_t>(256)),
+                    itemBytes(7, leBytes<int32_t>(3))}));
         CHECK(peer.metadata.count(10) == 2);
         CHECK(peer.metadata.count(88) == 1);
         SECTION("a damaged description fails its entry with the reader's error") {
@@ -319,7 +309,7 @@ void recordUrl(const adt::LongString& address, bool) {
 TEST_CASE("Server tasks, tickets, locks and audit events against the server", "[metadata][tasks]") {
     MetaEnv env;
     MetaPeer peer;
-    std::vector<uint8_t> progress = join({itemBytes(11), itemBytes(1, {'a'}), itemBytes(4, le<int32_t>(50)), itemBytes(12)});
+    std::vector<uint8_t> progress = joinBytes({itemBytes(11), itemBytes(1, {'a'}), itemBytes(4, leBytes<int32_t>(50)), itemBytes(12)});
     peer.metadata.setServerTaskProgress(2, progress);
     net::ServerConnection conn;
     REQUIRE(login(conn, loginFor(peer.address())));
@@ -337,7 +327,7 @@ TEST_CASE("Server tasks, tickets, locks and audit events against the server", "[
     core::submitTask(lock);
     REQUIRE(pump(conn, [&] { return collector.of(lockNo) != nullptr; }));
     CHECK(peer.metadata.recorded(70).back().params ==
-          join({itemBytes(2, le<double>(4.5)), itemBytes(3, le<double>(4.5))}));
+          joinBytes({itemBytes(2, leBytes<double>(4.5)), itemBytes(3, leBytes<double>(4.5))}));
 
     core::submitTask(new core::RegisterAuditEventTask(nullptr, 0, "Главная", 11, 0));
     REQUIRE(pump(conn, [&] { return peer.metadata.count(112) == 2; }));
@@ -403,7 +393,7 @@ TEST_CASE("Every metadata code gets its answer, with the bytes the tasks sent", 
     std::vector<uint8_t> renamed = itemBytes(4, {0xC2, 0xE8, 0xE4, 0x20, 0x32});
     CHECK(std::search(described.begin(), described.end(), renamed.begin(), renamed.end()) != described.end());
     CHECK(peer.metadata.recorded(4).back().params ==
-          join({itemBytes(13, {'v', 'i', 'e', 'w', '2'}), itemBytes(4, {0xD0, 0x92, 0xD0, 0xB8, 0xD0, 0xB4, ' ', '2'})}));
+          joinBytes({itemBytes(13, {'v', 'i', 'e', 'w', '2'}), itemBytes(4, {0xD0, 0x92, 0xD0, 0xB8, 0xD0, 0xB4, ' ', '2'})}));
 
     const Outcome* groups = run(new core::GetUserGroupsRequestTask(&collector, 7, 4));
     REQUIRE(groups);
@@ -414,7 +404,7 @@ TEST_CASE("Every metadata code gets its answer, with the bytes the tasks sent", 
 
     const uint8_t bytes[4] = {9, 8, 7, 6};
     REQUIRE(run(new core::SetNodeContentCallbackTask(&collector, 21, 5, core::NodeContentBin, bytes, 4)));
-    CHECK(peer.metadata.recorded(11).back().extra == itemBytes(1, le<int64_t>(5)));
+    CHECK(peer.metadata.recorded(11).back().extra == itemBytes(1, leBytes<int64_t>(5)));
     CHECK(peer.metadata.recorded(11).back().params == std::vector<uint8_t>(bytes, bytes + 4));
 
     adt::MemoryBuffer blob;
@@ -430,7 +420,7 @@ TEST_CASE("Every metadata code gets its answer, with the bytes the tasks sent", 
     const Outcome* info = run(update);
     REQUIRE(info);
     CHECK(info->result.size() == 18);
-    CHECK(peer.metadata.recorded(78).back().params == join({itemBytes(7), itemBytes(4), itemBytes(9)}));
+    CHECK(peer.metadata.recorded(78).back().params == joinBytes({itemBytes(7), itemBytes(4), itemBytes(9)}));
 
     const Outcome* missing = run(new core::GetNodeInfoTask(&collector, 4242, 0));
     REQUIRE(missing);

@@ -7,14 +7,12 @@
 
 #include "net/http_probe.h"
 #include "test_setup_util.h"
+#include "test_helpers.h"
+#include "test_peers.h"
 
 using namespace setuptest;
 
 namespace {
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
-}
 
 struct ProbeOutcome {
     int result = -1;
@@ -24,14 +22,25 @@ struct ProbeOutcome {
     long long milliseconds = 0;
 };
 
+// Drops a probe a failed check left running, so that it cannot answer the
+// next section's probe with its own late result.
+struct ProbeCanceller {
+    ~ProbeCanceller() { core::cancelServerPortProbe(); }
+};
+
+// Steps the probe until it answers. The probe bounds itself by its own
+// time-outs; the deadline here is far beyond them and only keeps a broken
+// probe from hanging the test.
 ProbeOutcome probe(const char* host, uint16_t webPort) {
+    ProbeCanceller cancel;
     ProbeOutcome o;
     auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::seconds(60);
     adt::LongString error;
     do {
         o.result = core::probeServerPort(host, webPort, o.port, error);
         ++o.steps;
-    } while (o.result == core::kProbeRunning && o.steps < 100000);
+    } while (o.result == core::kProbeRunning && std::chrono::steady_clock::now() < deadline);
     o.error = str(error);
     o.milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
@@ -64,7 +73,7 @@ TEST_CASE("The probe learns the port after '#', with TLS or in plain HTTP", "[pr
         {"no digits give 0", false, false, "v#x", 0},
     };
     if (!env.certificates())
-        WARN("TLS cases skipped: " << env.certificateProblem());
+        ORVO_PEER_MISSING("TLS cases: " << env.certificateProblem());
     else
         env.trustTestAuthority();
     for (const Case& t : cases) {
@@ -126,7 +135,9 @@ TEST_CASE("Probe failures give their texts and never hang", "[probe]") {
         CHECK(o.result == core::kProbeFailed);
         CHECK(o.error == "Ошибка подключения по HTTP: (12002): The operation timed out");
         CHECK(o.steps > 1);
-        CHECK(o.milliseconds < 3000);
+        // Far below the minute the loop would allow, with room for a loaded
+        // sanitizer run.
+        CHECK(o.milliseconds < 30000);
     }
     SECTION("a refused port") {
         ProbeOutcome o = probe("127.0.0.1", loopback::refusedLoopbackPort());

@@ -19,15 +19,13 @@
 #include "log_capture.h"
 #include "net/proxy.h"
 #include "test_setup_util.h"
+#include "test_helpers.h"
+#include "test_peers.h"
 
 using namespace setuptest;
 using loopback::ProxyProcess;
 
 namespace {
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
-}
 
 std::string md5(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -248,13 +246,13 @@ void preludeThrough(ProxyProcess::Kind kind, bool tls) {
     std::string reason;
     ProxyProcess* proxy = ProxyProcess::shared(kind, reason);
     if (!proxy) {
-        WARN("skipped: " << reason);
+        ORVO_PEER_MISSING(reason);
         return;
     }
     loopback::ServerConfig config;
     if (tls) {
         if (!env.certificates()) {
-            WARN("skipped: " << env.certificateProblem());
+            ORVO_PEER_MISSING(env.certificateProblem());
             return;
         }
         env.trustTestAuthority();
@@ -318,7 +316,7 @@ TEST_CASE("Wrong proxy credentials end in the proxy error", "[proxy][squid]") {
     std::string reason;
     ProxyProcess* proxy = ProxyProcess::shared(ProxyProcess::SquidBasic, reason);
     if (!proxy) {
-        WARN("skipped: " << reason);
+        ORVO_PEER_MISSING(reason);
         return;
     }
     loopback::LoopbackServer server;

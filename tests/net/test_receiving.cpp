@@ -8,12 +8,12 @@
 #include "core/request_queue.h"
 #include "log_capture.h"
 #include "test_lifecycle_util.h"
+#include "test_peers.h"
 
 using namespace conntest;
 
 namespace {
 
-constexpr uint32_t kEcho = 31;
 
 struct NoticeRecorder : net::ChangeNoticeSink {
     void tableChanged(double tableId, const uint8_t*, int32_t count) override {
@@ -217,7 +217,7 @@ TEST_CASE("A pass yields after 97 ms of partial results and goes on in the next 
 TEST_CASE("With TLS, bytes held inside OpenSSL are read in the same pass", "[receiving][tls]") {
     ConnEnv env;
     if (!env.certificates()) {
-        WARN("skipped: no test certificates: " << env.certificateProblem());
+        ORVO_PEER_MISSING("no test certificates: " << env.certificateProblem());
         return;
     }
     env.trustTestAuthority();

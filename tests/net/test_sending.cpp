@@ -13,8 +13,6 @@ using namespace conntest;
 
 namespace {
 
-constexpr uint32_t kEcho = 31;
-constexpr uint32_t kSilent = 80;
 
 struct Connected {
     ConnEnv env;

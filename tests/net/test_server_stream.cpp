@@ -222,6 +222,49 @@ TEST_CASE("request content is deflated as a whole zlib stream", "[server_stream]
     CHECK(bytesOf(back) == large);
 }
 
+TEST_CASE("compressed content that inflates beyond the limit is refused", "[server_stream]") {
+    // A zlib bomb: 4 MiB of zeros in a few kilobytes.
+    const Bytes zeros(4u << 20, 0);
+    adt::MemoryBuffer bomb;
+    net::deflateContent(zeros.data(), uint32_t(zeros.size()), bomb);
+    REQUIRE(bomb.Size() < 8192);
+
+    adt::MemoryBuffer out;
+    net::inflateContent(bomb, out, uint32_t(zeros.size()));  // exactly the limit
+    CHECK(out.Size() == zeros.size());
+    for (uint32_t limit : {uint32_t(zeros.size()) - 1, 1u << 20, 0u}) {
+        INFO(limit);
+        adt::MemoryBuffer cut;
+        CHECK_THROWS_WITH(net::inflateContent(bomb, cut, limit),
+                          "Compressed content inflates beyond " + std::to_string(limit) + " bytes");
+        CHECK(cut.AllocSize() <= limit + 2048);
+    }
+
+    // The client's reader: the request never sees the content.
+    Bytes stream =
+        cat({resultHeader(2, 7, 31, 0),
+             written([&](adt::TaggedWriter& w) { net::putCompressedContent(w, bomb.Data(), bomb.Size()); })});
+    net::ServerItemReader items;
+    CHECK(items.inflateLimit() == net::kDefaultInflateLimit);
+    items.setInflateLimit(1u << 20);
+    Recorder recorder;
+    ExactInput input(stream);
+    adt::TaggedBufferReader reader(input.data(), input.size());
+    CHECK_THROWS_WITH(items.readItem(reader, recorder), "Compressed content inflates beyond 1048576 bytes");
+    CHECK(recorder.events == std::vector<std::string>{"find 2 7"});
+
+    // The server's reader of compressed request content.
+    Bytes requestBytes = written([&](adt::TaggedWriter& w) {
+        net::putRequestHeader(w, net::RequestHeader{5, 100, 0, 0});
+        net::putCompressedContent(w, bomb.Data(), bomb.Size());
+    });
+    ExactInput requestInput(requestBytes);
+    adt::TaggedBufferReader serverReader(requestInput.data(), requestInput.size());
+    net::ClientItem item;
+    CHECK_THROWS_WITH(net::readClientItem(serverReader, item, 1u << 20),
+                      "Compressed content inflates beyond 1048576 bytes");
+}
+
 TEST_CASE("server items after login are written byte for byte", "[server_stream]") {
     ResultHeader h;
     h.requestId = 7;
@@ -303,6 +346,22 @@ TEST_CASE("server items after login are written byte for byte", "[server_stream]
     }
 }
 
+TEST_CASE("a table change too large for one item is refused before anything is written", "[server_stream]") {
+    // 2^26 records are 2^31 bytes, one more than an item holds; 2^27 would
+    // wrap a 32-bit product to 0. The records are never read.
+    const uint8_t record[32] = {};
+    for (int32_t count : {int32_t(1) << 26, int32_t(1) << 27, INT32_MAX}) {
+        INFO(count);
+        net::ChangeNoticeWriter notices;
+        adt::StringBuffer expected;
+        expected.Append("Too many change records for one item: ").Append(int(count));
+        CHECK_THROWS_WITH(notices.tableChanged(1.0, record, count), expected.c_str());
+        notices.nodeStale(3.0);
+        CHECK(hex(written([&](adt::TaggedWriter& w) { notices.write(w); })) ==
+              hex({58, 10, 3, 8, 0, 0, 0, 0, 0, 0, 8, 0x40}));
+    }
+}
+
 TEST_CASE("the client reads results, errors, partial results and notices", "[server_stream]") {
     Bytes records(32, 0xAB);
     const Bytes stream = cat({
@@ -344,17 +403,17 @@ TEST_CASE("the client reads results, errors, partial results and notices", "[ser
     std::vector<int> tags = readAll(stream, recorder);
     CHECK(tags == std::vector<int>{2, 2, 2, 2, 3, 18, 18, 5, 5, 4, 4, 58, 63, 6, 103, 16, 72, 200});
     const std::vector<std::string> expected{
-        "find 2 7",           "content 7 [6f 6b ] extra [45 ]",
+        "find 2 7",           "content 7 [6f6b] extra [45]",
         "find 2 7",           "content 7 []",
-        "find 2 7",           "content 7 [68 65 6c 6c 6f ]",
+        "find 2 7",           "content 7 [68656c6c6f]",
         "find 2 8",           "find 18 7",
-        "partial 7 [01 00 ]", "find 18 8",
+        "partial 7 [0100]", "find 18 8",
         "find 5 7",           "error 7 known m=m d=d",
         "find 5 8",           "error 8 unknown x=x",
         "find 4 7",           "final 7",
         "find 4 8",           "table 100.000000 1 [" + hex(records) + "]",
         "node 2.000000",      "all",
-        "im [69 6d 21 ]",
+        "im [696d21]",
     };
     CHECK(recorder.events == expected);
 }

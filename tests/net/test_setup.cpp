@@ -11,6 +11,7 @@
 #include "net/client_platform.h"
 #include "platform/system_clock.h"
 #include "test_setup_util.h"
+#include "test_helpers.h"
 
 using namespace setuptest;
 
@@ -20,10 +21,6 @@ std::vector<int> tagsOf(const loopback::SessionRecord& r) {
     std::vector<int> tags;
     for (const loopback::ReceivedItem& item : r.items) tags.push_back(item.tag);
     return tags;
-}
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
 }
 
 }  // namespace

@@ -14,14 +14,12 @@
 
 #include "log_capture.h"
 #include "test_setup_util.h"
+#include "test_helpers.h"
+#include "test_peers.h"
 
 using namespace setuptest;
 
 namespace {
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
-}
 
 loopback::ServerConfig tlsServer(const std::string& cert, const std::string& key) {
     loopback::ServerConfig config;
@@ -36,7 +34,7 @@ loopback::ServerConfig tlsServer(const std::string& cert, const std::string& key
 TEST_CASE("The prelude travels over a verified TLS session", "[setup][tls]") {
     SetupEnv env;
     if (!env.certificates()) {
-        WARN("skipped: " << env.certificateProblem());
+        ORVO_PEER_MISSING(env.certificateProblem());
         return;
     }
     env.trustTestAuthority();
@@ -63,7 +61,7 @@ TEST_CASE("The prelude travels over a verified TLS session", "[setup][tls]") {
 TEST_CASE("A certificate that is not trusted or names another host is refused", "[setup][tls]") {
     SetupEnv env;
     if (!env.certificates()) {
-        WARN("skipped: " << env.certificateProblem());
+        ORVO_PEER_MISSING(env.certificateProblem());
         return;
     }
     const loopback::TestCertificates& certs = *env.certificates();

@@ -3,6 +3,9 @@
 // diagnostics and cancel, and the progress of partial results.
 #include <catch2/catch.hpp>
 
+#include <functional>
+#include <future>
+
 #include "adt/adt_tagged.h"
 #include "core/request_queue.h"
 #include "log_capture.h"
@@ -12,8 +15,6 @@ using namespace conntest;
 
 namespace {
 
-constexpr uint32_t kEcho = 31;
-constexpr uint32_t kSilent = 80;
 
 // A request read as a stream by its owner, outside any task list.
 struct StreamRequest : core::Request {
@@ -43,7 +44,9 @@ struct Window : net::WaitWindowService {
     std::string info;
     std::string details;
     int polls = 0;
+    std::function<void()> opened;
     void wait(core::IWaitState& state, const adt::LongString& shown) override {
+        if (opened) opened();
         text = str(shown);
         char buffer[64];
         state.getInfoMessage(buffer, sizeof buffer);
@@ -110,12 +113,18 @@ TEST_CASE("Without a wait window the pre-wait moves the connection on", "[wait]"
 TEST_CASE("The wait window shows the request and waits for its result", "[wait]") {
     ConnEnv env;
     Peer peer;
-    loopback::Reply slow;
-    slow.delayMs = 400;
-    peer.service.reply(kEcho, slow);
+    // The answer leaves only once the window is open, however long the
+    // steps before the window take on a loaded machine.
+    std::promise<void> windowOpen;
+    std::shared_future<void> open = windowOpen.get_future().share();
+    peer.service.respond(kEcho, [open](const loopback::RequestItem&) {
+        open.wait_for(std::chrono::seconds(30));
+        return loopback::Reply();
+    });
     net::ServerConnection conn;
     REQUIRE(login(conn, loginFor(peer.address())));
     Window window;
+    window.opened = [&windowOpen] { windowOpen.set_value(); };
     window.conn = &conn;
     net::setWaitWindowService(&window);
     LogCapture log;

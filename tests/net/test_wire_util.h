@@ -14,6 +14,7 @@
 #include "adt/adt_memorybuffer.h"
 #include "adt/adt_strings.h"
 #include "adt/adt_tagged.h"
+#include "test_helpers.h"
 
 namespace wire {
 
@@ -27,20 +28,6 @@ inline Bytes cat(std::initializer_list<Bytes> parts) {
 
 inline Bytes ascii(const std::string& s) {
     return Bytes(s.begin(), s.end());
-}
-
-inline std::string hex(const Bytes& b) {
-    std::string s;
-    char part[4];
-    for (uint8_t c : b) {
-        std::snprintf(part, sizeof part, "%02x ", c);
-        s += part;
-    }
-    return s;
-}
-
-inline std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
 }
 
 inline Bytes bytesOf(const adt::MemoryBuffer& b) {

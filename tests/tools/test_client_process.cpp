@@ -16,12 +16,9 @@
 #include "sandbox_util.h"
 #include "tools/client_process.h"
 #include "tools/runnable_process.h"
+#include "test_helpers.h"
 
 namespace {
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), static_cast<size_t>(s.Length()));
-}
 
 adt::LongString text(const std::string& s) {
     return adt::LongString(s.c_str(), static_cast<int>(s.size()));

@@ -11,25 +11,10 @@
 #include "loopback/loopback_commit.h"
 #include "net/test_lifecycle_util.h"
 #include "tools/custom_commit_task.h"
+#include "test_helpers.h"
 
 namespace {
 
-template <class T>
-std::vector<uint8_t> le(T value) {
-    std::vector<uint8_t> b(sizeof(T));
-    std::memcpy(b.data(), &value, sizeof(T));
-    return b;
-}
-std::vector<uint8_t> item(uint8_t tag, const std::vector<uint8_t>& data = {}) {
-    std::vector<uint8_t> b{tag, uint8_t(data.size())};
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
-std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> b;
-    for (const auto& p : parts) b.insert(b.end(), p.begin(), p.end());
-    return b;
-}
 std::vector<uint8_t> contentOf(const tools::CustomCommitTask& task) {
     const adt::MemoryBuffer& c = task.content();
     return std::vector<uint8_t>(c.Data(), c.Data() + c.Size());
@@ -44,8 +29,8 @@ tools::CommitFieldValue field(int8_t type, int32_t id) {
 
 // The head of one operation: 30, 31 and, when given, 5.
 std::vector<uint8_t> opHead(double first, const double* second = nullptr) {
-    std::vector<uint8_t> b = cat({item(30, le(first)), item(31, le<int32_t>(1))});
-    if (second) b = cat({b, item(5, le(*second))});
+    std::vector<uint8_t> b = joinBytes({tagItem(30, leBytes(first)), tagItem(31, leBytes<int32_t>(1))});
+    if (second) b = joinBytes({b, tagItem(5, leBytes(*second))});
     return b;
 }
 
@@ -63,8 +48,8 @@ TEST_CASE("Commit operations are written as tabled", "[custom_commit]") {
         task.deleteRecord(1, 3, 8);
         task.updateRecord(2, 3, 9, none);
         const double three = 3;
-        CHECK(contentOf(task) == cat({opHead(1), item(3, le(7.0)), opHead(1, &three), item(3, le(8.0)),
-                                      opHead(2), item(1, le(9.0)), item(202)}));
+        CHECK(contentOf(task) == joinBytes({opHead(1), tagItem(3, leBytes(7.0)), opHead(1, &three), tagItem(3, leBytes(8.0)),
+                                      opHead(2), tagItem(1, leBytes(9.0)), tagItem(202)}));
     }
     SECTION("field values by type") {
         adt::Array<tools::CommitFieldValue> fields;
@@ -96,20 +81,20 @@ TEST_CASE("Commit operations are written as tabled", "[custom_commit]") {
         blob.intValue = 1;
         fields.add(blob);
         task.insertRecord(1, 0, -1, fields);
-        const std::vector<uint8_t> values = cat({
-            item(4, le<int32_t>(1)), item(10),
-            item(4, le<int32_t>(2)), item(11, le<int32_t>(-5)),
-            item(4, le<int32_t>(3)), item(12, le(1.25)),
-            item(4, le<int32_t>(3)), item(12, le(1.25)),
-            item(4, le<int32_t>(3)), item(12, le(1.25)),
-            item(4, le<int32_t>(3)), item(12, le(1.25)),
-            item(4, le<int32_t>(4)), item(13, {0xA8, 0xE6, '?'}),
-            item(4, le<int32_t>(5)), item(14, le(45000.5)),
-            item(4, le<int32_t>(6)), item(34, {1}),
-            item(4, le<int32_t>(7)), item(24, {0x01, 0x04, 0x36, 0x04, 0x05, 0x26}),
-            item(4, le<int32_t>(8)),
+        const std::vector<uint8_t> values = joinBytes({
+            tagItem(4, leBytes<int32_t>(1)), tagItem(10),
+            tagItem(4, leBytes<int32_t>(2)), tagItem(11, leBytes<int32_t>(-5)),
+            tagItem(4, leBytes<int32_t>(3)), tagItem(12, leBytes(1.25)),
+            tagItem(4, leBytes<int32_t>(3)), tagItem(12, leBytes(1.25)),
+            tagItem(4, leBytes<int32_t>(3)), tagItem(12, leBytes(1.25)),
+            tagItem(4, leBytes<int32_t>(3)), tagItem(12, leBytes(1.25)),
+            tagItem(4, leBytes<int32_t>(4)), tagItem(13, {0xA8, 0xE6, '?'}),
+            tagItem(4, leBytes<int32_t>(5)), tagItem(14, leBytes(45000.5)),
+            tagItem(4, leBytes<int32_t>(6)), tagItem(34, {1}),
+            tagItem(4, leBytes<int32_t>(7)), tagItem(24, {0x01, 0x04, 0x36, 0x04, 0x05, 0x26}),
+            tagItem(4, leBytes<int32_t>(8)),
         });
-        CHECK(contentOf(task) == cat({opHead(1), item(2, le(-1.0)), item(202, values)}));
+        CHECK(contentOf(task) == joinBytes({opHead(1), tagItem(2, leBytes(-1.0)), tagItem(202, values)}));
     }
     SECTION("starting makes the content the request's") {
         task.deleteRecord(1, 0, 7);
@@ -141,10 +126,10 @@ TEST_CASE("The loopback server reads commits with its own code", "[custom_commit
     CHECK_FALSE(record.operations[1].hasFields);
 
     const std::pair<std::vector<uint8_t>, const char*> damaged[] = {
-        {item(30, le(1.0)), "cut short"},
-        {cat({opHead(1), item(2, le(1.0))}), "without its field values"},
-        {cat({opHead(1), item(1, le(1.0)), item(202, item(11, le<int32_t>(1)))}), "without its field id"},
-        {cat({opHead(1), item(3, le(1.0)), item(31, le<int32_t>(1))}), "out of place"},
+        {tagItem(30, leBytes(1.0)), "cut short"},
+        {joinBytes({opHead(1), tagItem(2, leBytes(1.0))}), "without its field values"},
+        {joinBytes({opHead(1), tagItem(1, leBytes(1.0)), tagItem(202, tagItem(11, leBytes<int32_t>(1)))}), "without its field id"},
+        {joinBytes({opHead(1), tagItem(3, leBytes(1.0)), tagItem(31, leBytes<int32_t>(1))}), "out of place"},
         {std::vector<uint8_t>{30, 8, 1}, "runs past the end"},
         {{}, "no operation"},
     };
@@ -165,7 +150,7 @@ public:
         core::RequestCallback::requestComplete(task);
     }
     void requestError(core::RequestCallbackTask* task) override {
-        outcomes.push_back("error " + std::to_string(task->kind) + " " + conntest::str(task->message));
+        outcomes.push_back("error " + std::to_string(task->kind) + " " + str(task->message));
         core::RequestCallback::requestError(task);
     }
     std::vector<std::string> outcomes;

@@ -14,7 +14,7 @@
 
 namespace {
 
-adt::DateTime date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
+adt::DateTime patternDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
     adt::DateTimeParts p;
     p.year = year;
     p.month = month;
@@ -37,7 +37,7 @@ std::string span(const char* pattern, double days) {
 }  // namespace
 
 TEST_CASE("Dates by pattern", "[tools][dateformat]") {
-    const adt::DateTime jan5 = date(2020, 1, 5);
+    const adt::DateTime jan5 = patternDate(2020, 1, 5);
     struct Case {
         const char* pattern;
         adt::DateTime value;
@@ -47,25 +47,25 @@ TEST_CASE("Dates by pattern", "[tools][dateformat]") {
         {"mmmm yyyy", jan5, "Январь 2020"},
         {"dddddd", jan5, "5 Январь 2020 г."},
         {"d mmmm", jan5, "5 Январь"},
-        {"hh:mm", date(2020, 1, 5, 9, 5), "09:05"},
-        {"mm.yyyy", date(2020, 1, 5, 9, 5), "01.2020"},
-        {"h:nn am/pm", date(2020, 1, 5, 0, 30), "12:30 am"},
-        {"h:nn a/p", date(2020, 1, 5, 13, 30), "1:30 p"},
-        {"hh:nn ampm", date(2020, 1, 5, 12, 5), "12:05 "},
+        {"hh:mm", patternDate(2020, 1, 5, 9, 5), "09:05"},
+        {"mm.yyyy", patternDate(2020, 1, 5, 9, 5), "01.2020"},
+        {"h:nn am/pm", patternDate(2020, 1, 5, 0, 30), "12:30 am"},
+        {"h:nn a/p", patternDate(2020, 1, 5, 13, 30), "1:30 p"},
+        {"hh:nn ampm", patternDate(2020, 1, 5, 12, 5), "12:05 "},
         {"c", jan5, "05.01.2020"},
-        {"c", date(2020, 1, 5, 7, 3, 0, 1), "05.01.2020 07:03"},
-        {"DD.MM.YY", date(2005, 3, 4), "04.03.05"},
-        {"DD.MM.YYYY", date(2005, 3, 4), "04.03.2005"},
-        {"ddddd", date(5, 3, 4), "04.03.005"},
-        {"dddd, ddd", date(2024, 12, 29), "воскресенье, Вс"},
-        {"mmm", date(2024, 5, 1), "май"},
-        {"hh:nn:ss.zzz z", date(2024, 5, 1, 23, 4, 5, 7), "23:04:05.007 7"},
-        {"t tt", date(2024, 5, 1, 7, 4), "7:04 07:04"},
-        {"h m", date(2024, 5, 1, 7, 4), "7 4"},
-        {"d/m/yy", date(2024, 5, 1, 7, 4), "1.5.24"},
-        {"yyyy г., \"день\" d", date(2024, 5, 9), "2024 г., \"день\" 9"},
-        {"Дата: dd.mm", date(2024, 5, 9), "Дата: 09.05"},
-        {"yyy", date(2024, 5, 9), "24y"},
+        {"c", patternDate(2020, 1, 5, 7, 3, 0, 1), "05.01.2020 07:03"},
+        {"DD.MM.YY", patternDate(2005, 3, 4), "04.03.05"},
+        {"DD.MM.YYYY", patternDate(2005, 3, 4), "04.03.2005"},
+        {"ddddd", patternDate(5, 3, 4), "04.03.005"},
+        {"dddd, ddd", patternDate(2024, 12, 29), "воскресенье, Вс"},
+        {"mmm", patternDate(2024, 5, 1), "май"},
+        {"hh:nn:ss.zzz z", patternDate(2024, 5, 1, 23, 4, 5, 7), "23:04:05.007 7"},
+        {"t tt", patternDate(2024, 5, 1, 7, 4), "7:04 07:04"},
+        {"h m", patternDate(2024, 5, 1, 7, 4), "7 4"},
+        {"d/m/yy", patternDate(2024, 5, 1, 7, 4), "1.5.24"},
+        {"yyyy г., \"день\" d", patternDate(2024, 5, 9), "2024 г., \"день\" 9"},
+        {"Дата: dd.mm", patternDate(2024, 5, 9), "Дата: 09.05"},
+        {"yyy", patternDate(2024, 5, 9), "24y"},
     };
     for (const Case& c : cases) {
         INFO(c.pattern);
@@ -75,7 +75,7 @@ TEST_CASE("Dates by pattern", "[tools][dateformat]") {
     CHECK(tools::monthName(13, false).IsEmpty());
     CHECK(std::string(tools::monthName(5, false).c_str()) == "мая");
     // A broken UTF-8 lead byte does not swallow the token after it.
-    CHECK(fmt("\xD0" "dd", date(2024, 5, 9)) == "\xD0" "09");
+    CHECK(fmt("\xD0" "dd", patternDate(2024, 5, 9)) == "\xD0" "09");
 }
 
 TEST_CASE("Time spans by pattern", "[tools][dateformat]") {
@@ -104,8 +104,8 @@ TEST_CASE("Time spans by pattern", "[tools][dateformat]") {
 
 TEST_CASE("Numeric patterns agree with Python's strftime", "[tools][dateformat][python]") {
     std::mt19937 random(20240229);
-    const int first = date(1900, 1, 1).Date();
-    const int last = date(2100, 12, 31).Date();
+    const int first = patternDate(1900, 1, 1).Date();
+    const int last = patternDate(2100, 12, 31).Date();
     std::vector<std::pair<int, int>> values;
     for (int i = 0; i < 3000; ++i) {
         values.emplace_back(first + static_cast<int>(random() % static_cast<unsigned>(last - first + 1)),

@@ -15,7 +15,7 @@
 
 namespace {
 
-adt::DateTime date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+adt::DateTime utilDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
     adt::DateTimeParts p;
     p.year = year;
     p.month = month;
@@ -51,56 +51,56 @@ TEST_CASE("Month steps keep the time and cut the day to the month", "[tools][dat
         int n;
         adt::DateTime to;
     } cases[] = {
-        {date(2021, 1, 31, 10, 30), 1, date(2021, 2, 28, 10, 30)},
-        {date(2020, 3, 31), -1, date(2020, 2, 29)},
-        {date(2020, 12, 15), 1, date(2021, 1, 15)},
-        {date(2021, 1, 15), -13, date(2019, 12, 15)},
-        {date(2021, 1, 15), -12, date(2020, 1, 15)},
-        {date(2021, 11, 30), 14, date(2023, 1, 30)},
-        {date(2024, 2, 29), 12, date(2025, 2, 28)},
-        {date(2021, 5, 31), 0, date(2021, 5, 31)},
+        {utilDate(2021, 1, 31, 10, 30), 1, utilDate(2021, 2, 28, 10, 30)},
+        {utilDate(2020, 3, 31), -1, utilDate(2020, 2, 29)},
+        {utilDate(2020, 12, 15), 1, utilDate(2021, 1, 15)},
+        {utilDate(2021, 1, 15), -13, utilDate(2019, 12, 15)},
+        {utilDate(2021, 1, 15), -12, utilDate(2020, 1, 15)},
+        {utilDate(2021, 11, 30), 14, utilDate(2023, 1, 30)},
+        {utilDate(2024, 2, 29), 12, utilDate(2025, 2, 28)},
+        {utilDate(2021, 5, 31), 0, utilDate(2021, 5, 31)},
     };
     for (const Case& c : cases) {
         INFO(text(c.from) << " + " << c.n);
         CHECK(text(tools::incMonth(c.from, c.n)) == text(c.to));
     }
-    CHECK(text(tools::incYear(date(2024, 2, 29, 8), 1)) == text(date(2025, 3, 1, 8)));
-    CHECK(text(tools::incDay(date(2024, 2, 28, 23, 59, 59), 2)) == text(date(2024, 3, 1, 23, 59, 59)));
-    CHECK(text(tools::incHour(date(2024, 2, 28, 23), 2)) == text(date(2024, 2, 29, 1)));
-    CHECK(text(tools::incHour(date(2024, 3, 1, 0, 30), -1)) == text(date(2024, 2, 29, 23, 30)));
+    CHECK(text(tools::incYear(utilDate(2024, 2, 29, 8), 1)) == text(utilDate(2025, 3, 1, 8)));
+    CHECK(text(tools::incDay(utilDate(2024, 2, 28, 23, 59, 59), 2)) == text(utilDate(2024, 3, 1, 23, 59, 59)));
+    CHECK(text(tools::incHour(utilDate(2024, 2, 28, 23), 2)) == text(utilDate(2024, 2, 29, 1)));
+    CHECK(text(tools::incHour(utilDate(2024, 3, 1, 0, 30), -1)) == text(utilDate(2024, 2, 29, 23, 30)));
 }
 
 TEST_CASE("Period bounds: months, quarters, half-years, years, ten-day periods", "[tools][dates]") {
-    const adt::DateTime feb = date(2024, 2, 10, 13, 45);
+    const adt::DateTime feb = utilDate(2024, 2, 10, 13, 45);
     CHECK(text(tools::endOfMonth(feb)) == "29.02.2024 23:59:59.000");
-    CHECK(tools::endOfMonth(feb).Value() == date(2024, 2, 29).Value() + 86399.0 / 86400.0);
+    CHECK(tools::endOfMonth(feb).Value() == utilDate(2024, 2, 29).Value() + 86399.0 / 86400.0);
     CHECK(text(tools::beginOfMonth(feb)) == "01.02.2024 00:00:00.000");
     CHECK(text(tools::endOfDay(feb)) == "10.02.2024 23:59:59.000");
     CHECK(text(tools::beginOfYear(feb)) == "01.01.2024 00:00:00.000");
     CHECK(text(tools::endOfYear(2023)) == "31.12.2023 23:59:59.000");
     CHECK(tools::yearOf(feb) == 2024);
-    CHECK(tools::dayOfWeek(date(1900, 1, 1)) == 1);
+    CHECK(tools::dayOfWeek(utilDate(1900, 1, 1)) == 1);
     CHECK(tools::dayOfWeek(adt::DateTime(0)) == 6);
-    CHECK(tools::dayOfWeek(date(2024, 12, 29, 23, 59)) == 7);
+    CHECK(tools::dayOfWeek(utilDate(2024, 12, 29, 23, 59)) == 7);
     const int quarterStart[13] = {0, 1, 1, 1, 4, 4, 4, 7, 7, 7, 10, 10, 10};
     for (int m = 1; m <= 12; ++m) {
-        CHECK(text(tools::beginOfQuarter(date(2023, m, 17, 5))) == text(date(2023, quarterStart[m], 1)));
-        CHECK(text(tools::beginOfHalfYear(date(2023, m, 17))) == text(date(2023, m <= 6 ? 1 : 7, 1)));
+        CHECK(text(tools::beginOfQuarter(utilDate(2023, m, 17, 5))) == text(utilDate(2023, quarterStart[m], 1)));
+        CHECK(text(tools::beginOfHalfYear(utilDate(2023, m, 17))) == text(utilDate(2023, m <= 6 ? 1 : 7, 1)));
     }
-    CHECK(text(tools::endOfHalfYear(date(2023, 6, 30))) == "30.06.2023 23:59:59.000");
-    CHECK(text(tools::endOfHalfYear(date(2023, 7, 1))) == "31.12.2023 23:59:59.000");
+    CHECK(text(tools::endOfHalfYear(utilDate(2023, 6, 30))) == "30.06.2023 23:59:59.000");
+    CHECK(text(tools::endOfHalfYear(utilDate(2023, 7, 1))) == "31.12.2023 23:59:59.000");
 
-    CHECK(tools::daysInTenDays(date(2023, 2, 25)) == 8);
-    CHECK(tools::daysInTenDays(date(2024, 2, 25)) == 9);
-    CHECK(tools::daysInTenDays(date(2023, 1, 25)) == 11);
-    CHECK(tools::daysInTenDays(date(2023, 4, 21)) == 10);
-    CHECK(tools::daysInTenDays(date(2023, 1, 20)) == 10);
-    CHECK(text(tools::beginOfTenDays(date(2023, 1, 10, 12))) == "01.01.2023 00:00:00.000");
-    CHECK(text(tools::beginOfTenDays(date(2023, 1, 11))) == "11.01.2023 00:00:00.000");
-    CHECK(text(tools::beginOfTenDays(date(2023, 1, 31))) == "21.01.2023 00:00:00.000");
-    CHECK(text(tools::endOfTenDays(date(2023, 1, 5))) == "10.01.2023 23:59:59.000");
-    CHECK(text(tools::endOfTenDays(date(2023, 1, 15))) == "20.01.2023 23:59:59.000");
-    CHECK(text(tools::endOfTenDays(date(2024, 2, 21))) == "29.02.2024 23:59:59.000");
+    CHECK(tools::daysInTenDays(utilDate(2023, 2, 25)) == 8);
+    CHECK(tools::daysInTenDays(utilDate(2024, 2, 25)) == 9);
+    CHECK(tools::daysInTenDays(utilDate(2023, 1, 25)) == 11);
+    CHECK(tools::daysInTenDays(utilDate(2023, 4, 21)) == 10);
+    CHECK(tools::daysInTenDays(utilDate(2023, 1, 20)) == 10);
+    CHECK(text(tools::beginOfTenDays(utilDate(2023, 1, 10, 12))) == "01.01.2023 00:00:00.000");
+    CHECK(text(tools::beginOfTenDays(utilDate(2023, 1, 11))) == "11.01.2023 00:00:00.000");
+    CHECK(text(tools::beginOfTenDays(utilDate(2023, 1, 31))) == "21.01.2023 00:00:00.000");
+    CHECK(text(tools::endOfTenDays(utilDate(2023, 1, 5))) == "10.01.2023 23:59:59.000");
+    CHECK(text(tools::endOfTenDays(utilDate(2023, 1, 15))) == "20.01.2023 23:59:59.000");
+    CHECK(text(tools::endOfTenDays(utilDate(2024, 2, 21))) == "29.02.2024 23:59:59.000");
 }
 
 TEST_CASE("ISO weeks of the named days", "[tools][dates]") {
@@ -108,8 +108,8 @@ TEST_CASE("ISO weeks of the named days", "[tools][dates]") {
         adt::DateTime day;
         int year, week;
     } cases[] = {
-        {date(2021, 1, 1), 2020, 53}, {date(2024, 12, 31), 2025, 1}, {date(2020, 12, 31), 2020, 53},
-        {date(2021, 1, 4), 2021, 1},  {date(2016, 1, 3), 2015, 53},  {date(2012, 12, 31, 23, 59), 2013, 1},
+        {utilDate(2021, 1, 1), 2020, 53}, {utilDate(2024, 12, 31), 2025, 1}, {utilDate(2020, 12, 31), 2020, 53},
+        {utilDate(2021, 1, 4), 2021, 1},  {utilDate(2016, 1, 3), 2015, 53},  {utilDate(2012, 12, 31, 23, 59), 2013, 1},
     };
     for (const Case& c : cases) {
         INFO(text(c.day));
@@ -121,8 +121,8 @@ TEST_CASE("ISO weeks of the named days", "[tools][dates]") {
 }
 
 TEST_CASE("ISO weeks of every day from 1900 to 2100 match Python's isocalendar", "[tools][dates][python]") {
-    const int first = date(1900, 1, 1).Date();
-    const int last = date(2100, 12, 31).Date();
+    const int first = utilDate(1900, 1, 1).Date();
+    const int last = utilDate(2100, 12, 31).Date();
     std::string command = "python3 '" + std::string(ORVO_TEST_DATA) + "/date_peer.py' iso " +
                           std::to_string(first) + " " + std::to_string(last);
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -144,7 +144,7 @@ TEST_CASE("ISO weeks of every day from 1900 to 2100 match Python's isocalendar",
 }
 
 TEST_CASE("Relative dates are computed from the injected today", "[tools][dates]") {
-    Today today(date(2024, 2, 29, 15, 42, 7));
+    Today today(utilDate(2024, 2, 29, 15, 42, 7));
     struct Case {
         int kind;
         const char* expected;
@@ -189,16 +189,16 @@ TEST_CASE("Spans across the clock changes of 2007 to 2014", "[tools][dates]") {
     CHECK(text(tools::clockChangeDate(tools::kAutumnClockChange, 2010)) == "31.10.2010 03:00:00.000");
     CHECK(text(tools::clockChangeDate(tools::kSpringClockChange, 2008)) == "30.03.2008 02:00:00.000");
     CHECK(text(tools::clockChangeDate(tools::kSpringClockChange, 2011)) == "27.03.2011 02:00:00.000");
-    CHECK(between(date(2010, 3, 1), date(2010, 4, 1)) == Approx(31 - hour).margin(1e-8));
-    CHECK(between(date(2014, 10, 1), date(2014, 11, 1)) == Approx(31 + hour).margin(1e-8));
-    CHECK(between(date(2012, 3, 1), date(2012, 4, 1)) == 31);
-    CHECK(between(date(2010, 10, 1), date(2010, 11, 1)) == Approx(31 + hour).margin(1e-8));
+    CHECK(between(utilDate(2010, 3, 1), utilDate(2010, 4, 1)) == Approx(31 - hour).margin(1e-8));
+    CHECK(between(utilDate(2014, 10, 1), utilDate(2014, 11, 1)) == Approx(31 + hour).margin(1e-8));
+    CHECK(between(utilDate(2012, 3, 1), utilDate(2012, 4, 1)) == 31);
+    CHECK(between(utilDate(2010, 10, 1), utilDate(2010, 11, 1)) == Approx(31 + hour).margin(1e-8));
     // A whole year: spring and autumn cancel.
-    CHECK(between(date(2009, 1, 1), date(2010, 1, 1)) == Approx(365).margin(1e-8));
+    CHECK(between(utilDate(2009, 1, 1), utilDate(2010, 1, 1)) == Approx(365).margin(1e-8));
     // Before the changes counted, and end before start.
-    CHECK(between(date(2005, 3, 1), date(2005, 4, 1)) == 31);
-    CHECK(between(date(2010, 4, 1), date(2010, 3, 1)) == 0);
-    CHECK(between(date(2010, 4, 1), date(2010, 4, 1)) == 0);
+    CHECK(between(utilDate(2005, 3, 1), utilDate(2005, 4, 1)) == 31);
+    CHECK(between(utilDate(2010, 4, 1), utilDate(2010, 3, 1)) == 0);
+    CHECK(between(utilDate(2010, 4, 1), utilDate(2010, 4, 1)) == 0);
 }
 
 TEST_CASE("Dates read from text", "[tools][dates]") {

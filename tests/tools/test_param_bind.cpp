@@ -11,28 +11,13 @@
 #include "log_capture.h"
 #include "tools/not_implemented.h"
 #include "tools/param_bind.h"
+#include "test_helpers.h"
 
 namespace {
 
-template <class T>
-std::vector<uint8_t> le(T value) {
-    std::vector<uint8_t> b(sizeof(T));
-    std::memcpy(b.data(), &value, sizeof(T));
-    return b;
-}
-std::vector<uint8_t> item(uint8_t tag, const std::vector<uint8_t>& data = {}) {
-    std::vector<uint8_t> b{tag, uint8_t(data.size())};
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
-std::vector<uint8_t> cat(std::initializer_list<std::vector<uint8_t>> parts) {
-    std::vector<uint8_t> b;
-    for (const auto& p : parts) b.insert(b.end(), p.begin(), p.end());
-    return b;
-}
 // The three items that begin a bind.
 std::vector<uint8_t> bind(int32_t kind, int32_t parameterId, int32_t dataType = 1) {
-    return cat({item(1, le(kind)), item(2, le(parameterId)), item(3, le(dataType))});
+    return joinBytes({tagItem(1, leBytes(kind)), tagItem(2, leBytes(parameterId)), tagItem(3, leBytes(dataType))});
 }
 
 void load(tools::ParameterBinds& binds, const std::vector<uint8_t>& bytes) {
@@ -66,9 +51,9 @@ dm::DatamodelParameter parameter(int32_t id, double number) {
 
 TEST_CASE("A constant bind reads its values in order", "[param_bind]") {
     tools::ParameterBinds binds;
-    load(binds, cat({bind(0, 17, 2), item(10, le<int32_t>(3)), item(10, le<int32_t>(-4)),
-                     item(10, le<int32_t>(5)), item(24, le<int32_t>(30)), item(26), item(28, le<int32_t>(9)),
-                     item(4), item(6), item(99, {1})}));
+    load(binds, joinBytes({bind(0, 17, 2), tagItem(10, leBytes<int32_t>(3)), tagItem(10, leBytes<int32_t>(-4)),
+                     tagItem(10, leBytes<int32_t>(5)), tagItem(24, leBytes<int32_t>(30)), tagItem(26), tagItem(28, leBytes<int32_t>(9)),
+                     tagItem(4), tagItem(6), tagItem(99, {1})}));
     REQUIRE(binds.count() == 1);
     const tools::ParameterBind& b = binds[0];
     CHECK(b.kind == 0);
@@ -92,8 +77,8 @@ TEST_CASE("A constant bind reads its values in order", "[param_bind]") {
 
     SECTION("each value item has its kind and sets the value type") {
         tools::ParameterBinds more;
-        load(more, cat({bind(0, 1), item(11, le(2.5)), item(12, {'a', 'b'}), item(14), item(13, le(45000.5)),
-                        item(24, le<int32_t>(24)), item(25), item(5)}));
+        load(more, joinBytes({bind(0, 1), tagItem(11, leBytes(2.5)), tagItem(12, {'a', 'b'}), tagItem(14), tagItem(13, leBytes(45000.5)),
+                        tagItem(24, leBytes<int32_t>(24)), tagItem(25), tagItem(5)}));
         const tools::ParameterBind& m = more[0];
         REQUIRE(m.values.count() == 4);
         CHECK(m.values[0].kind == core::KindReal);
@@ -127,7 +112,7 @@ TEST_CASE("Kinds and data types are kept within their ranges", "[param_bind]") {
     SECTION("a bind of kind 7 skips the constant items") {
         tools::ParameterBinds binds;
         load(binds,
-             cat({bind(7, 1), item(10, le<int32_t>(3)), item(10, {1, 2})}));  // the second is skipped unread
+             joinBytes({bind(7, 1), tagItem(10, leBytes<int32_t>(3)), tagItem(10, {1, 2})}));  // the second is skipped unread
         CHECK(binds[0].values.isEmpty());
     }
 }
@@ -135,10 +120,10 @@ TEST_CASE("Kinds and data types are kept within their ranges", "[param_bind]") {
 TEST_CASE("A field bind ignores the constant items", "[param_bind]") {
     tools::ParameterBinds binds;
     load(binds,
-         cat({bind(2, 5), item(21, le<int32_t>(-1)), item(22, le<int32_t>(8)), item(23, le<int32_t>(6)),
-              item(10, le<int32_t>(1)), item(11, le(1.0)), item(12, {'x'}), item(13, le(1.0)), item(14),
-              item(24, le<int32_t>(3)), item(26), item(28, le<int32_t>(4)), item(27, le<int32_t>(2)),
-              bind(3, 6), item(27, le<int32_t>(11)), item(21, le<int32_t>(1))}));
+         joinBytes({bind(2, 5), tagItem(21, leBytes<int32_t>(-1)), tagItem(22, leBytes<int32_t>(8)), tagItem(23, leBytes<int32_t>(6)),
+              tagItem(10, leBytes<int32_t>(1)), tagItem(11, leBytes(1.0)), tagItem(12, {'x'}), tagItem(13, leBytes(1.0)), tagItem(14),
+              tagItem(24, leBytes<int32_t>(3)), tagItem(26), tagItem(28, leBytes<int32_t>(4)), tagItem(27, leBytes<int32_t>(2)),
+              bind(3, 6), tagItem(27, leBytes<int32_t>(11)), tagItem(21, leBytes<int32_t>(1))}));
     REQUIRE(binds.count() == 2);
     const tools::ParameterBind& f = binds[0];
     CHECK(f.sourceDatasourceId == -1);
@@ -158,10 +143,10 @@ TEST_CASE("Damaged binds raise errors", "[param_bind][damaged]") {
     LogCapture log;
     SECTION("an item before the first bind appends nothing") {
         tools::ParameterBinds binds;
-        CHECK_THAT(thrown(cat({item(10, le<int32_t>(1)), bind(0, 1)}), binds), Catch::Contains("bind"));
+        CHECK_THAT(thrown(joinBytes({tagItem(10, leBytes<int32_t>(1)), bind(0, 1)}), binds), Catch::Contains("bind"));
         CHECK(binds.isEmpty());
         // Unknown items before the first bind are skipped.
-        load(binds, cat({item(99, {1}), bind(0, 1)}));
+        load(binds, joinBytes({tagItem(99, {1}), bind(0, 1)}));
         CHECK(binds.count() == 1);
     }
     struct Case {
@@ -170,17 +155,17 @@ TEST_CASE("Damaged binds raise errors", "[param_bind][damaged]") {
         const char* message;
     };
     const Case cases[] = {
-        {"tag 1 not followed by tag 2", cat({item(1, le<int32_t>(0)), item(3, le<int32_t>(1))}),
+        {"tag 1 not followed by tag 2", joinBytes({tagItem(1, leBytes<int32_t>(0)), tagItem(3, leBytes<int32_t>(1))}),
          "Invalid tag"},
-        {"a kind of 2 bytes", cat({item(1, {0, 0}), item(2, le<int32_t>(1))}), "Invalid tag size"},
-        {"no data type", cat({item(1, le<int32_t>(0)), item(2, le<int32_t>(1))}),
+        {"a kind of 2 bytes", joinBytes({tagItem(1, {0, 0}), tagItem(2, leBytes<int32_t>(1))}), "Invalid tag size"},
+        {"no data type", joinBytes({tagItem(1, leBytes<int32_t>(0)), tagItem(2, leBytes<int32_t>(1))}),
          "Tag stream unexpected eof"},
-        {"a source without its field", cat({bind(2, 1), item(21, le<int32_t>(1)), item(23, le<int32_t>(1))}),
+        {"a source without its field", joinBytes({bind(2, 1), tagItem(21, leBytes<int32_t>(1)), tagItem(23, leBytes<int32_t>(1))}),
          "Invalid tag"},
-        {"an integer of 8 bytes", cat({bind(0, 1), item(10, le<int64_t>(1))}), "Invalid tag size"},
-        {"a text cut short", cat({bind(0, 1), std::vector<uint8_t>{12, 9, 'a'}}),
+        {"an integer of 8 bytes", joinBytes({bind(0, 1), tagItem(10, leBytes<int64_t>(1))}), "Invalid tag size"},
+        {"a text cut short", joinBytes({bind(0, 1), std::vector<uint8_t>{12, 9, 'a'}}),
          "Tag stream unexpected eof"},
-        {"a huge text", cat({bind(0, 1), std::vector<uint8_t>{255, 12, 0xF0, 0xFF, 0xFF, 0x7F}}),
+        {"a huge text", joinBytes({bind(0, 1), std::vector<uint8_t>{255, 12, 0xF0, 0xFF, 0xFF, 0x7F}}),
          "Tag stream unexpected eof"},
     };
     for (const Case& c : cases) {
@@ -196,8 +181,8 @@ TEST_CASE("An open form's parameters are assigned to the binds", "[param_bind][a
     parameters.add(parameter(12, 2.5));
     SECTION("as many binds: replaced in place by parameter id") {
         tools::ParameterBinds binds;
-        load(binds, cat({bind(2, 12), item(21, le<int32_t>(3)), item(22, le<int32_t>(4)), bind(0, 11),
-                         item(12, {'x'})}));
+        load(binds, joinBytes({bind(2, 12), tagItem(21, leBytes<int32_t>(3)), tagItem(22, leBytes<int32_t>(4)), bind(0, 11),
+                         tagItem(12, {'x'})}));
         binds.assignParameters(parameters);
         REQUIRE(binds.count() == 2);
         CHECK(binds[0].parameterId == 12);
@@ -213,7 +198,7 @@ TEST_CASE("An open form's parameters are assigned to the binds", "[param_bind][a
     }
     SECTION("a parameter without its bind is dropped") {
         tools::ParameterBinds binds;
-        load(binds, cat({bind(0, 11), bind(0, 13)}));
+        load(binds, joinBytes({bind(0, 11), bind(0, 13)}));
         binds.assignParameters(parameters);
         REQUIRE(binds.count() == 2);
         CHECK(binds[0].values.count() == 1);
@@ -221,7 +206,7 @@ TEST_CASE("An open form's parameters are assigned to the binds", "[param_bind][a
     }
     SECTION("another number of binds: appended as new binds") {
         tools::ParameterBinds binds;
-        load(binds, cat({bind(1, 11), bind(1, 12), bind(1, 13)}));
+        load(binds, joinBytes({bind(1, 11), bind(1, 12), bind(1, 13)}));
         binds.assignParameters(parameters);
         REQUIRE(binds.count() == 5);
         CHECK(binds[0].values.isEmpty());

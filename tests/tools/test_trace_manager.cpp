@@ -15,6 +15,7 @@
 #include "platform/child_process.h"
 #include "platform/file_use.h"
 #include "trace_sandbox.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ adt::MemoryBuffer bytes(const std::string& s) {
     adt::MemoryBuffer b;
     b.Assign(s.data(), static_cast<uint32_t>(s.size()));
     return b;
-}
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), static_cast<size_t>(s.Length()));
 }
 
 struct Save {

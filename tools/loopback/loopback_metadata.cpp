@@ -192,7 +192,7 @@ double asF64(const WireItem& item) {
 }
 
 // A wire text back to UTF-8.
-std::string wireText(const std::vector<uint8_t>& data) {
+std::string metadataWireText(const std::vector<uint8_t>& data) {
     if (data.size() >= 2 && data[0] == 0x07 && data[1] == 0x0B) return std::string(data.begin() + 2, data.end());
     std::string out;
     for (uint8_t b : data) appendUtf8(out, unicodeOf1251(b));
@@ -615,7 +615,7 @@ Reply MetadataServer::answerLocked(const RequestItem& request) {
             n.id = _nextId++;
             n.type = asI32(*type);
             n.parent = asF64(*parent);
-            n.name = wireText(name->data);
+            n.name = metadataWireText(name->data);
             _fixture.nodes[n.id] = n;
             _fixture.children[n.parent].push_back({n.id, false, {}});
             w.f64(1, n.id);

@@ -105,6 +105,8 @@ public:
 
     // Answers the metadata codes on the service.
     void install(LoopbackService& service);
+    // The answer to one request, for servers that stand in front of this one.
+    Reply handle(const RequestItem& request) { return answer(request); }
 
     void setDamage(uint32_t rq, Damage damage);
     // The interface settings in their older form (one item 39).

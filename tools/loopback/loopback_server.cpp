@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "adt/adt_conv.h"
+#include "adt/adt_exception.h"
 
 namespace loopback {
 
@@ -67,7 +68,7 @@ void putU32(std::vector<uint8_t>& out, uint32_t v) {
     out.insert(out.end(), b, b + 4);
 }
 
-std::vector<uint8_t> resultHeader(uint32_t id, uint32_t rq, uint32_t flags) {
+std::vector<uint8_t> plainResultHeader(uint32_t id, uint32_t rq, uint32_t flags) {
     std::vector<uint8_t> h;
     putU32(h, id);
     putU32(h, rq);
@@ -227,7 +228,7 @@ void Session::reset() {
 }
 
 void Session::sendError(const RequestItem& request, const std::string& message) {
-    std::vector<uint8_t> header = resultHeader(request.id, request.rq, 0);
+    std::vector<uint8_t> header = plainResultHeader(request.id, request.rq, 0);
     _writer->PutRaw(5, header.data(), uint32_t(header.size()));
     adt::LongString wire;
     adt::Utf8ToWireString(adt::StringView(message.c_str(), int(message.size())), wire);
@@ -236,7 +237,7 @@ void Session::sendError(const RequestItem& request, const std::string& message) 
 }
 
 void Session::sendResult(const RequestItem& request, const std::vector<uint8_t>& content) {
-    std::vector<uint8_t> header = resultHeader(request.id, request.rq, content.empty() ? 1 : 0);
+    std::vector<uint8_t> header = plainResultHeader(request.id, request.rq, content.empty() ? 1 : 0);
     _writer->PutRaw(2, header.data(), uint32_t(header.size()));
     if (!content.empty()) _writer->PutRaw(3, content.data(), uint32_t(content.size()));
     _writer->Flush();
@@ -285,7 +286,11 @@ void LoopbackServer::start() {
     }
     _started = true;
     _stopping = false;
-    for (int i = 0; i < count; ++i) _acceptThreads.emplace_back([this, i] { acceptLoop(i); });
+    for (int i = 0; i < count; ++i)
+        _acceptThreads.emplace_back([this, i] {
+            adt::FaultStack faultStack;
+            acceptLoop(i);
+        });
 }
 
 void LoopbackServer::stop() {
@@ -418,6 +423,7 @@ void LoopbackServer::acceptLoop(int listenerIndex) {
         bool web = listenerIndex == 1;
         auto done = std::make_shared<std::atomic<bool>>(false);
         _threads.push_back({std::thread([this, fd, web, done] {
+                                adt::FaultStack faultStack;
                                 serve(fd, web);
                                 done->store(true);
                             }),

@@ -41,14 +41,14 @@ FolderType& folderTypeName(FolderHint hint);
 // disk). An unusable base folder gives an empty path and exists false.
 FolderType& getAppFolder(adt::LongString& path, FolderHint hint, bool& exists);
 
+// $TMPDIR/orvo-re-<uid>, this user's private temporary folder (made when
+// missing); empty when it cannot be had safely.
+adt::LongString privateTempFolder();
+
 // The value of the profile option; set by start-up before the first folder
 // is asked for. Only a plain folder name is accepted.
 void setAppFolderProfile(const adt::LongString& profile);
 
-// The user's private temporary folder ($TMPDIR/orvo-re-<uid>, mode 0700),
-// made when missing; empty when that name is taken by something that is
-// not a private folder of this user (logged).
-adt::LongString privateTempFolder();
 
 // Writes bytes as the whole new content of the file (the old file is
 // removed first); failures throw adt::IOException.

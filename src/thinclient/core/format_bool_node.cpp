@@ -91,7 +91,7 @@ const char* MetatreeNodeFormat::mask() const {
 }
 
 adt::LongString MetatreeNodeFormat::formatNumber(double nodeId) {
-    NodeDrawInfo info;
+    NodeNameInfo info;
     NodeDrawInfoLookup* lookup = nodeDrawInfoLookup();
     // Without the node cache nothing is loading: the caption stays empty.
     _pending = lookup && !lookup->findNodeDrawInfo(nodeId, info);

@@ -17,7 +17,7 @@ namespace {
 constexpr int kMaxNumbers = 5;
 
 // Builds a text in a fixed buffer.
-class TextOut {
+class IntervalTextOut {
 public:
     void number(int64_t n, bool group) {
         char tmp[24];
@@ -105,7 +105,7 @@ adt::LongString IntervalFormat::formatNumber(double value) {
     span.Decode(t);
     int64_t totalHours = days * 24 + t.hour;
     int64_t totalMinutes = totalHours * 60 + t.minute;
-    TextOut out;
+    IntervalTextOut out;
     bool shownZero;
     switch (_type) {
         case HoursMinutesSeconds:

@@ -10,7 +10,7 @@
 namespace core {
 
 // What is known of a node's drawing data.
-struct NodeDrawInfo {
+struct NodeNameInfo {
     adt::LongString caption;
     adt::LongString fullName;  // people: "Фамилия Имя Отчество"
     int32_t imageIndex = -1;
@@ -22,7 +22,7 @@ struct NodeDrawInfo {
 class NodeDrawInfoLookup {
 public:
     // True when the answer is complete; false while the node is loading.
-    virtual bool findNodeDrawInfo(double nodeId, NodeDrawInfo& info) = 0;
+    virtual bool findNodeDrawInfo(double nodeId, NodeNameInfo& info) = 0;
 
 protected:
     ~NodeDrawInfoLookup() = default;

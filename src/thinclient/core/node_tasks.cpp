@@ -216,6 +216,13 @@ GetNodeChildrenInfoTask::GetNodeChildrenInfoTask(RequestCallback* callback, doub
     attachParams();
 }
 
+GetNodeChildrenInfoTask::GetNodeChildrenInfoTask(RequestCallback* callback, double parent, ForUserConfigurations)
+    : GetNodeChildrenInfoTask(callback, parent) {
+    adt::TaggedBufferWriter w(_params);
+    w.PutTag(6);
+    attachParams();
+}
+
 GetNodeChildrenInfoTask::GetNodeChildrenInfoTask(RequestCallback* callback, double parent,
                                                  const adt::Array<int32_t>& typeFilter)
     : GetNodeChildrenInfoTask(callback, parent) {

@@ -49,6 +49,9 @@ public:
     // The scripts' child iteration: item 22 = 1.
     struct ForIteration {};
     GetNodeChildrenInfoTask(RequestCallback* callback, double parent, ForIteration);
+    // The user's configuration nodes: item 6 without data.
+    struct ForUserConfigurations {};
+    GetNodeChildrenInfoTask(RequestCallback* callback, double parent, ForUserConfigurations);
     // Only children of these types: item 3 with the codes back to back (no
     // parameters when the list is empty).
     GetNodeChildrenInfoTask(RequestCallback* callback, double parent, const adt::Array<int32_t>& typeFilter);

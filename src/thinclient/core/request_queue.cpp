@@ -17,7 +17,7 @@ RequestQueue& makeQueue(RequestQueue*& slot) {
 }
 RequestQueue* g_send = nullptr;
 RequestQueue* g_hold = nullptr;
-RequestQueue* g_wait = nullptr;
+RequestQueue* g_waitQueue = nullptr;
 RequestQueue* g_finished = nullptr;
 
 }  // namespace
@@ -31,7 +31,7 @@ RequestQueue& holdList() {
     return makeQueue(g_hold);
 }
 RequestQueue& waitList() {
-    return makeQueue(g_wait);
+    return makeQueue(g_waitQueue);
 }
 RequestQueue& finishedList() {
     return makeQueue(g_finished);

@@ -10,7 +10,7 @@ namespace core {
 namespace {
 
 // A failed check inside a destructor: reported, not thrown.
-void reportFailedCheck(bool ok, const char* text, int line, const char* function) {
+void reportFailedTaskCheck(bool ok, const char* text, int line, const char* function) {
     if (ok) return;
     try {
         adt::RaiseAssertion(text, __FILE__, line, function);
@@ -179,7 +179,7 @@ void RequestCallback::detachAllRequests() {
     adt::Array<RequestCallbackTask*> tasks(std::move(_requestTasks));
     for (RequestCallbackTask* task : tasks) {
         RequestCallback* callback = this;
-        reportFailedCheck(task->_callback == callback, "_callback == callback", __LINE__,
+        reportFailedTaskCheck(task->_callback == callback, "_callback == callback", __LINE__,
                           __PRETTY_FUNCTION__);
         task->_callback = nullptr;
         try {

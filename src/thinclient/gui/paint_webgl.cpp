@@ -88,7 +88,7 @@ void WebGL::fillGradientRect(Rect r) {
     if (r->w <= 0 || r->h <= 0) return;
     const int s = Fl::pixel_scale;
     gles2_fill_gradient_rect(float(r->x * s - (s - 1)), float(r->y * s - (s - 1)), float((r->x + r->w) * s),
-                             float((r->y + r->h) * s));
+                             float((r->y + r->h) * s), float(r->h * s));
 }
 
 void WebGL::drawGradientFrame(Rect r) {

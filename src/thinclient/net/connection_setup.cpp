@@ -92,7 +92,7 @@ ConnectionStepVars::~ConnectionStepVars() {
 
 namespace {
 
-void logInfo(const char* text) {
+void logSetupInfo(const char* text) {
     adt::WriteLog(adt::LogInfo, text);
 }
 
@@ -163,7 +163,7 @@ void ConnectionSetup::logConnectTime(const char* event, uint32_t milliseconds) {
     adt::StringBuffer text;
     text.Append("connectToServer: ").Append(event).Append(" (connection time: ");
     text.AppendFormat("%u.%03usec)", milliseconds / 1000, milliseconds % 1000);
-    logInfo(text.c_str());
+    logSetupInfo(text.c_str());
 }
 
 void ConnectionSetup::parseAddress() {
@@ -260,11 +260,11 @@ void ConnectionSetup::startAttempt() {
     workingAddress = addressText;
     workingDatabase = databaseName;
     if (receivingBusy()) {
-        logInfo("connectToServer: _receivingTask->isWorking");
+        logSetupInfo("connectToServer: _receivingTask->isWorking");
         return;
     }
     if (isKilledByServer()) {
-        logInfo("connectToServer: isKilledByServer");
+        logSetupInfo("connectToServer: isKilledByServer");
         shutdownSocket();
         return;
     }
@@ -366,8 +366,8 @@ void ConnectionSetup::stepConnect() {
     }
     v.text = describeEndpoint(v.address);
     adt::StringBuffer line;
-    line.Append("connectToServer: Connecting to: ").Append(v.text);
-    logInfo(line.c_str());
+    adt::AppendLogSafe(line.Append("connectToServer: Connecting to: "), v.text);
+    logSetupInfo(line.c_str());
     v.startedAt = v.connectTime = v.lastStepAt = core::currentTicks();
     ++connectAttempts;
     ++v.attempts;
@@ -432,7 +432,7 @@ void ConnectionSetup::stepConnected() {
         return;
     }
     restartSocket();
-    logInfo("connectToServer: Additional proxy request");
+    logSetupInfo("connectToServer: Additional proxy request");
     v.step = 2;
 }
 
@@ -467,7 +467,7 @@ void ConnectionSetup::stepClientPrelude() {
     v.authClient.reset();
     setServerAuthenticationKind(0);
 
-    logInfo("connectToServer: Sending client prelude");
+    logSetupInfo("connectToServer: Sending client prelude");
     const core::LaunchSettings& launch = core::launchSettings();
     ClientPrelude p;
     p.protocolVersion = CLIENT_PROTOCOL_VERSION;
@@ -502,7 +502,7 @@ void ConnectionSetup::stepClientPrelude() {
 void ConnectionSetup::stepAgentPrelude() {
     ConnectionStepVars& v = *stepVars;
     if (!v.reader.hasBufferedBytes() && !stream.waitForRead(200)) return;
-    logInfo("connectToServer: Receiving agent prelude");
+    logSetupInfo("connectToServer: Receiving agent prelude");
     adt::StringBuffer ad;
     ad.Append("connectToServer: Process AD authorization [user: '").Append(userName);
     ad.Append("' domain: '").Append(core::launchSettings().domainName).Append("']");

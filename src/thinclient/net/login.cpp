@@ -17,6 +17,7 @@
 #include "common/md5.h"
 #include "core/core_tasks.h"
 #include "core/id_generator.h"
+#include "core/node_locks.h"
 #include "core/request_codes.h"
 #include "core/request_queue.h"
 #include "net/launch_helpers.h"
@@ -270,7 +271,7 @@ void ServerConnection::handleLoginItem(ConnectionStepVars& v) {
         case tagErrorText:
             setError(item.text, nullptr, int32_t(lastServerErrorCode));
             logConnectTime("TagError", core::currentTicks() - v.startedAt);
-            adt::WriteLog(adt::LogErrorLevel, item.text);
+            adt::WriteLog(adt::LogErrorLevel, adt::AppendLogSafe(line, item.text).c_str());
             break;
         case tagRedirectPort:
             port = uint16_t(item.number & 0xFFFF);
@@ -280,7 +281,7 @@ void ServerConnection::handleLoginItem(ConnectionStepVars& v) {
             setState(CS_CONNECTING);
             break;
         case tagRedirectHost: {
-            line.Append("connectToServer: Redirecting to ").Append(item.text);
+            adt::AppendLogSafe(line.Append("connectToServer: Redirecting to "), item.text);
             logInfo(line.c_str());
             const char* text = item.text.c_str();
             if (const char* slash = std::strchr(text, '/')) {
@@ -360,7 +361,7 @@ void ServerConnection::handleLoginItem(ConnectionStepVars& v) {
             byteFlag = item.byteFlag;
             break;
         case tagLogText:
-            adt::WriteLog(adt::LogInfo, item.text);
+            adt::WriteLog(adt::LogInfo, adt::AppendLogSafe(line, item.text).c_str());
             break;
         case tagLaunchConfig:
             launchBlock = static_cast<adt::MemoryBuffer&&>(item.data);
@@ -464,6 +465,7 @@ void ServerConnection::loginSucceeded(ConnectionStepVars& v, const LoginItem& it
     stepVars.reset();
     ++successfulLogins;
     failedLogins = 0;
+    core::relockHeldNodes();
     ConnectionServices& services = connectionServices();
     if (services.firstLoginTask) {
         if (core::NetTask* task = services.firstLoginTask()) addTask(task);
@@ -558,8 +560,8 @@ void ServerConnection::loginFailedCommon(const char* logText) {
     setState(CS_ERROR);
     if (stepVars) logConnectTime("LoginFailed", core::currentTicks() - stepVars->startedAt);
     adt::StringBuffer line;
-    line.Append("Ошибка авторизации: ").Append(logText);
-    line.Append("[").Append(stepVars ? stepVars->text : adt::LongString()).Append("]");
+    adt::AppendLogSafe(line.Append("Ошибка авторизации: "), logText);
+    adt::AppendLogSafe(line.Append("["), stepVars ? stepVars->text : adt::LongString()).Append("]");
     adt::WriteLog(adt::LogErrorLevel, line.c_str());
     loginFailedMark = true;
 }
@@ -604,8 +606,12 @@ bool ServerConnection::httpOpenNode(const adt::LongString& key, bool ticket, boo
     } else {
         address.Append('/');
     }
+    // The log gets the address without its query: the key in it is a ticket.
     adt::StringBuffer line;
-    line.Append("HttpOpenNode: try to open the url - ").Append(address);
+    const char* query = std::strchr(address.c_str(), '?');
+    int logged = query ? static_cast<int>(query - address.c_str()) : address.Length();
+    line.Append("HttpOpenNode: try to open the url - ");
+    adt::AppendLogSafe(line, adt::StringView(address.c_str(), logged));
     logInfo(line.c_str());
     if (services.openUrl) services.openUrl(address.ToString(), external);
     return true;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#include "adt/adt_assert.h"
 
 namespace net {
 
@@ -137,146 +140,238 @@ void applyLoginFlags(ClientPrelude& prelude, uint32_t flags, const adt::LongStri
     prelude.capabilityRequest = (flags & LOGIN_FLAG_CAPABILITY) != 0;
 }
 
+namespace {
+
+// How an item carries its field.
+enum class ItemKind : uint8_t {
+    Marker,  // no data: its presence is the message (flag: the field)
+    Ansi,    // text converted to Windows-1251
+    Wire,    // wire string
+    Raw,     // the text's bytes as they are
+    UInt32,
+    Int32,
+    Double,
+    One,          // u32 1 when the flag is set; read: the flag is whether 1 came
+    LoginMethod,  // u32 3 with a login token, else 2; read as it came
+    Version,      // four u32: major, minor, build, revision
+    Record,       // a nested record of the items of a sub-table
+    // Login items with companions or forms of their own.
+    LoginOk,
+    Bytes,
+    Bytes8,
+    Salt,
+    SaltedName,
+    DomainToken,
+    NumberOrEmpty,
+    WebPort,
+    ByteOrEmpty,
+    IdTemplate,
+    Settings,
+    Notice,
+};
+
+// When an optional item is written; a read item sets the flag of Flag.
+enum class ItemWhen : uint8_t { Always, NotEmpty, NotZero, Flag };
+
+struct PreludeItem;
+struct PreludeTable {
+    const PreludeItem* items;
+    size_t count;
+};
+
+// One item of the client prelude: its tag, how it is written, and the
+// field it carries. Both the client's writer and the server's reader run
+// through the same table.
+struct PreludeItem {
+    uint8_t tag;
+    ItemKind kind;
+    ItemWhen when = ItemWhen::Always;
+    adt::LongString ClientPrelude::*text = nullptr;
+    uint32_t ClientPrelude::*number = nullptr;
+    int32_t ClientPrelude::*integer = nullptr;
+    double ClientPrelude::*real = nullptr;
+    bool ClientPrelude::*flag = nullptr;
+    uint32_t (ClientPrelude::*numbers)[4] = nullptr;
+    const PreludeTable* record = nullptr;
+    // The writer is flushed before this item.
+    bool flushFirst = false;
+};
+
+using P = ClientPrelude;
+
+// The client description (item 128).
+constexpr PreludeItem kDescriptionItems[] = {
+    {.tag = describeName, .kind = ItemKind::Raw, .text = &P::clientName},
+    {.tag = describePlatform, .kind = ItemKind::Raw, .text = &P::platform},
+    {.tag = describeArchitecture, .kind = ItemKind::Raw, .text = &P::architecture},
+    {.tag = describeBuildKind, .kind = ItemKind::Raw, .when = ItemWhen::NotEmpty, .text = &P::buildKind},
+    {.tag = describeNumber, .kind = ItemKind::UInt32, .number = &P::descriptionNumber},
+};
+constexpr PreludeTable kDescription{kDescriptionItems, std::size(kDescriptionItems)};
+
+// The client prelude after its stream header, in the order written; the end
+// item follows.
+constexpr PreludeItem kPreludeItems[] = {
+    {.tag = tagProtocolVersion, .kind = ItemKind::UInt32, .number = &P::protocolVersion},
+    {.tag = tagConnectionNumber, .kind = ItemKind::UInt32, .number = &P::connectionNumber},
+    {.tag = tagClientMark, .kind = ItemKind::UInt32, .number = &P::clientMark},
+    {.tag = tagSessionId, .kind = ItemKind::Double, .real = &P::sessionId},
+    {.tag = tagHostName, .kind = ItemKind::Ansi, .text = &P::hostName},
+    {.tag = tagLoginFlag, .kind = ItemKind::Marker, .when = ItemWhen::Flag, .flag = &P::loginFlag},
+    {.tag = tagUserName, .kind = ItemKind::Ansi, .text = &P::userName},
+    {.tag = tagKeyName, .kind = ItemKind::Wire, .when = ItemWhen::NotEmpty, .text = &P::keyName},
+    {.tag = tagLoginName, .kind = ItemKind::Ansi, .text = &P::loginName},
+    {.tag = tagLoginToken, .kind = ItemKind::Raw, .when = ItemWhen::NotEmpty, .text = &P::loginToken},
+    {.tag = tagComputerName, .kind = ItemKind::Ansi, .text = &P::computerName},
+    {.tag = tagDomainName, .kind = ItemKind::Ansi, .text = &P::domainName},
+    {.tag = tagEffectiveUserId,
+     .kind = ItemKind::Double,
+     .when = ItemWhen::NotZero,
+     .real = &P::effectiveUserId},
+    {.tag = tagUseLoginName, .kind = ItemKind::Marker, .when = ItemWhen::Flag, .flag = &P::useLoginName},
+    {.tag = tagCapabilities, .kind = ItemKind::One, .when = ItemWhen::Flag, .flag = &P::capabilityRequest},
+    {.tag = tagHoldPending, .kind = ItemKind::One, .when = ItemWhen::Flag, .flag = &P::holdPending},
+    {.tag = tagLoginMethod, .kind = ItemKind::LoginMethod, .number = &P::loginMethod},
+    {.tag = tagClientDescription, .kind = ItemKind::Record, .record = &kDescription},
+    {.tag = tagVersion, .kind = ItemKind::Version, .numbers = &P::clientVersion},
+    {.tag = tagClientFeatures, .kind = ItemKind::UInt32, .number = &P::clientFeatures},
+    {.tag = tagTimeZone,
+     .kind = ItemKind::Int32,
+     .when = ItemWhen::Flag,
+     .integer = &P::utcOffset,
+     .flag = &P::sendTimeZone},
+    {.tag = tagDatabaseName, .kind = ItemKind::Ansi, .text = &P::databaseName, .flushFirst = true},
+};
+constexpr PreludeTable kPrelude{kPreludeItems, std::size(kPreludeItems)};
+
+bool isWritten(const PreludeItem& item, const ClientPrelude& p) {
+    switch (item.when) {
+        case ItemWhen::Always:
+            return true;
+        case ItemWhen::NotEmpty:
+            return !(p.*item.text).IsEmpty();
+        case ItemWhen::NotZero:
+            return p.*item.real != 0;
+        case ItemWhen::Flag:
+            return p.*item.flag;
+    }
+    return true;
+}
+
+void writePreludeItems(adt::TaggedWriter& writer, const PreludeTable& table, const ClientPrelude& p) {
+    for (const PreludeItem* item = table.items; item != table.items + table.count; ++item) {
+        if (!isWritten(*item, p)) continue;
+        if (item->flushFirst) writer.Flush();
+        switch (item->kind) {
+            case ItemKind::Marker:
+                writer.PutTag(item->tag);
+                break;
+            case ItemKind::Ansi:
+                writer.PutAnsiString(item->tag, p.*item->text);
+                break;
+            case ItemKind::Wire:
+                writer.PutString(item->tag, p.*item->text);
+                break;
+            case ItemKind::Raw:
+                putRawText(writer, item->tag, p.*item->text);
+                break;
+            case ItemKind::UInt32:
+                writer.PutUInt32(item->tag, p.*item->number);
+                break;
+            case ItemKind::LoginMethod:
+                writer.PutUInt32(item->tag, p.loginToken.IsEmpty() ? 2 : 3);
+                break;
+            case ItemKind::Int32:
+                writer.PutInt32(item->tag, p.*item->integer);
+                break;
+            case ItemKind::Double:
+                writer.PutDouble(item->tag, p.*item->real);
+                break;
+            case ItemKind::One:
+                writer.PutUInt32(item->tag, 1);
+                break;
+            case ItemKind::Version:
+                writeVersion(writer, p.*item->numbers);
+                break;
+            case ItemKind::Record: {
+                adt::MemoryTaggedWriter record;
+                writePreludeItems(record, *item->record, p);
+                writer.PutTagged(item->tag, record);
+                break;
+            }
+            default:
+                ADT_UNHANDLED_SWITCH(item->kind);
+        }
+    }
+}
+
+const PreludeItem* findPreludeItem(const PreludeTable& table, uint8_t tag) {
+    for (const PreludeItem* item = table.items; item != table.items + table.count; ++item)
+        if (item->tag == tag) return item;
+    return nullptr;
+}
+
+void readPreludeItem(adt::TaggedReader& reader, const PreludeItem& item, ClientPrelude& p) {
+    switch (item.kind) {
+        case ItemKind::Marker:
+            break;
+        case ItemKind::Ansi:
+        case ItemKind::Wire:
+            reader.GetString(p.*item.text);
+            break;
+        case ItemKind::Raw:
+            reader.GetRawString(p.*item.text);
+            break;
+        case ItemKind::UInt32:
+        case ItemKind::LoginMethod:
+            p.*item.number = reader.GetUInt32();
+            break;
+        case ItemKind::Int32:
+            p.*item.integer = reader.GetInt32();
+            break;
+        case ItemKind::Double:
+            p.*item.real = reader.GetDouble();
+            break;
+        case ItemKind::One:
+            p.*item.flag = reader.GetUInt32() == 1;
+            return;
+        case ItemKind::Version:
+            readVersion(reader, p.*item.numbers);
+            break;
+        case ItemKind::Record: {
+            adt::MemoryTaggedReader record;
+            reader.GetTagged(record);
+            while (uint8_t sub = record.NextTag())
+                if (const PreludeItem* inner = findPreludeItem(*item.record, sub))
+                    readPreludeItem(record, *inner, p);
+            break;
+        }
+        default:
+            ADT_UNHANDLED_SWITCH(item.kind);
+    }
+    if (item.when == ItemWhen::Flag) p.*item.flag = true;
+}
+
+}  // namespace
+
 void writeClientPrelude(adt::TaggedWriter& writer, const ClientPrelude& p) {
     writer.PutHeader();
-    writer.PutUInt32(tagProtocolVersion, p.protocolVersion);
-    writer.PutUInt32(tagConnectionNumber, p.connectionNumber);
-    writer.PutUInt32(tagClientMark, p.clientMark);
-    writer.PutDouble(tagSessionId, p.sessionId);
-    writer.PutAnsiString(tagHostName, p.hostName);
-    if (p.loginFlag) writer.PutTag(tagLoginFlag);
-    writer.PutAnsiString(tagUserName, p.userName);
-    if (!p.keyName.IsEmpty()) writer.PutString(tagKeyName, p.keyName);
-    writer.PutAnsiString(tagLoginName, p.loginName);
-    if (!p.loginToken.IsEmpty()) putRawText(writer, tagLoginToken, p.loginToken);
-    writer.PutAnsiString(tagComputerName, p.computerName);
-    writer.PutAnsiString(tagDomainName, p.domainName);
-    if (p.effectiveUserId != 0) writer.PutDouble(tagEffectiveUserId, p.effectiveUserId);
-    if (p.useLoginName) writer.PutTag(tagUseLoginName);
-    if (p.capabilityRequest) writer.PutUInt32(tagCapabilities, 1);
-    if (p.holdPending) writer.PutUInt32(tagHoldPending, 1);
-    writer.PutUInt32(tagLoginMethod, p.loginToken.IsEmpty() ? 2 : 3);
-    adt::MemoryTaggedWriter description;
-    putRawText(description, describeName, p.clientName);
-    putRawText(description, describePlatform, p.platform);
-    putRawText(description, describeArchitecture, p.architecture);
-    if (!p.buildKind.IsEmpty()) putRawText(description, describeBuildKind, p.buildKind);
-    description.PutUInt32(describeNumber, p.descriptionNumber);
-    writer.PutTagged(tagClientDescription, description);
-    writeVersion(writer, p.clientVersion);
-    writer.PutUInt32(tagClientFeatures, p.clientFeatures);
-    if (p.sendTimeZone) writer.PutInt32(tagTimeZone, p.utcOffset);
-    writer.Flush();
-    writer.PutAnsiString(tagDatabaseName, p.databaseName);
+    writePreludeItems(writer, kPrelude, p);
     writer.PutTag(tagEnd);
     writer.Flush();
 }
 
 void readClientPrelude(adt::TaggedReader& reader, ClientPrelude& p) {
+    // Texts that do not come stay empty.
     p = ClientPrelude();
     p.buildKind = adt::LongString();
     p.clientName = p.platform = p.architecture = adt::LongString();
     reader.CheckHeader();
     for (;;) {
         uint8_t tag = reader.NextTag();
-        switch (tag) {
-            case tagEndOfStream:
-                adt::TaggedReader::RaiseUnexpectedEof();
-            case tagEnd:
-                return;
-            case tagProtocolVersion:
-                p.protocolVersion = reader.GetUInt32();
-                break;
-            case tagConnectionNumber:
-                p.connectionNumber = reader.GetUInt32();
-                break;
-            case tagClientMark:
-                p.clientMark = reader.GetUInt32();
-                break;
-            case tagSessionId:
-                p.sessionId = reader.GetDouble();
-                break;
-            case tagHostName:
-                reader.GetString(p.hostName);
-                break;
-            case tagLoginFlag:
-                p.loginFlag = true;
-                break;
-            case tagUserName:
-                reader.GetString(p.userName);
-                break;
-            case tagKeyName:
-                reader.GetString(p.keyName);
-                break;
-            case tagLoginName:
-                reader.GetString(p.loginName);
-                break;
-            case tagLoginToken:
-                reader.GetRawString(p.loginToken);
-                break;
-            case tagComputerName:
-                reader.GetString(p.computerName);
-                break;
-            case tagDomainName:
-                reader.GetString(p.domainName);
-                break;
-            case tagEffectiveUserId:
-                p.effectiveUserId = reader.GetDouble();
-                break;
-            case tagUseLoginName:
-                p.useLoginName = true;
-                break;
-            case tagCapabilities:
-                p.capabilityRequest = reader.GetUInt32() == 1;
-                break;
-            case tagHoldPending:
-                p.holdPending = reader.GetUInt32() == 1;
-                break;
-            case tagLoginMethod:
-                p.loginMethod = reader.GetUInt32();
-                break;
-            case tagClientDescription: {
-                adt::MemoryTaggedReader record;
-                reader.GetTagged(record);
-                while (uint8_t sub = record.NextTag()) {
-                    switch (sub) {
-                        case describeName:
-                            record.GetRawString(p.clientName);
-                            break;
-                        case describePlatform:
-                            record.GetRawString(p.platform);
-                            break;
-                        case describeArchitecture:
-                            record.GetRawString(p.architecture);
-                            break;
-                        case describeBuildKind:
-                            record.GetRawString(p.buildKind);
-                            break;
-                        case describeNumber:
-                            p.descriptionNumber = record.GetUInt32();
-                            break;
-                        default:
-                            break;
-                    }
-                }
-                break;
-            }
-            case tagVersion:
-                readVersion(reader, p.clientVersion);
-                break;
-            case tagClientFeatures:
-                p.clientFeatures = reader.GetUInt32();
-                break;
-            case tagTimeZone:
-                p.utcOffset = reader.GetInt32();
-                p.sendTimeZone = true;
-                break;
-            case tagDatabaseName:
-                reader.GetString(p.databaseName);
-                break;
-            default:
-                break;
-        }
+        if (tag == tagEndOfStream) adt::TaggedReader::RaiseUnexpectedEof();
+        if (tag == tagEnd) return;
+        if (const PreludeItem* item = findPreludeItem(kPrelude, tag)) readPreludeItem(reader, *item, p);
     }
 }
 
@@ -291,12 +386,77 @@ uint32_t readAgentPrelude(adt::TaggedReader& reader) {
     return reader.GetUInt32();
 }
 
+namespace {
+
+// One item of the server's login conversation: its tag, its form and the
+// field of LoginItem it fills. The client's reader and the loopback
+// server's writer run through the same table; a tag not in it is an item
+// whose presence is the message.
+struct LoginItemLayout {
+    uint8_t tag;
+    ItemKind kind;
+    adt::LongString LoginItem::*text = nullptr;
+    uint32_t LoginItem::*number = nullptr;
+    double LoginItem::*value = nullptr;
+    adt::MemoryBuffer LoginItem::*data = nullptr;
+};
+
+using L = LoginItem;
+
+constexpr LoginItemLayout kLoginItems[] = {
+    {.tag = tagLoginOk, .kind = ItemKind::LoginOk},
+    {.tag = tagLoginFailed, .kind = ItemKind::Wire, .text = &L::text},
+    {.tag = tagErrorText, .kind = ItemKind::Wire, .text = &L::text},
+    {.tag = tagDatabaseInstance, .kind = ItemKind::Wire, .text = &L::text},
+    {.tag = tagLogText, .kind = ItemKind::Wire, .text = &L::text},
+    {.tag = tagRedirectHost, .kind = ItemKind::Raw, .text = &L::text},
+    {.tag = tagServerIdText, .kind = ItemKind::Raw, .text = &L::text},
+    {.tag = tagServerText, .kind = ItemKind::Raw, .text = &L::text},
+    {.tag = tagClientAddress, .kind = ItemKind::Raw, .text = &L::text},
+    {.tag = tagRedirectPort, .kind = ItemKind::UInt32, .number = &L::number},
+    {.tag = tagCapabilities, .kind = ItemKind::UInt32, .number = &L::number},
+    {.tag = tagUpdateFlags, .kind = ItemKind::UInt32, .number = &L::number},
+    {.tag = tagErrorCode, .kind = ItemKind::UInt32, .number = &L::number},
+    {.tag = tagSessionFlags, .kind = ItemKind::UInt32, .number = &L::number},
+    {.tag = tagSalt, .kind = ItemKind::Salt},
+    {.tag = tagSaltedName, .kind = ItemKind::SaltedName, .text = &L::text},
+    {.tag = tagDomainToken, .kind = ItemKind::DomainToken, .number = &L::number, .data = &L::data},
+    {.tag = tagDomainLoginStart, .kind = ItemKind::NumberOrEmpty, .number = &L::number},
+    {.tag = tagWebPort, .kind = ItemKind::WebPort},
+    {.tag = tagUpdateInfo, .kind = ItemKind::Bytes, .data = &L::data},
+    {.tag = tagLaunchConfig, .kind = ItemKind::Bytes, .data = &L::data},
+    {.tag = tagKeyChallenge, .kind = ItemKind::Bytes8, .data = &L::data},
+    {.tag = tagVersion, .kind = ItemKind::Version},
+    {.tag = tagIdTemplate, .kind = ItemKind::IdTemplate},
+    {.tag = tagServerSettings, .kind = ItemKind::Settings},
+    {.tag = tagSessionId, .kind = ItemKind::Double, .value = &L::value},
+    {.tag = tagAgentId, .kind = ItemKind::Double, .value = &L::value},
+    {.tag = tagByteFlag, .kind = ItemKind::ByteOrEmpty},
+    {.tag = tagNotice, .kind = ItemKind::Notice, .text = &L::text, .number = &L::number},
+    {.tag = tagTimeZone, .kind = ItemKind::Int32},
+};
+
+const LoginItemLayout* findLoginItem(uint8_t tag) {
+    for (const LoginItemLayout& layout : kLoginItems)
+        if (layout.tag == tag) return &layout;
+    return nullptr;
+}
+
+// Notices 1 and 2 carry a wire string, notice 15 a raw one.
+bool noticeHasWireText(uint32_t notice) {
+    return notice == noticeKeepText || notice == noticeTargetService;
+}
+
+}  // namespace
+
 uint8_t readLoginItem(adt::TaggedReader& reader, LoginItem& item) {
     item = LoginItem();
     uint8_t tag = reader.NextTag();
     item.tag = tag;
-    switch (tag) {
-        case tagLoginOk:
+    const LoginItemLayout* layout = findLoginItem(tag);
+    if (!layout) return tag;
+    switch (layout->kind) {
+        case ItemKind::LoginOk:
             reader.SkipTag();
             expectTag(reader, tagConnectionNumber);
             item.connectionNumber = reader.GetUInt32();
@@ -304,63 +464,57 @@ uint8_t readLoginItem(adt::TaggedReader& reader, LoginItem& item) {
             expectTag(reader, tagLoginUserId);
             item.loginUserId = reader.GetDouble();
             break;
-        case tagLoginFailed:
-        case tagErrorText:
-        case tagDatabaseInstance:
-        case tagLogText:
-            reader.GetString(item.text);
+        case ItemKind::Wire:
+            reader.GetString(item.*layout->text);
             break;
-        case tagRedirectHost:
-        case tagServerIdText:
-        case tagServerText:
-        case tagClientAddress:
-            reader.GetRawString(item.text);
+        case ItemKind::Raw:
+            reader.GetRawString(item.*layout->text);
             break;
-        case tagRedirectPort:
-        case tagCapabilities:
-        case tagUpdateFlags:
-        case tagErrorCode:
-        case tagSessionFlags:
-            item.number = reader.GetUInt32();
+        case ItemKind::UInt32:
+            item.*layout->number = reader.GetUInt32();
             break;
-        case tagSalt:
+        case ItemKind::Int32:
+            item.offset = reader.GetInt32();
+            break;
+        case ItemKind::Double:
+            item.*layout->value = reader.GetDouble();
+            break;
+        case ItemKind::Salt:
             readSalt(reader, item);
             break;
-        case tagSaltedName:
-            reader.GetRawString(item.text);
+        case ItemKind::SaltedName:
+            reader.GetRawString(item.*layout->text);
             expectTag(reader, tagSalt);
             readSalt(reader, item);
             break;
-        case tagDomainToken:
-            readDomainToken(reader, item.number, item.data);
+        case ItemKind::DomainToken:
+            readDomainToken(reader, item.*layout->number, item.*layout->data);
             break;
-        case tagDomainLoginStart:
+        case ItemKind::NumberOrEmpty:
             if (reader.GetSize() == 0) {
                 reader.SkipTag();
             } else {
-                item.number = reader.GetUInt32();
+                item.*layout->number = reader.GetUInt32();
                 item.hasNumber = true;
             }
             break;
-        case tagWebPort: {
+        case ItemKind::WebPort: {
             uint8_t port[2];
             reader.GetRaw(port, sizeof port);
             item.webPort = static_cast<uint16_t>(port[0] | port[1] << 8);
             break;
         }
-        case tagUpdateInfo:
-        case tagLaunchConfig:
-            reader.GetBuffer(item.data);
+        case ItemKind::Bytes:
+            reader.GetBuffer(item.*layout->data);
             break;
-        case tagKeyChallenge: {
-            item.data.SetSize(8);
-            reader.GetRaw(item.data.Data(), 8);
+        case ItemKind::Bytes8:
+            (item.*layout->data).SetSize(8);
+            reader.GetRaw((item.*layout->data).Data(), 8);
             break;
-        }
-        case tagVersion:
+        case ItemKind::Version:
             readVersion(reader, item.version);
             break;
-        case tagIdTemplate: {
+        case ItemKind::IdTemplate: {
             adt::MemoryTaggedReader record;
             reader.GetTagged(record);
             while (uint8_t sub = record.NextTag()) {
@@ -372,131 +526,115 @@ uint8_t readLoginItem(adt::TaggedReader& reader, LoginItem& item) {
             }
             break;
         }
-        case tagServerSettings:
+        case ItemKind::Settings:
             readServerSettings(reader, item.settings);
             break;
-        case tagSessionId:
-        case tagAgentId:
-            item.value = reader.GetDouble();
-            break;
-        case tagByteFlag: {
+        case ItemKind::ByteOrEmpty:
             if (reader.GetSize() == 0) {
                 reader.SkipTag();
             } else {
                 item.byteFlag = reader.GetByte();
             }
             break;
-        }
-        case tagNotice:
-            item.number = reader.GetUInt32();
-            if (item.number == noticeKeepText || item.number == noticeTargetService) {
+        case ItemKind::Notice:
+            item.*layout->number = reader.GetUInt32();
+            if (noticeHasWireText(item.number)) {
                 reader.NextTag();
-                reader.GetString(item.text);
+                reader.GetString(item.*layout->text);
                 item.hasText = true;
             } else if (item.number == noticeServerVersionText) {
-                reader.GetRawString(tagNoticeText, item.text);
+                reader.GetRawString(tagNoticeText, item.*layout->text);
                 item.hasText = true;
             }
             break;
-        case tagTimeZone:
-            item.offset = reader.GetInt32();
-            break;
         default:
-            break;
+            ADT_UNHANDLED_SWITCH(layout->kind);
     }
     return tag;
 }
 
 void writeLoginItem(adt::TaggedWriter& writer, const LoginItem& item) {
     uint8_t tag = item.tag;
-    switch (tag) {
-        case tagLoginOk:
+    const LoginItemLayout* layout = findLoginItem(tag);
+    if (!layout) {
+        writer.PutTag(tag);
+        return;
+    }
+    switch (layout->kind) {
+        case ItemKind::LoginOk:
             writer.PutTag(tagLoginOk);
             writer.PutUInt32(tagConnectionNumber, item.connectionNumber);
             putRawText(writer, tagUserName, item.userName);
             writer.PutDouble(tagLoginUserId, item.loginUserId);
             break;
-        case tagLoginFailed:
-        case tagErrorText:
-        case tagDatabaseInstance:
-        case tagLogText:
-            writer.PutString(tag, item.text);
+        case ItemKind::Wire:
+            writer.PutString(tag, item.*layout->text);
             break;
-        case tagRedirectHost:
-        case tagServerIdText:
-        case tagServerText:
-        case tagClientAddress:
-            putRawText(writer, tag, item.text);
+        case ItemKind::Raw:
+            putRawText(writer, tag, item.*layout->text);
             break;
-        case tagRedirectPort:
-        case tagCapabilities:
-        case tagUpdateFlags:
-        case tagErrorCode:
-        case tagSessionFlags:
-            writer.PutUInt32(tag, item.number);
+        case ItemKind::UInt32:
+            writer.PutUInt32(tag, item.*layout->number);
             break;
-        case tagSaltedName:
-            putRawText(writer, tagSaltedName, item.text);
+        case ItemKind::Int32:
+            writer.PutInt32(tag, item.offset);
+            break;
+        case ItemKind::Double:
+            writer.PutDouble(tag, item.*layout->value);
+            break;
+        case ItemKind::SaltedName:
+            putRawText(writer, tagSaltedName, item.*layout->text);
             [[fallthrough]];
-        case tagSalt:
+        case ItemKind::Salt:
             writer.PutBuffer(tagSalt, item.salt);
             writer.PutBuffer(tagChallenge, item.challenge);
             break;
-        case tagDomainToken:
-            putDomainToken(writer, item.number, item.data.Data(), item.data.Size());
+        case ItemKind::DomainToken:
+            putDomainToken(writer, item.*layout->number, (item.*layout->data).Data(),
+                           (item.*layout->data).Size());
             break;
-        case tagDomainLoginStart:
+        case ItemKind::NumberOrEmpty:
             if (item.hasNumber) {
-                writer.PutUInt32(tag, item.number);
+                writer.PutUInt32(tag, item.*layout->number);
             } else {
                 writer.PutTag(tag);
             }
             break;
-        case tagWebPort: {
+        case ItemKind::WebPort: {
             uint8_t port[2] = {uint8_t(item.webPort & 0xFF), uint8_t(item.webPort >> 8)};
             writer.PutRaw(tag, port, sizeof port);
             break;
         }
-        case tagUpdateInfo:
-        case tagLaunchConfig:
-        case tagKeyChallenge:
-            writer.PutBuffer(tag, item.data);
+        case ItemKind::Bytes:
+        case ItemKind::Bytes8:
+            writer.PutBuffer(tag, item.*layout->data);
             break;
-        case tagVersion:
+        case ItemKind::Version:
             writeVersion(writer, item.version);
             break;
-        case tagIdTemplate: {
+        case ItemKind::IdTemplate: {
             adt::MemoryTaggedWriter record;
             record.PutDouble(templateFirstId, item.firstId);
             record.PutUInt32(templateMaxCount, item.maxCount);
             writer.PutTagged(tag, record);
             break;
         }
-        case tagServerSettings:
+        case ItemKind::Settings:
             writeServerSettings(writer, item.settings);
             break;
-        case tagSessionId:
-        case tagAgentId:
-            writer.PutDouble(tag, item.value);
-            break;
-        case tagByteFlag:
+        case ItemKind::ByteOrEmpty:
             writer.PutByte(tag, item.byteFlag);
             break;
-        case tagNotice:
-            writer.PutUInt32(tag, item.number);
-            if (item.number == noticeKeepText || item.number == noticeTargetService) {
-                writer.PutString(tagNoticeText, item.text);
+        case ItemKind::Notice:
+            writer.PutUInt32(tag, item.*layout->number);
+            if (noticeHasWireText(item.number)) {
+                writer.PutString(tagNoticeText, item.*layout->text);
             } else if (item.number == noticeServerVersionText) {
-                putRawText(writer, tagNoticeText, item.text);
+                putRawText(writer, tagNoticeText, item.*layout->text);
             }
             break;
-        case tagTimeZone:
-            writer.PutInt32(tag, item.offset);
-            break;
         default:
-            // Items whose presence is the message (8, 9, 77, ...).
-            writer.PutTag(tag);
-            break;
+            ADT_UNHANDLED_SWITCH(layout->kind);
     }
 }
 

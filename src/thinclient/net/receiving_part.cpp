@@ -231,8 +231,10 @@ void ReceivingThread::errorResult(const ResultHeader& header, const ErrorContent
     if (!known) {
         adt::StringBuffer line;
         line.Append("error result skipped id: ").Append(unsigned(header.requestId));
-        line.Append(" rq: ").Append(unsigned(header.rq)).Append(" e:(").Append(content.message).Append(',');
-        line.Append(content.details).Append(',').Append(content.extra).Append(')');
+        line.Append(" rq: ").Append(unsigned(header.rq)).Append(" e:(");
+        adt::AppendLogSafe(line, content.message).Append(',');
+        adt::AppendLogSafe(line, content.details).Append(',');
+        adt::AppendLogSafe(line, content.extra).Append(')');
         adt::WriteLog(adt::LogErrorLevel, line.c_str());
         return;
     }

@@ -270,7 +270,8 @@ void parsePartialResult(Request& r, adt::TaggedReader& reader) {
             case 14: {
                 adt::LongString text;
                 reader.GetString(text);
-                adt::WriteLog(adt::LogInfo, text);
+                adt::StringBuffer line;
+                adt::WriteLog(adt::LogInfo, adt::AppendLogSafe(line, text).c_str());
                 if (r.serverLog.Count() < 100) r.serverLog.Add(text);
                 break;
             }

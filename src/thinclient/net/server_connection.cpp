@@ -77,6 +77,12 @@ void ServerConnection::clearUpdateOffer() {
     updateFlags = 0;
     updateBlock.Clear();
     updateBlockPresent = false;
+    _updateInfo.reset();
+}
+
+const core::ClientUpdateInfo& ServerConnection::clientUpdateInfo() {
+    if (updateBlockPresent && !_updateInfo.parsed) _updateInfo.read(updateBlock.Data(), updateBlock.Size());
+    return _updateInfo;
 }
 
 void ServerConnection::iterationStep() {

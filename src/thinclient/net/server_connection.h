@@ -9,6 +9,7 @@
 #include "adt/adt_list.h"
 #include "adt/adt_memorybuffer.h"
 #include "adt/adt_strings.h"
+#include "core/client_update_info.h"
 #include "core/net_tasks.h"
 #include "net/connection_setup.h"
 #include "net/login.h"
@@ -115,6 +116,9 @@ public:
     uint8_t byteFlag = 0;
     adt::MemoryBuffer updateBlock;  // item 62
     bool updateBlockPresent = false;
+    // The update offer of this login, read from the block on first use;
+    // a damaged block raises the reader's error to that first caller.
+    const core::ClientUpdateInfo& clientUpdateInfo();
     adt::MemoryBuffer launchBlock;  // item 117
     ServerSettings serverSettings;
     bool anonymousUser = false;
@@ -146,6 +150,7 @@ private:
 
     // The start-up option asked for TLS; the server does not switch it off.
     bool _tlsByOption = false;
+    core::ClientUpdateInfo _updateInfo;
 };
 
 }  // namespace net

@@ -101,21 +101,29 @@ void deflateContent(const void* data, uint32_t size, adt::MemoryBuffer& out) {
     deflater.Flush();
 }
 
-void inflateContent(const adt::MemoryBuffer& compressed, adt::MemoryBuffer& out) {
+void inflateContent(const adt::MemoryBuffer& compressed, adt::MemoryBuffer& out, uint32_t limit) {
     adt::CompressionMemoryStream inflater(compressed, adt::CompressionZlib);
+    const uint64_t start = out.Size();
+    // A piece beyond the limit is enough to know the content is too big.
+    const uint64_t most = std::min<uint64_t>(start + uint64_t(limit) + kInflatePiece, UINT32_MAX);
     for (;;) {
         uint8_t* piece = out.ExtendInPlace(kInflatePiece);
         if (!piece) {
             // Doubling keeps a large result from being copied once per piece.
             uint64_t size = out.Size();
-            if (size + kInflatePiece > UINT32_MAX) throw adt::IOException("Inflated content is too big");
+            if (size + kInflatePiece > most) throw adt::IOException("Inflated content is too big");
             uint64_t grown = std::max<uint64_t>(size + kInflatePiece, uint64_t(out.AllocSize()) * 2);
-            out.ReallocMemory(static_cast<uint32_t>(std::min<uint64_t>(grown, UINT32_MAX)));
+            out.ReallocMemory(static_cast<uint32_t>(std::min(grown, most)));
             piece = out.ExtendInPlace(kInflatePiece);
         }
         uint32_t got = inflater.Read(piece, kInflatePiece);
         out.SetSize(out.Size() - (kInflatePiece - got));
         if (got == 0) break;
+        if (out.Size() - start > limit) {
+            adt::StringBuffer text;
+            text.Append("Compressed content inflates beyond ").Append(unsigned(limit)).Append(" bytes");
+            throw adt::IOException(text.c_str());
+        }
     }
 }
 
@@ -213,11 +221,19 @@ void putKilled(adt::TaggedWriter& writer) {
 
 void ChangeNoticeWriter::tableChanged(double tableId, const void* records, int32_t count) {
     ADT_ASSERT(count >= 0);
+    // Refused before anything is written: an item holds at most 2^31 - 1
+    // bytes, and a 32-bit product would wrap.
+    uint64_t size = uint64_t(count) * kChangeRecordSize;
+    if (size > INT32_MAX) {
+        adt::StringBuffer text;
+        text.Append("Too many change records for one item: ").Append(int(count));
+        throw adt::TaggedWriterException(text.c_str());
+    }
     uint8_t head[12];
     std::memcpy(head, &tableId, 8);
     std::memcpy(head + 8, &count, 4);
     _record.PutRaw(noticeTable, head, sizeof head);
-    _record.PutRaw(noticeRecords, records, static_cast<uint32_t>(count) * kChangeRecordSize);
+    _record.PutRaw(noticeRecords, records, static_cast<uint32_t>(size));
 }
 
 void ChangeNoticeWriter::nodeStale(double nodeId) {
@@ -390,7 +406,7 @@ void ServerItemReader::readResult(adt::TaggedReader& reader, ServerItemHandler& 
     }
     if (reader.NextTag() == tagCompressedContent) {
         reader.GetBuffer(_compressed);
-        inflateContent(_compressed, _receive);
+        inflateContent(_compressed, _receive, _inflateLimit);
         if (_compressed.AllocSize() > kInflatePiece * 64) _compressed.Clear();
     } else {
         reader.GetBuffer(tagContent, _receive);
@@ -409,7 +425,7 @@ void ServerItemReader::trimReceiveBuffer(uint32_t limit) {
 
 // Reading on the server side -----------------------------------------------------
 
-uint8_t readClientItem(adt::TaggedReader& reader, ClientItem& item) {
+uint8_t readClientItem(adt::TaggedReader& reader, ClientItem& item, uint32_t inflateLimit) {
     // The buffers keep their memory from item to item.
     item.header = RequestHeader();
     item.content.SetSize(0);
@@ -435,7 +451,7 @@ uint8_t readClientItem(adt::TaggedReader& reader, ClientItem& item) {
             if (content == tagCompressedContent) {
                 adt::MemoryBuffer packed;
                 reader.GetBuffer(packed);
-                inflateContent(packed, item.content);
+                inflateContent(packed, item.content, inflateLimit);
                 item.compressed = true;
             } else {
                 reader.GetBuffer(tagContent, item.content);

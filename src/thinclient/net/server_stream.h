@@ -141,9 +141,16 @@ ResultHeader decodeResultHeader(const uint8_t in[kResultHeaderSize]);
 
 // Compressed content: a whole zlib stream at the default level.
 void deflateContent(const void* data, uint32_t size, adt::MemoryBuffer& out);
+// What compressed content may inflate to unless a reader is given another
+// limit: items declare no size, and a few kilobytes of zlib data can
+// inflate to gigabytes.
+constexpr uint32_t kDefaultInflateLimit = 256u << 20;
 // Inflates with a 15-bit window in pieces of 1024 bytes, appending to out.
-// Damaged data throws the compression stream's IOException.
-void inflateContent(const adt::MemoryBuffer& compressed, adt::MemoryBuffer& out);
+// Damaged data throws the compression stream's IOException; more than limit
+// bytes throw IOException "Compressed content inflates beyond <limit>
+// bytes" (out then holds at most one piece beyond the limit).
+void inflateContent(const adt::MemoryBuffer& compressed, adt::MemoryBuffer& out,
+                    uint32_t limit = kDefaultInflateLimit);
 
 // Client to server after login -------------------------------------------------
 
@@ -255,12 +262,16 @@ public:
 
     // The buffer that held the last result content.
     adt::MemoryBuffer& receiveBuffer() { return _receive; }
+    // What compressed result content may inflate to (see inflateContent).
+    void setInflateLimit(uint32_t limit) { _inflateLimit = limit; }
+    uint32_t inflateLimit() const { return _inflateLimit; }
     // Frees the content buffer when it grew beyond limit bytes.
     void trimReceiveBuffer(uint32_t limit);
 
 private:
     void readResult(adt::TaggedReader& reader, ServerItemHandler& handler);
 
+    uint32_t _inflateLimit = kDefaultInflateLimit;
     adt::MemoryBuffer _receive;
     adt::MemoryBuffer _compressed;
     adt::MemoryBuffer _extra;
@@ -288,6 +299,8 @@ struct ClientItem {
 // request (reported as tag 1 with hasAttachment), 1 with its content, 88
 // with its chunk or end item, 15, 6. Other tags are returned unread; 0 at the
 // end of the input.
-uint8_t readClientItem(adt::TaggedReader& reader, ClientItem& item);
+// Compressed request content is bounded by inflateLimit.
+uint8_t readClientItem(adt::TaggedReader& reader, ClientItem& item,
+                       uint32_t inflateLimit = kDefaultInflateLimit);
 
 }  // namespace net

@@ -21,6 +21,7 @@
 #include "adt/adt_datetime.h"
 #include "adt/adt_memorybuffer.h"
 #include "common/zip.h"
+#include "test_helpers.h"
 
 namespace ziptest {
 
@@ -171,16 +172,6 @@ inline bool haveCommand(const std::string& name) {
 
 inline std::string scriptPath(const std::string& name) {
     return std::string(ORVO_TEST_DATA) + "/zip/" + name;
-}
-
-inline std::string hex(const Bytes& b) {
-    static const char* digits = "0123456789abcdef";
-    std::string s;
-    for (uint8_t c : b) {
-        s += digits[c >> 4];
-        s += digits[c & 15];
-    }
-    return s;
 }
 
 inline Bytes unhex(const std::string& s) {

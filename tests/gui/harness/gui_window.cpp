@@ -11,7 +11,8 @@
 #include "gui/fltk/fl_text_caches.h"
 #include "gui/fltk/gles2_programs.h"
 #include "gui/fltk/gles2_render.h"
-#include "gui/paint_webgl.h"
+#include "gui/paint/paint_painter.h"
+#include "gui/paint_install.h"
 #include "harness/test_font.h"
 
 namespace guitest {
@@ -37,7 +38,7 @@ GlWindow::GlWindow() {
     SDL_GL_GetDrawableSize(_window, &gles2_drawable_w, &gles2_drawable_h);
     if (!gles2_init()) throw std::runtime_error("OpenGL init error");
     Fl_Display_Device::display_device();
-    paint::activePainter = &paint::WebGL::instance();
+    gui::installPainting();
     Font::installTable(&TestFontTable::instance());
     Fl::pixel_scale = 1;
     // GL objects go while the context still exists. The context and window

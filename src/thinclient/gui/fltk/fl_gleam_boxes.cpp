@@ -4,6 +4,7 @@
 #include "gui/fltk/fl_draw.h"
 
 namespace {
+namespace gleam_look {
 
 Fl_Color avg(Fl_Color a, Fl_Color b, float weight) {
     return fl_color_average(a, b, weight);
@@ -85,9 +86,11 @@ void thinDownBox(int x, int y, int w, int h, Fl_Color c) {  // 57
     frame(x, y, w - 1, h - 1, avg(c, FL_WHITE, 0.35f), avg(FL_BLACK, c, 0.85f), avg(c, FL_BLACK, 0.45f));
 }
 
+}  // namespace gleam_look
 }  // namespace
 
 int fl_gleam_boxes() {
+    using namespace gleam_look;
     const struct {
         Fl_Boxtype type;
         Fl_Box_Draw_F* f;

@@ -5,6 +5,7 @@
 #include "gui/fltk/fl_draw.h"
 
 namespace {
+namespace orvo_theme_look {
 
 // The outline colour of the raised and flat kinds.
 const Fl_Color kOrvoOutline = 0xC7CCD000;
@@ -90,9 +91,11 @@ void selectedRoundBox(int x, int y, int w, int h, Fl_Color c) {  // 33
     ring(x, y, w, h, FL_SELECTION_COLOR);
 }
 
+}  // namespace orvo_theme_look
 }  // namespace
 
 int fl_orvo_theme_boxes() {
+    using namespace orvo_theme_look;
     const struct {
         Fl_Boxtype type;
         Fl_Box_Draw_F* f;

@@ -358,13 +358,12 @@ void gles2_draw_device(int mode, const float* xy, int n) {
     drawBuffer(GLenum(mode), 0, n);
 }
 
-void gles2_fill_gradient_rect(float x0, float y0, float x1, float y1) {
+void gles2_fill_gradient_rect(float x0, float y0, float x1, float y1, float span) {
+    if (y1 <= y0 || span <= 0) return;
     BlendForCall blend(BlendForCall::forCurrentAlpha());
     if (gles2_setup_fill(GLES2_PROGRAM_GRADIENT) < 0) return;
-    const float height = y1 - y0;
-    if (height <= 0) return;
     GLint loc = gles2_current_program()->uniform_locations[GLES2_UNIFORM_SG];
-    if (loc != -1) glUniform3f(loc, float(gles2_drawable_h) - y0, (27.0f / 255) / height, (19.0f / 255) / height);
+    if (loc != -1) glUniform3f(loc, float(gles2_drawable_h) - y0, (27.0f / 255) / span, (19.0f / 255) / span);
     float* v = vertexSpace(8);
     const float q[8] = {x0, y0, x1, y0, x0, y1, x1, y1};
     std::memcpy(v, q, sizeof q);

@@ -71,9 +71,11 @@ void gles2_draw_gradient_triangle(Fl_Color c1, int a1, Fl_Color c2, int a2, Fl_C
 // Device-pixel vertices (x, y pairs) as one primitive of the mode, blended
 // when the current alpha is not 255; the painters' edge-exact shapes.
 void gles2_draw_device(int mode, const float* xy, int n);
-// Vertical gradient over the device rectangle: the current colour on its
-// top row, red falling by 27/255 and green by 19/255 down to its bottom.
-void gles2_fill_gradient_rect(float x0, float y0, float x1, float y1);
+// Vertical gradient over the device rectangle: the current colour at its
+// top edge, red falling by 27/255 and green by 19/255 over span device
+// rows downwards (the GL painter passes the logical height times the scale,
+// which its rectangle exceeds by s - 1 rows at the top).
+void gles2_fill_gradient_rect(float x0, float y0, float x1, float y1, float span);
 
 // A block of the frame (toolkit units) encoded as PNG; empty for an empty
 // block. Throws adt::Exception when no surface can be made or nothing was read.

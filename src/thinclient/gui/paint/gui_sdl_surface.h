@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "adt/adt_memorybuffer.h"
 #include "adt/adt_ptr.h"
 
 namespace gui {
@@ -30,7 +31,15 @@ public:
     int width() const { return _surface ? _surface->w : 0; }
     int height() const { return _surface ? _surface->h : 0; }
 
+    // Takes over the memory the SDL surface was made over
+    // (SDL_CreateRGBSurfaceFrom): it goes after the surface, with the last
+    // reference, so every holder of the image can still draw it.
+    void adoptPixels(adt::MemoryBuffer& block) { _pixels.MoveFrom(block); }
+    bool ownsPixels() const { return _pixels.IsOwned(); }
+
 private:
+    // Freed after the destructor body has freed the surface.
+    adt::MemoryBuffer _pixels;
     SDL_Surface* _surface = nullptr;
 };
 
