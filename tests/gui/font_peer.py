@@ -26,8 +26,8 @@ def main():
             print("a", code, face.glyph.linearHoriAdvance)
         elif kind == "k":
             left, right = (int(v) for v in args.split(","))
-            delta = face.get_kerning(face.get_char_index(left), face.get_char_index(right),
-                                     freetype.FT_KERNING_DEFAULT)
+            # get_kerning takes character codes and maps them itself.
+            delta = face.get_kerning(left, right, freetype.FT_KERNING_DEFAULT)
             print("k", left, right, delta.x, delta.y)
 
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "font_test_util.h"
+#include "test_helpers.h"
 #include "gui/font_descriptors.h"
 #include "gui/font_loaders.h"
 
@@ -14,10 +15,6 @@ using fonttest::ConfFolder;
 using fonttest::FontWorld;
 
 namespace {
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
-}
 
 // Loads the built-in descriptions and the given font.ini.
 struct Loaded {

@@ -81,13 +81,11 @@ TEST_CASE("A bold style on a face that is not bold is widened and emboldened", "
     CHECK(real->options.weight == 0.0);
 
     // The size is 1.111 times wider and the advance is widened once more.
-    const GlyphCache* plain = regular->glyph(1, 'H');
     regular->applySize();
     const double plainAdvance = regular->glyph(1, 'H')->advance;
     synthetic->applySize();
     const double boldAdvance = synthetic->glyph(1, 'H')->advance;
     CHECK(boldAdvance == Approx(plainAdvance * 1.111 * 1.111).epsilon(1e-4));
-    (void)plain;
 
     FontRenderOptions stretched = plainOptions();
     stretched.textXScale = 1.2;
@@ -150,7 +148,7 @@ TEST_CASE("Glyphs are prepared once per code and scale and can be dropped", "[fo
 
     // Unmapped characters get the missing glyph.
     CHECK(f->glyph(1, 0x4E2D)->glyphIndex == 0);
-    CHECK(f->hasMissingGlyphs("Съешь \xE4\xB8\xAD", 11));
+    CHECK(f->hasMissingGlyphs("Съешь \xE4\xB8\xAD", 14));
     CHECK_FALSE(f->hasMissingGlyphs("Съешь же", 15));
     CHECK_FALSE(f->hasMissingGlyphs("", 0));
     CHECK_FALSE(f->hasMissingGlyphs("a\0\xE4\xB8\xAD", 5));  // the run ends at the NUL
@@ -162,7 +160,7 @@ TEST_CASE("Glyphs are prepared once per code and scale and can be dropped", "[fo
     GlyphCache* cg = c->glyph(1, 'a');
     CHECK(cg->isCoverage());
     CHECK(cg->data.Size() > 16);
-    CHECK(cg->advance == a->advance);
+    CHECK(cg->advance == again->advance);
 }
 
 TEST_CASE("Emboldening adds ink and thinning takes it away", "[fonts][faces]") {
@@ -265,11 +263,15 @@ TEST_CASE("Automatic kerning closes gaps between glyphs with room at their sides
     AggFont* k = face("lato-regular.ttf", 960, 0, 30, 0, kerned);
     AggFont* plain = face("lato-regular.ttf", 961, 0, 30, 0, plainOptions());
     k->applySize();
-    const GlyphCache* r = k->glyph(1, 'r');
-    const GlyphCache* o = k->glyph(1, 'o');
-    const double gap = r->advance - r->x2;
-    const double expected = gap > 0 && gap < o->x1 ? (o->x1 - gap) * 0.5 : 0;
-    CHECK(width(k, "ro") == Approx(width(plain, "ro") - expected / 100));
+    // "nm" has no kerning pair and room on both sides; "ro" has a pair, so
+    // the automatic kerning keeps out of it.
+    const GlyphCache* n = k->glyph(1, 'n');
+    const GlyphCache* m = k->glyph(1, 'm');
+    const double gap = n->advance - n->x2;
+    REQUIRE(gap > 0);
+    REQUIRE(gap < m->x1);
+    CHECK(width(k, "nm") == Approx(width(plain, "nm") - (m->x1 - gap) * 0.5 / 100));
+    CHECK(width(k, "ro") == Approx(width(plain, "ro")));
 }
 
 TEST_CASE("Fitting a line with an ellipsis and shortening strings with dots", "[fonts][runs]") {
@@ -406,8 +408,18 @@ TEST_CASE("Run widths agree with HarfBuzz's advances without kerning", "[fonts][
         for (size_t p = out.find('+'); p != std::string::npos; p = out.find('+', p + 1))
             units += std::atoll(out.c_str() + p + 1);
         f->applySize();
+        // FreeType's pair kerning (checked against its own answers above)
+        // is what the run adds on top of the advances.
+        double kerning = 0, dy = 0;
+        f->clearKerningPair();
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(pangram.data());
+        const uint8_t* end = p + pangram.size();
+        while (p < end) {
+            f->glyph(1, gui::decodeRunChar(p, end));
+            f->addKerning(kerning, dy);
+        }
         const double upem = f->face->units_per_EM;
-        const double expected = 1 + double(units) * 13 / upem;
+        const double expected = 1 + double(units) * 13 / upem + kerning / 100;
         CHECK(width(f, pangram) == Approx(expected).margin(0.01));
     }
 }

@@ -10,16 +10,13 @@
 #include "adt/adt_tagged.h"
 #include "core/test_metadata_util.h"
 #include "font_test_util.h"
+#include "test_helpers.h"
 #include "gui/font_loaders.h"
 
 using namespace FontFileType;
 using fonttest::FontWorld;
 
 namespace {
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
-}
 
 std::string bytesOf(const adt::MemoryBuffer& b) {
     return std::string(b.Chars(), b.Size());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "font_test_util.h"
+#include "test_helpers.h"
 #include "gui/font_loaders.h"
 #include "loopback/loopback_fonts.h"
 #include "net/metadata_services.h"
@@ -15,10 +16,6 @@
 using namespace FontFileType;
 
 namespace {
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
-}
 
 // The connection's seam, installed for a test.
 struct SeamScope {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "font_test_util.h"
+#include "test_helpers.h"
 #include "gui/font_descriptors.h"
 #include "gui/system_fonts.h"
 
@@ -15,10 +16,6 @@ using fonttest::FakeInstalledFonts;
 using fonttest::FontWorld;
 
 namespace {
-
-std::string str(const adt::LongString& s) {
-    return std::string(s.c_str(), size_t(s.Length()));
-}
 
 std::vector<std::string> systemDescs() {
     std::vector<std::string> out;

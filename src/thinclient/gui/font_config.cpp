@@ -93,7 +93,7 @@ struct Section {
     bool isDefault = false;
 };
 
-int32_t integerValue(const adt::LongString& value) {
+int32_t confIntegerValue(const adt::LongString& value) {
     long long v = std::strtoll(value.c_str(), nullptr, 10);
     if (v > INT32_MAX) v = INT32_MAX;
     if (v < INT32_MIN) v = INT32_MIN;
@@ -176,7 +176,7 @@ void readKey(Section& s, const adt::LongString& key, const adt::LongString& valu
     } else if (key == "style") {
         s.style = uint8_t(core::parseFlagNames(value, kStyleWords));
     } else if (key == "size") {
-        const int32_t size = integerValue(value);
+        const int32_t size = confIntegerValue(value);
         if (s.isDefault) {
             const int64_t magnitude = size < 0 ? -int64_t(size) : size;
             FL_NORMAL_SIZE = Fl_Fontsize(magnitude > INT32_MAX ? INT32_MAX : magnitude);
@@ -184,13 +184,13 @@ void readKey(Section& s, const adt::LongString& key, const adt::LongString& valu
             s.size = size;
         }
     } else if (key == "index") {
-        s.index = integerValue(value);
+        s.index = confIntegerValue(value);
     } else if (key == "ascender") {
-        s.ascender = integerValue(value);
+        s.ascender = confIntegerValue(value);
     } else if (key == "descender") {
-        s.descender = integerValue(value);
+        s.descender = confIntegerValue(value);
     } else if (key == "leading") {
-        s.leading = integerValue(value);
+        s.leading = confIntegerValue(value);
     }
 }
 

@@ -55,7 +55,7 @@ const OptionKey kOptionKeys[] = {
 #undef BOOL_OPTION
 
 // Base 10, leading digits only; text that is not a number is 0.
-int64_t integerValue(const adt::LongString& value) {
+int64_t fontOptionInteger(const adt::LongString& value) {
     errno = 0;
     long long v = std::strtoll(value.c_str(), nullptr, 10);
     return v;
@@ -73,7 +73,7 @@ bool FontOptionSet::readKey(const adt::LongString& key, const adt::LongString& v
         if (!(key == k.key)) continue;
         switch (k.kind) {
         case Kind::Integer: {
-            const int64_t v = integerValue(value);
+            const int64_t v = fontOptionInteger(value);
             if (double(v) >= k.min && double(v) <= k.max) {
                 options.*k.integer = int32_t(v);
                 setBits |= k.bit;
