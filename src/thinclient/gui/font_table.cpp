@@ -1,5 +1,7 @@
 #include "gui/font_table.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 #include "gui/fltk/fl_draw.h"
 #include "gui/fltk/fl_text_caches.h"
 #include "gui/font_file_cache.h"
+#include "gui/gui_painter.h"
 #include "gui/raster_font.h"
 
 using namespace FontFileType;
@@ -165,6 +168,36 @@ double TableFont::advanceText(const char* text, int length, double& end, double&
     }
     if (!_file->vector) return 0;
     return _file->vector->advanceText(text, length, end, pen, restart);
+}
+
+SDL_Surface* TableFont::renderText(const char* text, uint8_t r, uint8_t g, uint8_t b, uint8_t a, int mode,
+                                   double scale, bool preferScalable, int limit, int flags) {
+    check();
+    if (!_file || !text) return nullptr;
+    gui::AggFont* vector = _file->vector;
+    gui::RasterFont* raster = _file->raster;
+    const bool useRaster = raster && (!vector || !preferScalable || vector->options.glyphHorzScale == 1.0);
+    if (!useRaster && !vector) return nullptr;
+    const int length = int(std::strlen(text));
+    int w = 0, h = 0;
+    if (useRaster)
+        raster->measure(text, length, w, h);
+    else
+        vector->measureTextRounded(text, length, mode, scale, w, h);
+    // Before any display is known there is nothing to cap by.
+    const int largest = largestDisplayDimension();
+    const int cap = largest > 0 && limit > 0 ? limit * largest : INT32_MAX;
+    SDL_Surface* surface = SDL_CreateRGBSurface(0, std::min(w, cap), std::min(h, cap) + 1, 32, 0x00FF0000,
+                                                0x0000FF00, 0x000000FF, 0xFF000000);
+    if (!surface) return nullptr;
+    if (useRaster) {
+        raster->draw(surface, 0, 0, text, length, r, g, b, a);
+    } else if (surface->w > 0) {
+        gui::Painter painter(static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch);
+        painter.clear();
+        painter.drawText(*vector, text, length, 0, 0, mode, scale, r, g, b, a, flags);
+    }
+    return surface;
 }
 
 double TableFont::textWidthShaped(const char* text, int length) {
