@@ -161,6 +161,10 @@ TEST_CASE("Glyphs are prepared once per code and scale and can be dropped", "[fo
     CHECK(cg->isCoverage());
     CHECK(cg->data.Size() > 16);
     CHECK(cg->advance == again->advance);
+    // A glyph without ink keeps no coverage at all (an empty store's
+    // sentinel box would be moved out of range when drawn).
+    CHECK(c->glyph(1, ' ')->data.Size() == 0);
+    CHECK(c->glyph(1, ' ')->advance > 0);
 }
 
 TEST_CASE("Emboldening adds ink and thinning takes it away", "[fonts][faces]") {

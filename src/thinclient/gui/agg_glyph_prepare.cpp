@@ -88,8 +88,14 @@ void renderCoverage(const FontRenderOptions& o, double lineHeight, int32_t orien
     agg::scanline_u8 scanline;
     agg::scanline_storage_aa8 storage;
     agg::render_scanlines(rasterizer, scanline, storage);
+    // A glyph without ink (a space) keeps no data: an empty store still
+    // serializes a box of sentinel bounds that must not be drawn.
+    if (!storage.rewind_scanlines()) {
+        data.Clear();
+        return;
+    }
     data.SetSize(storage.byte_size());
-    if (data.Size()) storage.serialize(data.Data());
+    storage.serialize(data.Data());
 }
 
 }  // namespace
