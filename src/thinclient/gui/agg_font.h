@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "adt/adt_array.h"
 #include "adt/adt_hash.h"
 #include "adt/adt_memorybuffer.h"
 #include "adt/adt_ptr.h"
@@ -56,6 +57,16 @@ public:
     // Outline form: 1 fills clockwise (TrueType), 2 counter-clockwise
     // (PostScript), 0 unknown.
     int32_t orientation = 0;
+
+    // Outline form drawn straight: the outline rasterised once per
+    // sub-pixel phase of its position (1/16 pixel steps in x and y) and
+    // kept as serialized coverage, so that text drawn again blends spans
+    // instead of rasterising. Decorations are not part of it.
+    struct PhaseCoverage {
+        uint16_t phase = 0;  // x phase + 16 * y phase
+        adt::MemoryBuffer data;
+    };
+    mutable adt::Array<PhaseCoverage> phases;
 };
 
 using GlyphList = adt::HashList<GlyphCache>;

@@ -8,6 +8,8 @@
 #include <agg_conv_transform.h>
 #include <agg_gamma_functions.h>
 #include <agg_path_storage.h>
+#include <agg_renderer_scanline.h>
+#include <agg_scanline_u.h>
 #include <agg_scanline_storage_aa.h>
 #include <agg_trans_affine.h>
 
@@ -114,6 +116,44 @@ private:
     double _gamma = 1.0;
 };
 
+// Sub-pixel phases per pixel of straight outline glyphs.
+constexpr int kPhases = 16;
+
+// The straight outline glyph's coverage for the phase of (x, y), made on
+// first use; (wholeX, wholeY) is where that coverage is to be drawn. Null
+// for positions too far out to split.
+const adt::MemoryBuffer* phaseCoverage(const AggFont& face, const GlyphCache& glyph, double x, double y,
+                                       double& wholeX, double& wholeY) {
+    if (!(std::fabs(x) < 1e9 && std::fabs(y) < 1e9)) return nullptr;
+    wholeX = std::floor(x);
+    wholeY = std::floor(y);
+    int px = int((x - wholeX) * kPhases + 0.5), py = int((y - wholeY) * kPhases + 0.5);
+    if (px == kPhases) {
+        px = 0;
+        wholeX += 1;
+    }
+    if (py == kPhases) {
+        py = 0;
+        wholeY += 1;
+    }
+    const uint16_t phase = uint16_t(px + kPhases * py);
+    for (const GlyphCache::PhaseCoverage& c : glyph.phases)
+        if (c.phase == phase) return &c.data;
+    GlyphOutlineRenderer& renderer = GlyphOutlineRenderer::instance();
+    renderer.loadGlyph(face, glyph, double(px) / kPhases, double(py) / kPhases, 0);
+    agg::scanline_u8 scanline;
+    agg::scanline_storage_aa8 store;
+    agg::render_scanlines(renderer.rasterizer(), scanline, store);
+    GlyphCache::PhaseCoverage& made = glyph.phases.add();
+    made.phase = phase;
+    // An empty store still serializes a sentinel box: nothing is kept.
+    if (store.rewind_scanlines()) {
+        made.data.SetSize(store.byte_size());
+        store.serialize(made.data.Data());
+    }
+    return &made.data;
+}
+
 // Lays a rotated run out at scale 1 and calls place(glyph, x, y) for each
 // glyph: the line turns about (x + 1, y).
 template <class Place>
@@ -153,8 +193,18 @@ void Painter::drawGlyph(AggFont& face, const GlyphCache& glyph, double x, double
         return;
     }
     GlyphOutlineRenderer& renderer = GlyphOutlineRenderer::instance();
-    renderer.loadGlyph(face, glyph, x, y, angle);
-    agg::render_scanlines(renderer.rasterizer(), _scanline, _solid);
+    double wholeX = 0, wholeY = 0;
+    const adt::MemoryBuffer* straight = angle == 0 ? phaseCoverage(face, glyph, x, y, wholeX, wholeY) : nullptr;
+    if (straight) {
+        if (straight->Size()) {
+            agg::serialized_scanlines_adaptor_aa8 coverage(straight->Data(), straight->Size(), wholeX, wholeY);
+            agg::serialized_scanlines_adaptor_aa8::embedded_scanline scanline;
+            agg::render_scanlines(coverage, scanline, _solid);
+        }
+    } else {
+        renderer.loadGlyph(face, glyph, x, y, angle);
+        agg::render_scanlines(renderer.rasterizer(), _scanline, _solid);
+    }
     if (renderer.loadDecorations(face, glyph, x, y, angle))
         agg::render_scanlines(renderer.rasterizer(), _scanline, _solid);
 }
@@ -212,8 +262,18 @@ void Painter::rasterizeText(AggFont& face, const char* text, int length, double 
             return;
         }
         GlyphOutlineRenderer& renderer = GlyphOutlineRenderer::instance();
-        renderer.loadGlyph(face, glyph, gx, gy, angle);
-        addScanlinesToStore(renderer.rasterizer(), _scanline, store);
+        double wholeX = 0, wholeY = 0;
+        const adt::MemoryBuffer* straight = angle == 0 ? phaseCoverage(face, glyph, gx, gy, wholeX, wholeY) : nullptr;
+        if (straight) {
+            if (straight->Size()) {
+                agg::serialized_scanlines_adaptor_aa8 coverage(straight->Data(), straight->Size(), wholeX, wholeY);
+                agg::serialized_scanlines_adaptor_aa8::embedded_scanline scanline;
+                addScanlinesToStore(coverage, scanline, store);
+            }
+        } else {
+            renderer.loadGlyph(face, glyph, gx, gy, angle);
+            addScanlinesToStore(renderer.rasterizer(), _scanline, store);
+        }
         if (renderer.loadDecorations(face, glyph, gx, gy, angle))
             addScanlinesToStore(renderer.rasterizer(), _scanline, store);
     });
