@@ -3,6 +3,7 @@
 #include <catch2/catch.hpp>
 
 #include "gui/fltk/fl_symbol_table.h"
+#include "gui/paint/paint_font.h"
 #include "gui_test_util.h"
 
 using namespace guitest;
