@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -198,6 +199,11 @@ public:
             adt::LongString path;
             if (metricAliasFile(alias, kCoreStyles[0], path)) addOnce(alias.windowsName);
         }
+        // The system's enumeration lists families alphabetically;
+        // fontconfig's order is its cache's.
+        std::stable_sort(families.begin(), families.end(), [](const adt::LongString& a, const adt::LongString& b) {
+            return strcasecmp(a.c_str(), b.c_str()) < 0;
+        });
     }
 };
 

@@ -35,7 +35,7 @@ public:
     // The font files of one list: 0 the machine's, 1 the user's own. False
     // when the list cannot be read.
     virtual bool listFiles(int hive, adt::Array<InstalledFont>& files) = 0;
-    // The families of scalable fonts, each once.
+    // The families of scalable fonts, each once, in alphabetical order.
     virtual void listFamilies(adt::Array<adt::LongString>& families) = 0;
 };
 

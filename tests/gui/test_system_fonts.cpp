@@ -108,7 +108,7 @@ TEST_CASE("No registration without a fonts folder or when neither list reads", "
     CHECK(FontFileCache::instance().systemFontsLoaded);
 }
 
-TEST_CASE("The font name list: fixed names first, then listed families sorted, built once",
+TEST_CASE("The font name list: fixed names first, then listed families in registry order, built once",
           "[fonts][system]") {
     FontWorld world;
     FakeInstalledFonts installed;
@@ -130,9 +130,10 @@ TEST_CASE("The font name list: fixed names first, then listed families sorted, b
     }
     SECTION("after them") {
         FontFileCache::loadSystemFonts();
-        CHECK(names() == std::vector<std::string>{"Times New Roman", "Courier New", "Arial", "alpha", "Zeta",
-                                                  "Ёлка", "Ель"});
-        CHECK(str(fontName(3)) == "alpha");
+        // The families in the order the system reported them.
+        CHECK(names() == std::vector<std::string>{"Times New Roman", "Courier New", "Arial", "Zeta", "Ёлка", "Ель",
+                                                  "alpha"});
+        CHECK(str(fontName(3)) == "Zeta");
     }
 }
 

@@ -177,7 +177,6 @@ const adt::Array<adt::LongString>& fontNames() {
         for (const adt::LongString& other : names) present = present || other == name;
         if (!present) names.add(name);
     }
-    std::stable_sort(names.begin() + 3, names.end(), abcLess);
     return names;
 }
 
