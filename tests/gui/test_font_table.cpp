@@ -13,6 +13,7 @@
 #include "adt/adt_tagged.h"
 #include "core/core_tasks.h"
 #include "core/test_metadata_util.h"
+#include "fnt_fixture.h"
 #include "font_test_util.h"
 #include "gui/agg_font.h"
 #include "gui/fltk/Fl.h"
@@ -59,6 +60,8 @@ void advanceFrameClock(uint32_t milliseconds) {
     Fl::run_timeouts();
 }
 
+// Faces made from a server file stay in the process's file list under the
+// file's name, so every test serves files under names of its own.
 struct ServerWorld {
     FontWorld fonts;
     metatest::SeamEnv seam;
@@ -256,4 +259,61 @@ TEST_CASE("Runs render into 32-bit surfaces as wide as they measure", "[fonts][t
     REQUIRE(big != nullptr);
     CHECK(big->h == int(f->file()->vector->adjustedLineHeight * 2 + 0.5) + 1);
     SDL_FreeSurface(big);
+}
+
+TEST_CASE("A raster font replaces its family at one pixel size, at pixel scale 1 only", "[fonts][table][raster]") {
+    ServerWorld w;
+    FontFileCache::loadSystemConf();
+    w.settleConf(
+        "[rcorp.ttf]\nname=RCorp\nglyphHorzScale=1.5\n"
+        "[rcorp8.fon]\nname=RCorp\nsize=10\nascender=7\ndescender=1\nleading=9\n");
+    bool loading = false;
+    const int corp = TableFont::obtain("RCorp", 10, 0, loading);
+    CHECK(loading);
+    // One request for the raster file, one for the outline file.
+    CHECK(w.seam.seam.running() == 2);
+    for (int i = 0; i < 2; ++i) {
+        core::RequestTask* r = w.seam.seam.pending();
+        REQUIRE(r != nullptr);
+        const std::string name = requestedName(r);
+        if (name == "rcorp8.fon") {
+            const std::vector<uint8_t> fnt = fonttest::makeFnt();
+            w.seam.seam.complete(r, fontReply(3, std::string(fnt.begin(), fnt.end())));
+        } else {
+            CHECK(name == "rcorp.ttf");
+            w.seam.seam.complete(r, fontReply(3, fileBytes(builtInFile("lato-regular.ttf"))));
+        }
+    }
+    advanceFrameClock(200);
+    TableFont* font = TableFont::fromIndex(corp);
+    CHECK_FALSE(font->loading());
+    REQUIRE(font->file()->raster != nullptr);
+    REQUIRE(font->file()->vector != nullptr);
+    // Widths are the raster font's, 5 pixels a glyph; the metrics stay the
+    // scalable face's.
+    CHECK(font->textWidth("abc", 3, 1) == 15);
+    CHECK(font->ascent() == font->file()->vector->ascent);
+
+    // The raster font renders unless the caller prefers the scalable face,
+    // whose horizontal glyph scale is not 1.
+    SDL_Surface* raster = font->renderText("abc", 0, 0, 0, 255, 1, 1, false, 4, 0);
+    REQUIRE(raster != nullptr);
+    CHECK(raster->w == 15);
+    SDL_FreeSurface(raster);
+    SDL_Surface* scalable = font->renderText("abc", 0, 0, 0, 255, 1, 1, true, 4, 0);
+    REQUIRE(scalable != nullptr);
+    int w2 = 0, h2 = 0;
+    font->file()->vector->measureTextRounded("abc", 3, 1, 1, w2, h2);
+    CHECK(scalable->w == w2);
+    CHECK(scalable->w != 15);
+    SDL_FreeSurface(scalable);
+
+    // At pixel scale 2 the scalable face alone draws.
+    gui::changePixelScale(2);
+    TableFont* scaled = TableFont::fromIndex(corp);
+    CHECK(scaled->file()->raster == nullptr);
+    REQUIRE(scaled->file()->vector != nullptr);
+    CHECK(scaled->pixelSize() == 26);
+    gui::changePixelScale(1);
+    CHECK(TableFont::fromIndex(corp)->file()->raster != nullptr);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "adt/adt_array.h"
 #include "adt/adt_exception.h"
 #include "adt/adt_file.h"
 
@@ -126,6 +127,14 @@ AggFont* AggFontFileList::getFont(const FontRenderOptions& options, const adt::L
         file->scaledFaces.Add(font);
     }
     return font;
+}
+
+void AggFontFileList::dropBorrowedFilesForTesting() {
+    adt::Array<adt::LongString> borrowed;
+    _files.forEach([&](AggFontFile* file) {
+        if (file->bytes.Size() == 0) borrowed.add(file->name);
+    });
+    for (const adt::LongString& name : borrowed) _files.UnlinkKey(adt::StringView(name));
 }
 
 // AggFont -------------------------------------------------------------------------

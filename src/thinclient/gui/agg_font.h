@@ -218,6 +218,9 @@ public:
         _files.forEach([&](AggFontFile* file) { file->scaledFaces.forEach(f); });
     }
     int fileCount() const { return _files.Count(); }
+    // Forgets the files whose bytes belong to their callers, with their
+    // faces (tests only: those bytes go with the loaders a test drops).
+    void dropBorrowedFilesForTesting();
 
 private:
     adt::HashList<AggFontFile> _files;

@@ -152,6 +152,8 @@ void FontFileCache::resetForTesting() {
     cache.DeleteItems();
     cache.serverConfSettled = false;
     cache.systemFontsLoaded = false;
+    // Faces made from loaded bytes must not outlive the loaders.
+    gui::AggFontFileList::instance().dropBorrowedFilesForTesting();
     resetLoadersForTesting();
     resetSystemFontsForTesting();
     FontFileType::resetForTesting();
