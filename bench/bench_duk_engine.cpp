@@ -1,6 +1,7 @@
 // The engine additions' cost on the paths they touch: property reads (the
 // native-item and resolver checks), writes, calls, object churn (the
-// reference-count check) and lookups that find nothing. The same script
+// reference-count check), lookups that find nothing and native calls (the
+// check for a native that left its script waiting). The same script
 // loops run on our patched engine ("ours") and on the stock amalgamation with
 // the same configuration ("peer").
 #include <string>
@@ -27,6 +28,8 @@ const std::string kIndex = loop("var a = []; var s = 0;", "a[i & 255] = i; s += 
 const std::string kCall = loop("function f(x) { return x + 1; } var s = 0;", "s = f(s);", "s");
 const std::string kMiss = loop("var o = { a: 1 }; var s = 0;", "if (o.missing === undefined) s++;", "s");
 const std::string kChurn = loop("var s = 0;", "var t = { x: i, y: [i] }; s += t.y[0];", "s");
+// Native calls: the path where a native may ask its script to wait.
+const std::string kNative = loop("var s = 0;", "s += Math.abs(-i) + Math.max(i, 1);", "s");
 
 void runLoop(benchmark::State& state, EngineLoops* loops, const std::string& source) {
     loops->load(source.c_str());
@@ -56,5 +59,6 @@ ENGINE_CASE(index, kIndex);
 ENGINE_CASE(call, kCall);
 ENGINE_CASE(miss, kMiss);
 ENGINE_CASE(churn, kChurn);
+ENGINE_CASE(native, kNative);
 
 ORVO_BENCH_MAIN()

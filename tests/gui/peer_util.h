@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdio.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>

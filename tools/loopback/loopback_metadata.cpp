@@ -315,6 +315,9 @@ MetadataFixture parseMetadataFixture(const std::string& text, const std::string&
                 in >> value;
                 n.hasStamp = true;
                 n.stamp = int64_t(idOf(value, where));
+            } else if (word == "attribute") {
+                in >> value;
+                n.attributes.push_back({uint8_t(idOf(value, where)), bytesSpec(in, where)});
             } else if (word == "groups") {
                 while (in >> value) n.groups.push_back(idOf(value, where));
             } else if (word == "password") {
@@ -573,6 +576,7 @@ Reply MetadataServer::answerLocked(const RequestItem& request) {
     ItemWriter w(reply.content);
     auto stampBlock = [&](const FixtureNode& n) {
         if (n.hasStamp) ItemWriter(reply.extraBlock).i64(3, n.stamp);
+        for (const auto& [tag, data] : n.attributes) ItemWriter(reply.extraBlock).bytes(tag, data);
     };
     switch (request.rq) {
         case 1: {

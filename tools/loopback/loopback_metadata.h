@@ -44,6 +44,8 @@ struct FixtureNode {
     std::map<std::string, std::vector<uint8_t>> contents;
     bool hasStamp = false;
     int64_t stamp = 0;
+    // Further items of the content replies' extra block: (tag, data).
+    std::vector<std::pair<uint8_t, std::vector<uint8_t>>> attributes;
     std::vector<double> groups;
     bool password = false;
     std::string ticket;

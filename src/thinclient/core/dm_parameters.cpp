@@ -35,4 +35,30 @@ FieldTypeClass fieldTypeClass(int32_t fieldType) {
     }
 }
 
+int32_t fieldTypeToValueKind(int32_t fieldType) {
+    switch (fieldType) {
+        case 1:
+            return core::KindInteger;
+        case -1:
+        case 2:
+        case 5:
+        case 6:
+        case 10:
+            return core::KindReal;
+        case 3:
+        case 12:
+        case 13:
+            return core::KindText;
+        case 4:
+            return core::KindDateTime;
+        case 7:
+            return core::KindBoolean;
+        case 8:
+        case 9:
+            return core::KindBinary;
+        default:
+            return core::KindNone;
+    }
+}
+
 }  // namespace dm

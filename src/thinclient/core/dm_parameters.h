@@ -86,4 +86,9 @@ enum FieldTypeClass : int32_t {
 };
 FieldTypeClass fieldTypeClass(int32_t fieldType);
 
+// The typed-value kind (core::ValueKind) that holds values of a field type:
+// integers, real numbers, date-time, texts, booleans, binaries; none for 0,
+// 11 and unknown codes.
+int32_t fieldTypeToValueKind(int32_t fieldType);
+
 }  // namespace dm

@@ -5,11 +5,17 @@
 // Everything here belongs to the UI thread; nothing is locked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "gui/fltk/Enumerations.h"
 
 class Fl_Widget;
+class Fl_Window;
+struct SDL_Window;
+struct SDL_KeyboardEvent;
+struct SDL_Surface;
 
 // Replaces the dispatcher: gets every event that Fl::handle is given and
 // usually passes it on to Fl::handle_.
@@ -17,6 +23,75 @@ typedef int (*Fl_Event_Dispatch)(int event, Fl_Widget* window);
 typedef void (*Fl_Timeout_Handler)(void* data);
 // A box type's drawing function: the box rectangle and its colour.
 typedef void(Fl_Box_Draw_F)(int x, int y, int w, int h, Fl_Color color);
+
+// Where the SDL window opens: loaded from the stored settings before
+// start-up, kept up to date by window events, written back at shut-down.
+struct Fl_Window_Placement {
+    int display = 0;
+    int x = 0;
+    int y = 0;
+    int w = 1024;
+    int h = 720;
+    // 0 centred, 1 at the stored position, 2 maximized.
+    int style = 0;
+    // The position and size before the last move, resize or maximize.
+    int prev_x = 0;
+    int prev_y = 0;
+    int prev_w = 1024;
+    int prev_h = 720;
+};
+
+// Start-up options the platform layer reads (the shell's option parser sets
+// them before Fl::gui_init).
+struct Fl_Gui_Options {
+    // "batch": events only, no window.
+    bool batch = false;
+    // "pixel-width=": a fixed pixel scale; 0 detects it from the display.
+    int pixel_width = 0;
+    // The test modes: the pixel scale stays as it is.
+    bool freeze_scale = false;
+    // "verbose": display logging.
+    bool verbose = false;
+    // "openexisting": hand the start over to a running instance first.
+    bool open_existing = false;
+    // "openbylink": a hand-over taken by this instance stops the sender.
+    bool open_by_link = false;
+    // "amconsole": the console edition's window icon.
+    bool console_edition = false;
+    // "goto-node=": the node to open, 0 for none.
+    double goto_node = 0;
+    // "http-port=".
+    int http_port = 0;
+    // The server this instance connects to (the launch settings').
+    std::string server_address;
+    // The name under which instances find each other.
+    std::string window_class = "orvo-re";
+};
+
+// What the platform layer needs of the layers above; each is installed by
+// its owner at start-up, and a missing one means "nothing there".
+struct Fl_Gui_Hooks {
+    // Loads the font configuration (the font subsystem).
+    static inline void (*load_font_config)(const char* font_settings) = nullptr;
+    // The pixel scale changed: the font subsystem drops its faces.
+    static inline void (*pixel_scale_changed)() = nullptr;
+    // After each frame's buffer swap: the image texture cache ages.
+    static inline void (*frame_swapped)() = nullptr;
+    // An icon of the image list rendered at pixels square (the caller
+    // frees it), or null.
+    static inline SDL_Surface* (*image)(int id, int pixels) = nullptr;
+    // The program's window icon at pixels square, or null.
+    static inline SDL_Surface* (*window_icon)(bool console_edition, int pixels) = nullptr;
+    // The main window opens a node handed over by another instance.
+    static inline void (*goto_node)(double node) = nullptr;
+    // The drop target at a window position, and handing it the dropped
+    // paths (in Fl::e_text, one per line).
+    static inline Fl_Widget* (*drop_target_at)(int x, int y) = nullptr;
+    static inline void (*accept_drop)(Fl_Widget* target) = nullptr;
+    // A link handed over by another instance: true when identity is this
+    // instance's and the activation queue took the URL.
+    static inline bool (*accept_url)(const char* identity, const char* url) = nullptr;
+};
 
 // Toolkit options (Fl::option).
 enum Fl_Option : int {
@@ -88,7 +163,10 @@ public:
     static int event_button() { return e_keysym - FL_Button; }
     // Whether the event position lies inside the widget or the rectangle.
     static int event_inside(const Fl_Widget* widget);
-    static int event_inside(int x, int y, int w, int h);
+    static int event_inside(int x, int y, int w, int h) {
+        const int mx = e_x - x, my = e_y - y;
+        return mx >= 0 && mx < w && my >= 0 && my < h;
+    }
 
     // Focus, pointer and pushed widgets -------------------------------------
 
@@ -179,6 +257,103 @@ public:
     // Whether boxes draw in the active look now (false while a box of an
     // inactive widget is drawn).
     static bool draw_box_active();
+
+    // Windows and frames ---------------------------------------------------------
+
+    // The most recently shown window (the main window), or null.
+    static Fl_Window* first_window();
+    // Draws every damaged window when the redraw request is raised.
+    static void flush_windows();
+    // Pointer height for placing tips below it: 30, 28 for the I-beam.
+    static inline int cursor_height = 30;
+
+    // The platform layer ------------------------------------------------------
+
+    static inline Fl_Gui_Options gui_options;
+    static inline Fl_Window_Placement window_placement;
+    // DPI per logical pixel (96 or more).
+    static inline int screen_dpi = 96;
+    // Counts pixel-scale changes.
+    static inline int dpi_generation = 0;
+    static inline bool frames_enabled = true;
+    // On while a frame is drawn.
+    static inline bool in_frame = false;
+    // The user asked to quit (window closed, SDL quit).
+    static inline bool quit_requested = false;
+    // Further frames to draw.
+    static inline int input_activity = 0;
+    // The SDL window's size in device pixels.
+    static inline int window_pixel_w = 0;
+    static inline int window_pixel_h = 0;
+    // Raised by display and window changes; make the next frame draw.
+    static inline bool display_changed = false;
+    static inline bool window_size_changed = false;
+    // Set while a pointer event that comes from a finger is dispatched.
+    static inline int fingerEevent = 0;
+    // Set by a widget on its FL_PUSH when it wants double clicks detected.
+    static inline uchar double_click_request = 0;
+    // The event position before the current pointer event.
+    static inline int previous_event_x = 0;
+    static inline int previous_event_y = 0;
+    // Set by the form runtime on the first key of a two-key chord: the key
+    // code with its state bits (Ctrl + K = 0x4006B).
+    static inline bool chord_pending = false;
+    static inline int chord_key = 0;
+
+    // Creates the one SDL window with its GL context (events only in batch
+    // mode). False: quit without a window (start handed over to a running
+    // instance, or no SDL video).
+    static bool gui_init(const char* title, const char* font_settings);
+    // Releases the window, the context and the instance channel.
+    static void gui_shutdown();
+    static SDL_Window* sdl_window();
+    // 0 without a window, 1 full screen, 2 otherwise.
+    static int window_mode();
+    // Mode 0 at start-up, 1 from the main loop, 2 after the window moved:
+    // display size and DPI, and the pixel scale that follows from them.
+    static void check_display(int mode);
+    // The pixel scale and DPI per logical pixel for a display's DPI triple.
+    static int scale_for_dpi(float diagonal, float horizontal, float vertical, int* dpi_per_pixel);
+    // The largest display extent (raised to the window, capped by the
+    // texture limit) times factor.
+    static int max_screen_extent(double factor);
+    static void log_displays();
+    // One frame: events, then layout, drawing and the swap when something
+    // asks for it. False when frames are off.
+    static bool present_frame(bool& drawn, bool& input_handled);
+    static void set_window_icons();
+    static void init_fonts(const char* font_settings);
+    // Offers a hand-over record to the instance holding the name; true when
+    // it took it.
+    static bool send_to_instances(const void* data, size_t size, const char* instance_name);
+    // With a node to open: hands it to a running instance of the same server,
+    // program and port; true when one took it.
+    static bool redirect_to_running_instance();
+    // Takes this instance's name so that later starts reach it; false when
+    // another instance holds it or no private folder exists.
+    static bool listen_for_instances();
+    // Answers the messages other instances sent (once a frame).
+    static void serve_instances();
+    // Answers one hand-over record with the one-byte answer.
+    static uint8_t handle_instance_message(const void* data, size_t size);
+    // Shows the window as its placement says and brings it to the front.
+    static void raise_window();
+
+    // SDL events ------------------------------------------------------------------
+
+    // Drains the SDL queue into the window; true when a key event was handled.
+    static bool process_sdl_events(Fl_Window* window);
+    enum Pointer_Kind : int { POINTER_PUSH = 0, POINTER_RELEASE = 1, POINTER_MOVE = 2, POINTER_CLICK = 3 };
+    // The one place that sets the pointer state and dispatches; x, y in
+    // window pixels.
+    static int send_pointer_event(Fl_Window* window, int kind, int button, int clicks, unsigned mask, int x, int y);
+    // State, key code and raw key code from an SDL key event.
+    static void translate_key(const SDL_KeyboardEvent& key);
+    // Delivers the translated key (as the second key of a chord when one is
+    // pending).
+    static int dispatch_key(Fl_Widget* window);
+    // Drops every queued mouse press and release.
+    static void discard_mouse_clicks();
 
     // Schemes -------------------------------------------------------------------
 

@@ -115,6 +115,8 @@ public:
     virtual int not_clipped(int x, int y, int w, int h);
     virtual void push_no_clip();
     virtual void pop_clip();
+    // The top entry becomes "no clip" (a window's flush draws unclipped).
+    void clear_top_clip();
     virtual void font(Fl_Font face, Fl_Fontsize fsize) {
         font_ = face;
         size_ = fsize;

@@ -219,6 +219,12 @@ void Fl_Graphics_Driver::pop_clip() {
     restore_clip();
 }
 
+void Fl_Graphics_Driver::clear_top_clip() {
+    delete rstack[rstackptr];
+    rstack[rstackptr] = nullptr;
+    restore_clip();
+}
+
 void Fl_Graphics_Driver::restore_clip() {
     ++fl_clip_state_number;
     paint::Painter* p = painter();

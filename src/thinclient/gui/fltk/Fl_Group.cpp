@@ -42,16 +42,6 @@ Fl_Group::~Fl_Group() {
     if (current_ == this) current_ = nullptr;
 }
 
-Fl_Widget* const* Fl_Group::array() const {
-    return children_ <= 1 ? reinterpret_cast<Fl_Widget* const*>(&array_) : static_cast<Fl_Widget* const*>(array_);
-}
-
-Fl_Widget* Fl_Group::child(int n) const {
-    ADT_ASSERT_TEXT(n >= 0, "n >= 0");
-    ADT_ASSERT_TEXT(n < children_, "n < children_");
-    return array()[n];
-}
-
 int Fl_Group::find(const Fl_Widget* o) const {
     Fl_Widget* const* a = array();
     int i;
@@ -366,14 +356,17 @@ int Fl_Group::send(Fl_Widget* o, int event) {
 }
 
 int Fl_Group::send_inside_then_outside(int event) {
-    Fl_Widget_Tracker self(this);
+    Fl_Lazy_Tracker self(this);
+    Fl_Widget* const* a = array();
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = children_; i--;) {
-            if (i >= children_) continue;
-            Fl_Widget* o = child(i);
+            Fl_Widget* o = a[i];
             if (!o->takesevents() || (Fl::event_inside(o) != 0) != (pass == 0)) continue;
+            self.arm();
             if (send(o, event)) return 1;
             if (self.deleted()) return 0;
+            a = array();
+            if (i > children_) i = children_;
         }
     }
     return 0;
@@ -418,17 +411,28 @@ int Fl_Group::handle_focus() {
 }
 
 int Fl_Group::handle_pointer_enter(int) {
-    Fl_Widget_Tracker self(this);
+    Fl_Lazy_Tracker self(this);
+    // Every move of the pointer comes here: the search for the child under
+    // it keeps to plain loads until it has found one.
+    Fl_Widget* const* a = array();
     for (int i = children_; i--;) {
-        if (i >= children_) continue;
-        Fl_Widget* o = child(i);
-        if (!o->visible() || !Fl::event_inside(o)) continue;
+        Fl_Widget* o = a[i];
+        if (!o->visible()) continue;
+        const int mx = Fl::e_x - o->x(), my = Fl::e_y - o->y();
+        if (mx < 0 || mx >= o->w() || my < 0 || my >= o->h()) continue;
         if (o->contains(Fl::belowmouse())) return send(o, FL_MOVE);
+        self.arm();
         Fl::belowmouse(o);
         if (self.deleted()) return 1;
-        if (i >= children_ || child(i) != o) continue;
+        a = array();
+        if (i >= children_ || a[i] != o) {
+            if (i > children_) i = children_;
+            continue;
+        }
         if (send(o, FL_ENTER)) return 1;
         if (self.deleted()) return 1;
+        a = array();
+        if (i > children_) i = children_;
     }
     Fl::belowmouse(this);
     return 1;
@@ -455,17 +459,18 @@ int Fl_Group::handle_dnd(int event) {
 int Fl_Group::handle(int event) {
     switch (event) {
     case FL_PUSH: {
-        Fl_Widget_Tracker self(this);
+        Fl_Lazy_Tracker self(this);
         for (int i = children_; i--;) {
-            if (i >= children_) continue;
-            Fl_Widget* o = child(i);
+            Fl_Widget* o = array()[i];
             if (!o->takesevents() || !Fl::event_inside(o)) continue;
+            self.arm();
             Fl_Widget_Tracker child(o);
             if (send(o, FL_PUSH)) {
                 if (Fl::pushed() && child.exists() && !o->contains(Fl::pushed())) Fl::pushed(o);
                 return 1;
             }
             if (self.deleted()) return 0;
+            if (i > children_) i = children_;
         }
         return 0;
     }
@@ -477,12 +482,14 @@ int Fl_Group::handle(int event) {
             send(o, event);
             return 0;
         }
-        Fl_Widget_Tracker self(this);
+        Fl_Lazy_Tracker self(this);
         for (int i = children_; i--;) {
-            if (i >= children_) continue;
-            o = child(i);
-            if (o->takesevents() && Fl::event_inside(o) && send(o, event)) return 1;
+            o = array()[i];
+            if (!o->takesevents() || !Fl::event_inside(o)) continue;
+            self.arm();
+            if (send(o, event)) return 1;
             if (self.deleted()) return 0;
+            if (i > children_) i = children_;
         }
         return 0;
     }

@@ -3,6 +3,7 @@
 // moves its children; placing them is the layout's job. UI thread only.
 #pragma once
 
+#include "adt/adt_assert.h"
 #include "gui/fltk/Fl_Widget.h"
 
 // A widget that owns child widgets.
@@ -31,8 +32,15 @@ public:
 
     int children() const { return children_; }
     // The child at n; out of range is a programming error.
-    Fl_Widget* child(int n) const;
-    Fl_Widget* const* array() const;
+    Fl_Widget* child(int n) const {
+        ADT_ASSERT_TEXT(n >= 0, "n >= 0");
+        ADT_ASSERT_TEXT(n < children_, "n < children_");
+        return array()[n];
+    }
+    Fl_Widget* const* array() const {
+        return children_ <= 1 ? reinterpret_cast<Fl_Widget* const*>(&array_)
+                              : static_cast<Fl_Widget* const*>(array_);
+    }
     // The child's index, or children() when absent.
     int find(const Fl_Widget* o) const;
     int find(const Fl_Widget& o) const { return find(&o); }

@@ -7,6 +7,7 @@
 
 #include "gui/fltk/Fl_Device.h"
 #include "gui/fltk/Fl_Group.h"
+#include "gui/fltk/Fl_Window.h"
 
 namespace {
 
@@ -232,12 +233,18 @@ void Fl_Widget::do_callback(Fl_Widget* o, void* arg) {
 }
 
 void Fl_Widget::damage(uchar bits) {
-    // Only a shown window takes bits of its own here; until windows exist
-    // (Fl_Window) every widget goes the rectangle's way.
-    damage(bits, x_, y_, w_, h_);
+    Fl_X* record = type_ >= FL_WINDOW ? Fl_X::i(as_window()) : nullptr;
+    if (!record) {
+        damage(bits, x_, y_, w_, h_);
+        return;
+    }
+    // The whole window: no rectangle to remember.
+    record->free_region();
+    damage_ |= bits;
+    raiseRedraw();
 }
 
-void Fl_Widget::damage(uchar bits, int, int, int, int) {
+void Fl_Widget::damage(uchar bits, int X, int Y, int W, int H) {
     Fl_Widget* wi = this;
     uchar mark = bits;
     while (wi->type_ < FL_WINDOW) {
@@ -246,15 +253,31 @@ void Fl_Widget::damage(uchar bits, int, int, int, int) {
         if (!wi) return;
         mark = FL_DAMAGE_CHILD;
     }
-    // A group of window type with no shown window behind it records
-    // nothing and asks for no frame: there is nothing to draw into.
+    Fl_X* record = Fl_X::i(wi->as_window());
+    // A window that is not shown has nothing to draw into.
+    if (!record) return;
+    if (X < 0) {
+        W += X;
+        X = 0;
+    }
+    if (Y < 0) {
+        H += Y;
+        Y = 0;
+    }
+    if (W > wi->w_ - X) W = wi->w_ - X;
+    if (H > wi->h_ - Y) H = wi->h_ - Y;
+    if (W <= 0 || H <= 0) return;
+    if (!X && !Y && W == wi->w_ && H == wi->h_) {
+        wi->damage(mark);
+        return;
+    }
+    // Bookkeeping only: the frame redraws the whole window anyway.
+    if (wi->damage_) {
+        wi->damage_ |= mark;
+    } else {
+        record->region = new Fl_Region_Rect{X, Y, W, H};
+        wi->damage_ = mark;
+    }
+    raiseRedraw();
 }
 
-int Fl::event_inside(const Fl_Widget* w) {
-    return w ? event_inside(w->x(), w->y(), w->w(), w->h()) : 0;
-}
-
-int Fl::event_inside(int x, int y, int w, int h) {
-    const int mx = e_x - x, my = e_y - y;
-    return mx >= 0 && mx < w && my >= 0 && my < h;
-}

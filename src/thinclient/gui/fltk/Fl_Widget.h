@@ -280,6 +280,9 @@ public:
     void clear_damage(uchar c = 0) { damage_ = c; }
     void redraw() { damage(FL_DAMAGE_ALL); }
     void redraw_label() { redraw(); }
+    // The label text's extent in its font and size, lines unwrapped; 0, 0
+    // without text or for a label of no type.
+    void measure_label(int& w, int& h) const;
     void damage(uchar bits);
     void damage(uchar bits, int X, int Y, int W, int H);
 
@@ -348,6 +351,10 @@ private:
     uchar symbol_label_ = 0;
 };
 
+inline int Fl::event_inside(const Fl_Widget* w) {
+    return w ? event_inside(w->x(), w->y(), w->w(), w->h()) : 0;
+}
+
 // Watches a widget for deletion while it lives (event delivery uses it).
 class Fl_Widget_Tracker {
 public:
@@ -362,4 +369,28 @@ public:
 
 private:
     Fl_Widget* wp_;
+};
+
+// As Fl_Widget_Tracker, but watching starts only when arm() is called: the
+// hot loops that mostly look at widgets without calling out pay nothing.
+class Fl_Lazy_Tracker {
+public:
+    explicit Fl_Lazy_Tracker(Fl_Widget* w) : wp_(w) {}
+    Fl_Lazy_Tracker(const Fl_Lazy_Tracker&) = delete;
+    Fl_Lazy_Tracker& operator=(const Fl_Lazy_Tracker&) = delete;
+    ~Fl_Lazy_Tracker() {
+        if (armed_) Fl::release_widget_pointer(wp_);
+    }
+    // From here on a deletion of the widget is seen.
+    void arm() {
+        if (armed_) return;
+        Fl::watch_widget_pointer(wp_);
+        armed_ = true;
+    }
+    bool deleted() const { return wp_ == nullptr; }
+    bool exists() const { return wp_ != nullptr; }
+
+private:
+    Fl_Widget* wp_;
+    bool armed_ = false;
 };

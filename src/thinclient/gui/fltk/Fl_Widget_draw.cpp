@@ -1,5 +1,5 @@
 // The widget's drawing entry points: its box in the active or inactive
-// look, the keyboard-focus mark and the label.
+// look, the keyboard-focus mark and the label, and the label's measure.
 #include "gui/fltk/Fl_Widget.h"
 #include "gui/fltk/fl_boxtype.h"
 #include "gui/fltk/fl_draw.h"
@@ -99,4 +99,16 @@ void Fl_Label::draw(int X, int Y, int W, int H, Fl_Align a) const {
     if (a & FL_ALIGN_CLIP) fl_push_clip(X, Y, W, H);
     fl_draw_in_box(value, X, Y, W, H, a);
     if (a & FL_ALIGN_CLIP) fl_pop_clip();
+}
+
+void Fl_Widget::measure_label(int& W, int& H) const {
+    W = H = 0;
+    // Label images are not drawn by this toolkit, so only text has extent.
+    if (!label_.value || !*label_.value || label_.type == FL_NO_LABEL) return;
+    // Measuring must not change the font the caller draws with.
+    const Fl_Font savedFont = fl_font();
+    const Fl_Fontsize savedSize = fl_size();
+    fl_font(label_.font, label_.size);
+    fl_measure(label_.value, W, H);
+    fl_font(savedFont, savedSize);
 }

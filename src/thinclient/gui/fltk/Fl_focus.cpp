@@ -42,8 +42,10 @@ void Fl::belowmouse(Fl_Widget* o) {
     belowmouse_ = o;
     const int oldEvent = e_number;
     e_number = dnd_flag ? FL_DND_LEAVE : FL_LEAVE;
-    Fl_Widget_Tracker target(o);
-    while (p && !p->contains(target.widget())) {
+    // o may go while the old chain is told; it is watched from the first call.
+    Fl_Lazy_Tracker target(o);
+    while (p && !p->contains(target.deleted() ? nullptr : o)) {
+        target.arm();
         Fl_Widget_Tracker alive(p);
         p->handle(e_number);
         if (alive.deleted()) break;

@@ -7,7 +7,7 @@
 // stops when they are gone.
 #include "gui/fltk/Fl.h"
 #include "gui/fltk/Fl_Tooltip_Hooks.h"
-#include "gui/fltk/Fl_Group.h"
+#include "gui/fltk/Fl_Window.h"
 
 namespace {
 
@@ -70,11 +70,13 @@ int Fl::handle_(int e, Fl_Widget* window) {
     e_number = e;
     // Every event belongs to a window; there is nothing to deliver without.
     if (!window) return 0;
-    Fl_Widget_Tracker windowAlive(window);
+    // Armed by the branches that still use the window after calling out.
+    Fl_Lazy_Tracker windowAlive(window);
     Fl_Widget* target = nullptr;
 
     switch (e) {
     case FL_PUSH: {
+        windowAlive.arm();
         if (Fl_Widget* previous = pushed_) previous->cancel_drag(1);
         if (windowAlive.deleted()) return 1;
         pushed_ = window;
@@ -101,6 +103,7 @@ int Fl::handle_(int e, Fl_Widget* window) {
         return 1;
 
     case FL_LEAVE:
+        windowAlive.arm();
         if (!pushed_) {
             belowmouse(nullptr);
             Fl_Tooltip_Hooks::call_enter(nullptr);
@@ -136,6 +139,7 @@ int Fl::handle_(int e, Fl_Widget* window) {
         return 1;
 
     case FL_KEYBOARD: {
+        windowAlive.arm();
         Fl_Tooltip_Hooks::call_enter(nullptr);
         if (windowAlive.deleted()) return 0;
         fl_xfocus = window;
@@ -162,14 +166,24 @@ int Fl::handle_(int e, Fl_Widget* window) {
     }
 
     case FL_SHORTCUT: {
+        windowAlive.arm();
         for (Fl_Widget* w = belowmouse_; w; w = w->parent()) {
             if (w->active_r()) {
                 target = w;
                 break;
             }
         }
-        if (!target) target = window;
-        if (!target) return 0;
+        if (target) {
+            // Shortcuts of the main window come first when the target lies
+            // in another window.
+            Fl_Widget* first = first_window();
+            if (first && fl_find_window(target->parent()) != first) {
+                if (send_event(FL_SHORTCUT, first, first)) return 1;
+                if (windowAlive.deleted()) return 0;
+            }
+        } else {
+            target = window;
+        }
         if (sendUpwards(FL_SHORTCUT, target, window, true)) return 1;
         if (windowAlive.deleted()) return 0;
         if (e_keysym == FL_Escape) {
@@ -195,6 +209,7 @@ int Fl::handle_(int e, Fl_Widget* window) {
         return 1;
 
     case FL_MOUSEWHEEL:
+        windowAlive.arm();
         fl_xfocus = window;
         if (send_event(FL_MOUSEWHEEL, window, window)) return 1;
         target = window;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gui/fltk/Fl_Window.h"
 #include "gui/fltk/fl_boxtype.h"
 
 namespace {
@@ -71,12 +72,19 @@ void Fl::scheme(const char* name) {
 }
 
 void Fl::reload_scheme() {
-    const SchemeBoxes* s = findScheme(scheme_);
-    if (!s) {
+    if (const SchemeBoxes* s = findScheme(scheme_)) {
+        const int base = s->registerSet();
+        for (const CopyRow& row : kCopies)
+            set_boxtype(row.to, base + (s->copy == CopyWithThinFrames ? row.withThinFrames : row.reusingFrames));
+    } else {
         for (const DefaultLook& row : kDefaultLook) set_boxtype(row.type, row.f, row.d, row.d, row.dd, row.dd);
-        return;
     }
-    const int base = s->registerSet();
-    for (const CopyRow& row : kCopies)
-        set_boxtype(row.to, base + (s->copy == CopyWithThinFrames ? row.withThinFrames : row.reusingFrames));
+    // No look of the program has a background tile: shown windows lose any
+    // label image and draw no label, and are redrawn whole.
+    for (Fl_X* x = Fl_X::first; x; x = x->next) {
+        x->w->image(nullptr);
+        x->w->align(FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+        x->w->labeltype(FL_NO_LABEL);
+        x->w->redraw();
+    }
 }

@@ -31,7 +31,8 @@ adt::Array<SavedFocusRef>& savedFocusList() {
 
 void Fl::watch_widget_pointer(Fl_Widget*& w) {
     Fl_Widget** p = &w;
-    for (int i = 0; i < watchedCount; ++i)
+    // Watches nest with the calls they guard: the newest are at the end.
+    for (int i = watchedCount; i--;)
         if (watched[i] == p) return;
     if (watchedCount == watchedCapacity) {
         const int capacity = watchedCapacity + kWatchGrowth;
@@ -45,6 +46,11 @@ void Fl::watch_widget_pointer(Fl_Widget*& w) {
 
 void Fl::release_widget_pointer(Fl_Widget*& w) {
     Fl_Widget** p = &w;
+    // An address is registered once; the newest usually goes first.
+    if (watchedCount && watched[watchedCount - 1] == p) {
+        --watchedCount;
+        return;
+    }
     int j = 0;
     for (int i = 0; i < watchedCount; ++i)
         if (watched[i] != p) watched[j++] = watched[i];

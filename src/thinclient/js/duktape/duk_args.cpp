@@ -115,7 +115,12 @@ ScriptableObject* dukArgToNativeObject(duk_context* ctx, duk_idx_t index) {
 }
 
 void dukArgToScriptVar(duk_context* ctx, duk_idx_t index, ScriptVar& out) {
-    out = ScriptVar();
+    // Emptied in place: the common results (numbers, booleans) touch no
+    // text or buffer.
+    if (!out.text.IsEmpty()) out.text = adt::LongString();
+    if (!out.buffer.IsEmpty() || out.buffer.IsOwned()) out.buffer = adt::MemoryBuffer();
+    out.number = 0;
+    out.object = nullptr;
     out.type = dukGetScriptType(ctx, index);
     switch (out.type) {
         case ScriptTypeBoolean:

@@ -163,6 +163,10 @@ void dukPopScriptError(duk_context* ctx, ScriptErrorText& out) {
 void dukThrowError(duk_context* ctx) {
     ScriptErrorText error;
     dukPopScriptError(ctx, error);
+    dukRaiseScriptError(error);
+}
+
+void dukRaiseScriptError(ScriptErrorText& error) {
     error.foldStack();
     if (error.kind == ScriptErrorErrorObject) throw adt::DetailedException(error.text.c_str(), error.detail.c_str());
     throw ScriptException(adt::LongString(error.text), adt::LongString(error.detail), error.icon, error.kind);

@@ -20,6 +20,8 @@ void dukPopScriptError(duk_context* ctx, ScriptErrorText& out);
 // adt::DetailedException for kind 1, ScriptException otherwise; the stack
 // is folded into the detail.
 [[noreturn]] void dukThrowError(duk_context* ctx);
+// The same for texts read already (dukGetScriptError).
+[[noreturn]] void dukRaiseScriptError(ScriptErrorText& error);
 // Throws adt::DetailedException "define property '<name>'\n" followed by the
 // texts of the engine error at the stack top (popped).
 [[noreturn]] void dukThrowDefinePropertyError(duk_context* ctx, const char* name);

@@ -12,6 +12,16 @@ ScriptVar& ScriptVar::operator=(const ScriptVar& other) {
     return *this;
 }
 
+ScriptVar& ScriptVar::operator=(ScriptVar&& other) noexcept {
+    if (this == &other) return *this;
+    type = other.type;
+    number = other.number;
+    text = std::move(other.text);
+    object = other.object;
+    buffer = std::move(other.buffer);
+    return *this;
+}
+
 void ScriptVar::setString(const adt::LongString& value) {
     type = ScriptTypeString;
     text = value;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "adt/adt_memorybuffer.h"
 #include "adt/adt_strings.h"
@@ -49,7 +50,14 @@ public:
         : type(value ? ScriptTypeNativeObject : ScriptTypeNull), object(value) {}
     ScriptVar(const ScriptVar& other)
         : type(other.type), number(other.number), text(other.text), object(other.object), buffer(other.buffer) {}
+    ScriptVar(ScriptVar&& other) noexcept
+        : type(other.type),
+          number(other.number),
+          text(std::move(other.text)),
+          object(other.object),
+          buffer(std::move(other.buffer)) {}
     ScriptVar& operator=(const ScriptVar& other);
+    ScriptVar& operator=(ScriptVar&& other) noexcept;
     ~ScriptVar() = default;
 
     // Type 5 with the text; the number and buffer are left as they were.
