@@ -17,6 +17,7 @@
 #include "font_test_util.h"
 #include "gui/agg_font.h"
 #include "gui/fltk/Fl.h"
+#include "gui/fltk/fl_draw.h"
 #include "gui/font_loaders.h"
 #include "test_helpers.h"
 
@@ -316,4 +317,31 @@ TEST_CASE("A raster font replaces its family at one pixel size, at pixel scale 1
     CHECK(scaled->pixelSize() == 26);
     gui::changePixelScale(1);
     CHECK(TableFont::fromIndex(corp)->file()->raster != nullptr);
+}
+
+TEST_CASE("The toolkit starts the fonts and rebuilds them at a new scale through its hooks", "[fonts][table]") {
+    FontWorld world;
+    struct HookGuard {
+        decltype(Fl_Gui_Hooks::load_font_config) load = Fl_Gui_Hooks::load_font_config;
+        decltype(Fl_Gui_Hooks::pixel_scale_changed) scale = Fl_Gui_Hooks::pixel_scale_changed;
+        ~HookGuard() {
+            Fl_Gui_Hooks::load_font_config = load;
+            Fl_Gui_Hooks::pixel_scale_changed = scale;
+        }
+    } hooks;
+    gui::installFonts(programFolder().c_str());
+    Fl::init_fonts("");
+    REQUIRE(Font::table() == gui::fontTable());
+    REQUIRE(fl_current_font() != nullptr);
+    CHECK(std::string(fl_current_font()->name()) == "system");
+    const int lato = TableFont::obtainIndex("lato", 10, 0);
+    const int count = TableFont::count();
+
+    Fl::pixel_scale = 2;
+    Fl_Gui_Hooks::pixel_scale_changed();
+    CHECK(TableFont::count() == count);
+    CHECK(TableFont::fromIndex(lato)->pixelSize() == 26);
+    Fl::pixel_scale = 1;
+    Fl_Gui_Hooks::pixel_scale_changed();
+    CHECK(TableFont::fromIndex(lato)->pixelSize() == 13);
 }

@@ -391,6 +391,27 @@ void startFonts(const adt::LongString& baseFolder) {
     TableFont::select(TableFont::obtainIndex("system", FL_NORMAL_SIZE, 0));
 }
 
+namespace {
+
+adt::LongString& hookedBaseFolder() {
+    static adt::LongString folder;
+    return folder;
+}
+
+// The toolkit's font start; its font setting text names nothing the
+// configuration reads.
+void loadFontConfigHook(const char*) {
+    startFonts(hookedBaseFolder());
+}
+
+}  // namespace
+
+void installFonts(const adt::LongString& baseFolder) {
+    hookedBaseFolder() = baseFolder;
+    Fl_Gui_Hooks::load_font_config = &loadFontConfigHook;
+    Fl_Gui_Hooks::pixel_scale_changed = &FontFileCache::resetForScale;
+}
+
 void changePixelScale(int scale) {
     Fl_SDL_Graphics_Driver* driver = displayDriver();
     const int face = driver->font();

@@ -103,6 +103,11 @@ namespace gui {
 // "settings"), the font configuration, the table installed as the
 // toolkit's, and "system" at the normal size made current.
 void startFonts(const adt::LongString& baseFolder);
+// The font subsystem's part of the GUI start: the toolkit's font start
+// loads the configuration from baseFolder and installs the table
+// (startFonts), and a change of the pixel scale rebuilds every font at the
+// new scale (FontFileCache::resetForScale).
+void installFonts(const adt::LongString& baseFolder);
 // The table the toolkit draws with once startFonts has run.
 FontTable* fontTable();
 // A new pixel scale: the fonts are rebuilt at it and the current font is

@@ -43,12 +43,11 @@ GlWindow::GlWindow() {
     Fl::pixel_scale = 1;
     // The program's fonts, from the built-in files beside the test program
     // (a font test may have started them already).
-    if (!Font::table()) {
-        char path[4096];
-        const int n = adt::GetExecutablePath(path, sizeof path);
-        std::string folder(path, size_t(n > 0 ? n : 0));
-        gui::startFonts(adt::LongString(folder.substr(0, folder.rfind('/')).c_str()));
-    }
+    char path[4096];
+    const int n = adt::GetExecutablePath(path, sizeof path);
+    std::string folder(path, size_t(n > 0 ? n : 0));
+    gui::installFonts(adt::LongString(folder.substr(0, folder.rfind('/')).c_str()));
+    if (!Font::table()) Fl::init_fonts("");
     // GL objects go while the context still exists. The context and window
     // stay to the end of the process: tearing them down unloads GL driver
     // code whose allocations the leak checker then cannot name.
