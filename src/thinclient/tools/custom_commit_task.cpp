@@ -8,51 +8,51 @@ namespace tools {
 namespace {
 
 enum CommitTag : uint8_t {
-    TagUpdate = 1,
-    TagInsert = 2,
-    TagDelete = 3,
-    TagFieldId = 4,
-    TagSecondKey = 5,
-    TagNull = 10,
-    TagInteger = 11,
-    TagNumber = 12,
-    TagAnsiText = 13,
-    TagDateTime = 14,
-    TagUnicodeText = 24,
-    TagFirstKey = 30,
-    TagOperationMark = 31,
-    TagBoolean = 34,
-    TagFields = 202,
+    CommitTagUpdate = 1,
+    CommitTagInsert = 2,
+    CommitTagDelete = 3,
+    CommitTagFieldId = 4,
+    CommitTagSecondKey = 5,
+    CommitTagNull = 10,
+    CommitTagInteger = 11,
+    CommitTagNumber = 12,
+    CommitTagAnsiText = 13,
+    CommitTagDateTime = 14,
+    CommitTagUnicodeText = 24,
+    CommitTagFirstKey = 30,
+    CommitTagOperationMark = 31,
+    CommitTagBoolean = 34,
+    CommitTagFields = 202,
 };
 
 void writeFieldValue(adt::TaggedWriter& writer, const CommitFieldValue& field) {
-    writer.PutInt32(TagFieldId, field.fieldId);
+    writer.PutInt32(CommitTagFieldId, field.fieldId);
     if (field.isNull) {
-        writer.PutTag(TagNull);
+        writer.PutTag(CommitTagNull);
         return;
     }
     switch (field.fieldType) {
         case 1:
-            writer.PutInt32(TagInteger, field.intValue);
+            writer.PutInt32(CommitTagInteger, field.intValue);
             break;
         case 2:
         case 5:
         case 6:
         case 10:
-            writer.PutDouble(TagNumber, field.numberValue);
+            writer.PutDouble(CommitTagNumber, field.numberValue);
             break;
         case 3:
         case 12:
-            writer.PutAnsiString(TagAnsiText, field.textValue);
+            writer.PutAnsiString(CommitTagAnsiText, field.textValue);
             break;
         case 4:
-            writer.PutDouble(TagDateTime, field.numberValue);
+            writer.PutDouble(CommitTagDateTime, field.numberValue);
             break;
         case 7:
-            writer.PutByte(TagBoolean, field.intValue != 0 ? 1 : 0);
+            writer.PutByte(CommitTagBoolean, field.intValue != 0 ? 1 : 0);
             break;
         case 13:
-            writer.PutUtf16String(TagUnicodeText, field.textValue);
+            writer.PutUtf16String(CommitTagUnicodeText, field.textValue);
             break;
         default:
             // Other types carry no value.
@@ -71,10 +71,10 @@ CustomCommitTask::CustomCommitTask(double nodeId, core::RequestCallback* callbac
 
 void CustomCommitTask::writeOperation(double firstKey, double secondKey, uint8_t operationTag,
                                       double recordId) {
-    _writer.PutDouble(TagFirstKey, firstKey);
-    _writer.PutInt32(TagOperationMark, 1);
+    _writer.PutDouble(CommitTagFirstKey, firstKey);
+    _writer.PutInt32(CommitTagOperationMark, 1);
     if (secondKey != _lastSecondKey) {
-        _writer.PutDouble(TagSecondKey, secondKey);
+        _writer.PutDouble(CommitTagSecondKey, secondKey);
         _lastSecondKey = secondKey;
     }
     _writer.PutDouble(operationTag, recordId);
@@ -83,23 +83,23 @@ void CustomCommitTask::writeOperation(double firstKey, double secondKey, uint8_t
 void CustomCommitTask::writeFields(const adt::Array<CommitFieldValue>& fields) {
     adt::MemoryTaggedWriter nested;
     for (const CommitFieldValue& field : fields) writeFieldValue(nested, field);
-    _writer.PutTagged(TagFields, nested);
+    _writer.PutTagged(CommitTagFields, nested);
 }
 
 void CustomCommitTask::insertRecord(double firstKey, double secondKey, double recordId,
                                     const adt::Array<CommitFieldValue>& fields) {
-    writeOperation(firstKey, secondKey, TagInsert, recordId);
+    writeOperation(firstKey, secondKey, CommitTagInsert, recordId);
     writeFields(fields);
 }
 
 void CustomCommitTask::updateRecord(double firstKey, double secondKey, double recordId,
                                     const adt::Array<CommitFieldValue>& fields) {
-    writeOperation(firstKey, secondKey, TagUpdate, recordId);
+    writeOperation(firstKey, secondKey, CommitTagUpdate, recordId);
     writeFields(fields);
 }
 
 void CustomCommitTask::deleteRecord(double firstKey, double secondKey, double recordId) {
-    writeOperation(firstKey, secondKey, TagDelete, recordId);
+    writeOperation(firstKey, secondKey, CommitTagDelete, recordId);
 }
 
 bool CustomCommitTask::start() {
