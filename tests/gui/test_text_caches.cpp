@@ -6,6 +6,7 @@
 
 #include "adt/adt_exception.h"
 #include "gui/fltk/fl_text_caches.h"
+#include "gui/paint/paint_font.h"
 #include "gui/paint/paint_scanline.h"
 #include "gui_test_util.h"
 
