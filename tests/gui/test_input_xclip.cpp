@@ -16,6 +16,7 @@
 #include "toolkit_fixture.h"
 #include "tools/proxy_clipboard.h"
 #include "platform/child_process.h"
+#include "private_x_server.h"
 #include "x11_clipboard_peer.h"
 
 using namespace guitest;
@@ -148,6 +149,8 @@ TEST_CASE("Text typed through the X server lands in an input and copies out", "[
         ORVO_PEER_MISSING("xdotool");
         return;
     }
+    PrivateXServer server;
+    if (!server.active()) return;
     InputProbeRun probe({ORVO_FL_INPUT_PROBE, "60"});
     REQUIRE(probe.started);
     REQUIRE(probe.line("READY") == "READY");
