@@ -130,7 +130,7 @@ void setTestWorkFolder(const char* folder) {
     std::string f = folder;
     if (f.empty() || f.back() != '/') f += '/';
     const size_t size = kPathLimit, dest_len = f.size() + 1;
-    ADT_ASSERT(size >= dest_len);
+    ADT_ASSERT_TEXT(size >= dest_len, "size>=dest_len");
     startupSettings().testWorkFolder = f.c_str();
 }
 
@@ -513,9 +513,9 @@ adt::LongString iniFilePath() {
     const std::string folder = id.programFolder.c_str();
     const size_t size = kPathLimit;
     size_t dest_len = folder.size() + 1;
-    ADT_ASSERT(size >= dest_len);
+    ADT_ASSERT_TEXT(size >= dest_len, "size>=dest_len");
     dest_len = name.size() + 1;
-    ADT_ASSERT(size >= dest_len);
+    ADT_ASSERT_TEXT(size >= dest_len, "size>=dest_len");
     std::string path = folder + "/" + name;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
