@@ -24,6 +24,7 @@
 #include "app/holiday_icon.h"
 #include "app/main_loop.h"
 #include "app/main_loop_window.h"
+#include "app/shell_activation_host.h"
 #include "app/shell_errors.h"
 #include "app/shell_hooks.h"
 #include "app/startup_settings.h"
@@ -34,6 +35,7 @@
 #include "net/connection_setup.h"
 #include "net/launch_helpers.h"
 #include "net/server_connection.h"
+#include "tools/activation.h"
 #include "tools/install.h"
 #include "tools/scheme_text_conversion.h"
 
@@ -229,6 +231,7 @@ void shutDownApplication() {
     Fl::remove_timeout(&holidayIconTimer);
     Fl::remove_timeout(&holidayIconTick);
 
+    tools::resetActivation();
     Fl::gui_shutdown();
     SDL_Quit();
     core::setDeferredErrorSink(nullptr);
@@ -302,6 +305,7 @@ int applicationMain(int argc, char** argv) {
     s.serverPort = s.defaultServerPort;
 
     adt::WriteLog(adt::LogInfo, argumentsLogLine(argc, argv).c_str());
+    installShellActivationHost();
     const ArgumentLoopResult parsed = parseArguments(argc, argv);
     if (parsed.action != OptionAction::None) {
         const int code = runEndingOption(parsed.action, parsed.index, argc, argv);

@@ -3,6 +3,7 @@
 #include "adt/adt_assert.h"
 #include "gui/fltk/Fl.h"
 #include "gui/fltk/Fl_Window.h"
+#include "tools/activation.h"
 
 namespace app {
 
@@ -41,6 +42,8 @@ bool BlankWindowHost::isRunning() {
 }
 
 void BlankWindowHost::process() {
+    // Links that later starts handed over.
+    tools::pollActivationHandOver();
     Fl::present_frame(painted, eventsHandled);
 }
 
