@@ -210,7 +210,7 @@ TEST_CASE("image types by their first bytes", "[core][images]") {
     }
 
     // Icons are recognised by the painting layer's check.
-    tools::setIconFileCheck([](const void* data, uint32_t size) {
+    tools::setIconFileCheck([](const void* data, uint32_t size, adt::LongString*) {
         auto p = static_cast<const uint8_t*>(data);
         return size >= 6 && p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] == 0;
     });

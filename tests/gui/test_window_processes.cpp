@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "private_x_server.h"
+
 extern char** environ;
 
 namespace {
@@ -276,6 +278,8 @@ TEST_CASE("A second start with a node hands it to the running instance", "[fltk]
 
 TEST_CASE("Real clicks and keys through the X server reach a widget", "[fltk][smoke][process]") {
     if (!haveDisplay() || !havePeer("/usr/bin/xdotool")) return;
+    PrivateXServer server;
+    if (!server.active()) return;
     RuntimeDir runtime;
     Child probe({kProbe, "smoke", "60"}, {runtime.env()});
     REQUIRE(probe.waitFor("READY") == "READY");
@@ -312,8 +316,12 @@ TEST_CASE("Real clicks and keys through the X server reach a widget", "[fltk][sm
     REQUIRE(run({xdotool, "type", "--delay", "50", "ab"}) == 0);
     CHECK(!probe.waitForContaining("EVENT KEY 97 0 [a]").empty());
     CHECK(!probe.waitForContaining("EVENT KEY 98 0 [b]").empty());
-    REQUIRE(run({xdotool, "type", "--delay", "50", "жЯ"}) == 0);
+    // Letters outside the keymap borrow a key code each; one letter per run,
+    // after the previous one arrived, so that the window never reads a key
+    // code whose new mapping it has not seen yet.
+    REQUIRE(run({xdotool, "type", "--delay", "50", "ж"}) == 0);
     CHECK(!probe.waitForContaining("[ж]").empty());
+    REQUIRE(run({xdotool, "type", "--delay", "50", "Я"}) == 0);
     CHECK(!probe.waitForContaining("[Я]").empty());
 
     REQUIRE(run({xdotool, "key", "Escape"}) == 0);

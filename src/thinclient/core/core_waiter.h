@@ -59,8 +59,19 @@ private:
 // object calls the release hook (onRelease) of a token it replaces.
 class CompletionWaiter : public adt::RcObject {
 public:
-    explicit CompletionWaiter(int64_t id) : id(id) {}
+    explicit CompletionWaiter(int64_t id = 0) : id(id) {}
+    // The loader counts the loads it started for the holder and ends each
+    // one when its data arrived or failed; the holder polls isWaiting.
+    void beginWait() { ++_pendingLoads; }
+    void endWait() {
+        if (_pendingLoads > 0) --_pendingLoads;
+    }
+    bool isWaiting() const { return _pendingLoads > 0; }
+
     int64_t id;
+
+private:
+    int32_t _pendingLoads = 0;
 };
 
 }  // namespace core

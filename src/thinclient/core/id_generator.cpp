@@ -201,6 +201,10 @@ ImageType detectImageType(const adt::MemoryBuffer& bytes) {
 }
 
 ImageType detectImageType(const void* data, uint32_t n) {
+    return detectImageType(data, n, nullptr);
+}
+
+ImageType detectImageType(const void* data, uint32_t n, adt::LongString* iconRemarks) {
     auto p = static_cast<const uint8_t*>(data);
     if (!p) n = 0;
     uint32_t head = n < 32 ? n : 32;
@@ -215,7 +219,7 @@ ImageType detectImageType(const void* data, uint32_t n) {
         (std::memcmp(p + 3, "87a", 3) == 0 || std::memcmp(p + 3, "89a", 3) == 0))
         return ImageGif;
     if (n >= 5 && p[0] == 0x89 && std::memcmp(p + 1, "PNG", 3) == 0) return ImagePng;
-    if (g_iconCheck && n > 0 && g_iconCheck(p, n)) return ImageIco;
+    if (g_iconCheck && n > 0 && g_iconCheck(p, n, iconRemarks)) return ImageIco;
     if (n >= 88 && p[0] == 1 && std::memcmp(p + 41, "EMF", 3) == 0) return ImageEmf;
     if (n >= 18 && p[0] == 0xD7 && p[1] == 0xCD && p[2] == 0xC6 && p[3] == 0x9A) return ImageWmf;
     if (n >= 4 && ((p[0] == 'I' && p[1] == 'I' && p[2] == 0x2A && p[3] == 0) ||

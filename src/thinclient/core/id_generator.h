@@ -50,13 +50,17 @@ enum ImageType : int32_t {
 
 ImageType detectImageType(const adt::MemoryBuffer& bytes);
 ImageType detectImageType(const void* data, uint32_t size);
+// The same; the icon-file check appends its remarks on the icon's images
+// (sizes it does not expect) to iconRemarks when given.
+ImageType detectImageType(const void* data, uint32_t size, adt::LongString* iconRemarks);
 // Without the dot; empty for SVG and unknown data.
 const char* imageExtension(const adt::MemoryBuffer& bytes);
 bool isPdf(const adt::MemoryBuffer& bytes);
 
 // The painting layer's icon-file check (an icon directory whose entries it
-// accepts); installed at start-up. Without it no data is taken for an icon.
-using IconFileCheck = bool (*)(const void* data, uint32_t size);
+// accepts), appending its remarks to remarks when that is not null;
+// installed at start-up. Without it no data is taken for an icon.
+using IconFileCheck = bool (*)(const void* data, uint32_t size, adt::LongString* remarks);
 void setIconFileCheck(IconFileCheck check);
 
 }  // namespace tools

@@ -14,7 +14,7 @@ namespace core {
 
 namespace {
 
-void logReadError(const char* where, const std::exception& e) {
+void logNodeInfoReadError(const char* where, const std::exception& e) {
     adt::StringBuffer line;
     line.Append(where).Append(": ").Append(e.what());
     adt::WriteLog(adt::LogErrorLevel, line.c_str());
@@ -107,7 +107,7 @@ void NodeInfoCache::store(double id, adt::TaggedReader& reader) {
         item.state = CacheReady;
         GetNodeInfoTask::extractInfo(reader, item.info);
     } catch (const std::exception& e) {
-        logReadError("NodeInfoCache", e);
+        logNodeInfoReadError("NodeInfoCache", e);
         fail(item, adt::LongString(e.what()), adt::LongString());
         return;
     }
@@ -214,7 +214,7 @@ void NodeInfoCacheWithOptions::requestComplete(RequestCallbackTask* task) {
         adt::TaggedBufferReader reader(task->result.Data(), task->result.Size());
         GetNodeInfoTask::extractInfo(reader, item->info);
     } catch (const std::exception& e) {
-        logReadError("NodeInfoCacheWithOptions", e);
+        logNodeInfoReadError("NodeInfoCacheWithOptions", e);
         item->state = CacheFailed;
         item->errorMessage = adt::LongString(e.what());
         item->errorDetails = adt::LongString();

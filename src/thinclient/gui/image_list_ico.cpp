@@ -85,7 +85,8 @@ bool ImageList::validateIco(const void* data, uint32_t size, adt::LongString* di
 void ImageList::installIconFileCheck() {
     // Once: other threads may be asking the detector meanwhile.
     static const bool installed = [] {
-        tools::setIconFileCheck([](const void* data, uint32_t size) { return validateIco(data, size); });
+        tools::setIconFileCheck(
+            [](const void* data, uint32_t size, adt::LongString* remarks) { return validateIco(data, size, remarks); });
         return true;
     }();
     (void)installed;

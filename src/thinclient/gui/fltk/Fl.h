@@ -161,6 +161,8 @@ public:
     static int event_length() { return e_length; }
     // The mouse button of the last press or release (1-3).
     static int event_button() { return e_keysym - FL_Button; }
+    // Whether the current key event types the shortcut (fl_shortcut.h).
+    static int test_shortcut(unsigned int shortcut);
     // Whether the event position lies inside the widget or the rectangle.
     static int event_inside(const Fl_Widget* widget);
     static int event_inside(int x, int y, int w, int h) {
@@ -229,6 +231,8 @@ public:
     // Options -----------------------------------------------------------------
 
     static bool option(Fl_Option option);
+    // Changes an option for this process.
+    static void option(Fl_Option option, bool value);
     static bool option(int option) { return Fl::option(Fl_Option(option)); }
     static bool visible_focus() { return option(OPTION_VISIBLE_FOCUS); }
 

@@ -117,8 +117,21 @@ struct OptionTable {
 
 }  // namespace
 
+namespace {
+
+OptionTable& optionTable() {
+    static OptionTable table;
+    return table;
+}
+
+}  // namespace
+
 bool Fl::option(Fl_Option opt) {
-    static const OptionTable table;
     if (int(opt) < 0 || opt >= OPTION_LAST) return false;
-    return table.values[opt] != 0;
+    return optionTable().values[opt] != 0;
+}
+
+void Fl::option(Fl_Option opt, bool value) {
+    if (int(opt) < 0 || opt >= OPTION_LAST) return;
+    optionTable().values[opt] = value ? 1 : 0;
 }

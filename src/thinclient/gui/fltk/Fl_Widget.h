@@ -204,6 +204,12 @@ public:
     Fl_Image* deimage() const { return label_.deimage; }
     void deimage(Fl_Image* img) { label_.deimage = img; }
 
+    // The character marked with '&' in a label ("&&" is a plain '&'), 0
+    // when none is.
+    static unsigned int label_shortcut(const char* t);
+    // Whether the event text's first character is exactly t's marked one.
+    static int test_shortcut(const char* t);
+
     // Tooltip and label options ---------------------------------------------
 
     // The tooltip text as stored (setting it belongs to the tooltips).

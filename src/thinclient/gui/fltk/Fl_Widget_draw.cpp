@@ -3,6 +3,7 @@
 #include "gui/fltk/Fl_Widget.h"
 #include "gui/fltk/fl_boxtype.h"
 #include "gui/fltk/fl_draw.h"
+#include "gui/fltk/fl_labeltype.h"
 
 namespace {
 
@@ -79,26 +80,32 @@ void Fl_Widget::draw_label(int X, int Y, int W, int H) const {
 }
 
 void Fl_Widget::draw_label(int X, int Y, int W, int H, Fl_Align a) const {
-    const int savedShortcut = fl_draw_shortcut;
     if (flags_ & SHORTCUT_LABEL) fl_draw_shortcut = 1;
     Fl_Label l = label_;
     if (!active_r()) {
         l.color = fl_inactive(l.color);
         if (l.deimage) l.image = l.deimage;
     }
-    if ((l.value && *l.value) || l.image) l.draw(X, Y, W, H, a);
-    fl_draw_shortcut = (flags_ & SHORTCUT_LABEL) ? 0 : savedShortcut;
+    const bool hasText = l.value && *l.value;
+    Fl_Label_Draw_F* drawer = fl_labeltype_drawer(l.type);
+    if (!hasText && !l.image) {
+        // Nothing to draw.
+    } else if (symbol_label_ && drawer == fl_normal_label) {
+        fl_font(l.font, l.size);
+        fl_color(l.color);
+        if (!(W && H && !fl_not_clipped(X, Y, W, H) && (a & FL_ALIGN_INSIDE))) {
+            if (a & FL_ALIGN_CLIP) fl_push_clip(X, Y, W, H);
+            fl_draw_with_symbols(hasText ? l.value : "", X, Y, W, H, a);
+            if (a & FL_ALIGN_CLIP) fl_pop_clip();
+        }
+    } else if (drawer) {
+        drawer(&l, X, Y, W, H, a);
+    }
+    if (flags_ & SHORTCUT_LABEL) fl_draw_shortcut = 0;
 }
 
 void Fl_Label::draw(int X, int Y, int W, int H, Fl_Align a) const {
-    if (type == FL_NO_LABEL) return;
-    fl_font(font, size);
-    fl_color(color);
-    if (!value || !*value) return;
-    if (W && H && !fl_not_clipped(X, Y, W, H) && (a & FL_ALIGN_INSIDE)) return;
-    if (a & FL_ALIGN_CLIP) fl_push_clip(X, Y, W, H);
-    fl_draw_in_box(value, X, Y, W, H, a);
-    if (a & FL_ALIGN_CLIP) fl_pop_clip();
+    if (Fl_Label_Draw_F* drawer = fl_labeltype_drawer(type)) drawer(this, X, Y, W, H, a);
 }
 
 void Fl_Widget::measure_label(int& W, int& H) const {

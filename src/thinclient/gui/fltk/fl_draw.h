@@ -92,6 +92,12 @@ inline void fl_pie(int x, int y, int w, int h, double a1, double a2) { fl_graphi
 void fl_push_matrix();
 void fl_pop_matrix();
 void fl_mult_matrix(double a, double b, double c, double d, double x, double y);
+// The current matrix times a scaling, a translation or a rotation by
+// degrees (counter-clockwise on screen); quarter turns are exact.
+void fl_scale(double sx, double sy);
+inline void fl_scale(double s) { fl_scale(s, s); }
+void fl_translate(double dx, double dy);
+void fl_rotate(double degrees);
 inline void fl_begin_points() { fl_graphics_driver->begin_points(); }
 inline void fl_begin_line() { fl_graphics_driver->begin_line(); }
 inline void fl_begin_loop() { fl_graphics_driver->begin_loop(); }

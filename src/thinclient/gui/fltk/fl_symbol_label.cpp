@@ -91,13 +91,9 @@ int fl_draw_symbol(const char* label, int x, int y, int w, int h, Fl_Color color
     }
     if (!symbol->drawit) return 1;
     fl_push_matrix();
-    fl_mult_matrix(1, 0, 0, 1, x + w / 2.0, y + h / 2.0);
-    fl_mult_matrix(w / 2.0 * (mirrorX ? -1 : 1), 0, 0, h / 2.0 * (mirrorY ? -1 : 1), 0, 0);
-    if (angle != 0) {
-        const double r = angle * M_PI / 180.0;
-        const double c = std::cos(r), s = std::sin(r);
-        fl_mult_matrix(c, -s, s, c, 0, 0);
-    }
+    fl_translate(x + w / 2.0, y + h / 2.0);
+    fl_scale(w / 2.0 * (mirrorX ? -1 : 1), h / 2.0 * (mirrorY ? -1 : 1));
+    fl_rotate(angle);
     symbol->drawit(color);
     fl_pop_matrix();
     return 1;

@@ -6,11 +6,18 @@
 
 namespace {
 
-const int kSlots = 211;
+const int kSlots = FL_SYMBOL_SLOTS;
 const int kMaxEntries = 106;
 
 Fl_Symbol table[kSlots];
 int entries = 0;
+bool standardRegistered = false;
+
+void ensureStandardSymbols() {
+    if (standardRegistered) return;
+    standardRegistered = true;
+    fl_register_standard_symbols();
+}
 
 int slotFor(const char* name) {
     const int len = int(std::strlen(name));
@@ -37,6 +44,7 @@ int slotFor(const char* name) {
 }  // namespace
 
 int fl_add_symbol(const char* name, Fl_Symbol_Drawer drawit, int kind) {
+    ensureStandardSymbols();
     if (!name || entries >= kMaxEntries) return 0;
     const int slot = slotFor(name);
     if (slot < 0) return 0;
@@ -47,6 +55,25 @@ int fl_add_symbol(const char* name, Fl_Symbol_Drawer drawit, int kind) {
 
 const Fl_Symbol* fl_find_symbol(const char* name) {
     if (!name) return nullptr;
+    ensureStandardSymbols();
     const int slot = slotFor(name);
     return slot >= 0 && table[slot].used ? &table[slot] : nullptr;
+}
+
+int fl_symbol_slot(const char* name) {
+    return name ? slotFor(name) : -1;
+}
+
+Fl_Symbol_Table_State fl_symbol_table_state() {
+    Fl_Symbol_Table_State state;
+    for (int i = 0; i < kSlots; ++i) state.slots[i] = table[i];
+    state.entries = entries;
+    state.standard = standardRegistered;
+    return state;
+}
+
+void fl_symbol_table_restore(const Fl_Symbol_Table_State& state) {
+    for (int i = 0; i < kSlots; ++i) table[i] = state.slots[i];
+    entries = state.entries;
+    standardRegistered = state.standard;
 }

@@ -1,0 +1,95 @@
+// A window with one text input, for the test that types into it through
+// the X server. It prints READY once shown, KEY with each key's code, text
+// and the cursor after it, VALUE and the input's text when Escape is
+// pressed, then DONE; TIMEOUT when the seconds run out.
+//
+//   fl_input_probe SECONDS
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/core_tasks.h"
+#include "gui/fltk/Fl_Input.h"
+#include "gui/fltk/Fl_Window.h"
+#include "gui/paint_install.h"
+#include "harness/test_font.h"
+
+namespace {
+
+void report(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// An input that ends the run at Escape.
+class ProbedInput : public Fl_Input {
+public:
+    using Fl_Input::Fl_Input;
+    int handle(int event) override {
+        if (event == FL_KEYBOARD && Fl::event_key() == FL_Escape) {
+            report("VALUE " + std::string(value(), size_t(size())));
+            done = true;
+            return 1;
+        }
+        const int used = Fl_Input::handle(event);
+        if (event == FL_KEYBOARD)
+            report("KEY " + std::to_string(Fl::event_key()) + " [" +
+                   std::string(Fl::event_text(), size_t(Fl::event_length())) + "] " + std::to_string(position()));
+        return used;
+    }
+    bool done = false;
+};
+
+}  // namespace
+
+// The D-Bus client that SDL's video start-up loads keeps a buffer for the
+// life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    Fl::window_placement.style = 1;
+    Fl::window_placement.x = 0;
+    Fl::window_placement.y = 0;
+    Fl::window_placement.w = 400;
+    Fl::window_placement.h = 120;
+    if (!Fl::gui_init("fl-input-probe", "")) return 1;
+    // The painter and the tests' font, as the test window has them.
+    gui::installPainting();
+    Font::installTable(&guitest::TestFontTable::instance());
+    bool ended = false;
+    {
+        Fl_Window window(400, 120);
+        auto* input = new ProbedInput(20, 40, 360, 30);
+        input->textsize(14);
+        window.end();
+        window.show();
+        input->take_focus();
+        SDL_StartTextInput();
+        report("READY");
+        const Uint32 end = SDL_GetTicks() + Uint32(std::atoi(argv[1])) * 1000;
+        while (SDL_GetTicks() < end && !input->done) {
+            Fl::frame_time = SDL_GetTicks();
+            Fl::run_timeouts();
+            // The clipboard's selection is served from the task list.
+            core::runAsyncTasks();
+            bool drawn = false, handled = false;
+            Fl::present_frame(drawn, handled);
+            SDL_Delay(5);
+        }
+        ended = input->done;
+        // Other programs may still read the copy: serve it a little longer.
+        const Uint32 linger = SDL_GetTicks() + 300;
+        while (SDL_GetTicks() < linger) {
+            core::runAsyncTasks();
+            SDL_Delay(5);
+        }
+    }
+    report(ended ? "DONE" : "TIMEOUT");
+    Fl::gui_shutdown();
+    return ended ? 0 : 1;
+}
