@@ -37,7 +37,8 @@ std::string wholeFile(const std::string& path) {
 // in the sandbox; standard output and error go to files there.
 class ProgramRun {
 public:
-    explicit ProgramRun(const std::vector<std::string>& args) {
+    // The program runs in folder, or in its home when none is given.
+    explicit ProgramRun(const std::vector<std::string>& args, const std::string& folder = {}) {
         const std::string runtime = _home / "run";
         ::mkdir(runtime.c_str(), 0700);
         std::vector<std::string> env;
@@ -65,7 +66,8 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, (_home / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, (_home / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addchdir_np(&actions, _home.path().c_str());
+        const std::string cwd = folder.empty() ? _home.path() : folder;
+        posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
         const int rc = posix_spawn(&_pid, a[0], &actions, nullptr, a.data(), e.data());
         posix_spawn_file_actions_destroy(&actions);
         REQUIRE(rc == 0);
@@ -196,6 +198,13 @@ TEST_CASE("options that end the process at once", "[program]") {
         const std::string entry = wholeFile(run.path("ОРВО-клиент (среда выполнения).desktop"));
         CHECK(entry.find("[Desktop Entry]") != std::string::npos);
         CHECK(entry.find(ORVO_RE_PROGRAM) != std::string::npos);
+    }
+    SECTION("--gen-desktop that cannot write its file exits 1") {
+        sandbox::TempDir home;
+        ::mkdir((home / "ОРВО-клиент (среда выполнения).desktop").c_str(), 0700);
+        ProgramRun run({"--gen-desktop"}, home.path());
+        CHECK(run.exitCode() == 1);
+        CHECK(run.err().find("--gen-desktop") != std::string::npos);
     }
     SECTION("--run-unit-tests runs a Catch2 session on the arguments after it") {
         ProgramRun run({"--run-unit-tests", "--list-tests"});

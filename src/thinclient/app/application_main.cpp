@@ -190,9 +190,12 @@ int runEndingOption(OptionAction action, int index, int argc, char** argv) {
     }
     case OptionAction::Install:
         return 0;
-    case OptionAction::GenDesktop:
-        tools::createDesktopShortcut(false, true);
-        return 0;
+    case OptionAction::GenDesktop: {
+        // A shortcut that could not be written is no success.
+        const uint32_t result = tools::createDesktopShortcut(false, true);
+        if (result != 0) std::fprintf(stderr, "--gen-desktop: the desktop file could not be written (%u)\n", result);
+        return result == 0 ? 0 : 1;
+    }
     case OptionAction::RegProtocol:
     case OptionAction::RegProtocolForced:
         if (!ShellHooks::registerUrlProtocol) {
