@@ -1,6 +1,7 @@
 // The staged main loop on an injected clock: the slow-frame report and its
-// stage times, early ends while requests are outstanding, the network steps
-// per level, the idle sleep, the frame rate, and errors of a stage turned
+// stage times, early ends while requests are outstanding (with a stand-in
+// connection, and with a real one logged in to the loopback server), the
+// network steps per level, the idle sleep, the frame rate, and errors of a stage turned
 // into one error box while the next frame runs.
 #include <catch2/catch.hpp>
 
@@ -24,6 +25,7 @@
 #include "net/sending_part.h"
 #include "net/server_connection.h"
 #include "test_helpers.h"
+#include "test_lifecycle_util.h"
 
 namespace {
 
@@ -390,4 +392,69 @@ TEST_CASE("the window holder refuses a second window", "[main_loop]") {
     CHECK_THROWS_AS(app::setMainLoopWindow(std::make_unique<RecordingWindow>()), adt::Exception);
     app::takeMainLoopWindow();
     CHECK_THROWS_AS(app::mainLoopWindowRef(), adt::Exception);
+}
+
+namespace {
+
+// Submits a request to the connection from the async task stage.
+class SubmittingTask : public core::AsyncTask {
+public:
+    SubmittingTask(net::ServerConnection& c, conntest::Collector& collector) : _c(c), _collector(collector) {}
+    bool step() override {
+        conntest::submit(_c, _collector, conntest::kEcho, "from the task stage");
+        return true;
+    }
+
+private:
+    net::ServerConnection& _c;
+    conntest::Collector& _collector;
+};
+
+}  // namespace
+
+TEST_CASE("early ends against the loopback server while a request waits", "[main_loop]") {
+    conntest::ConnEnv env;
+    conntest::Peer peer;
+    loopback::Reply silent;
+    silent.action = loopback::Reply::Silent;
+    peer.service.reply(conntest::kEcho, silent);
+    net::ServerConnection connection;
+    REQUIRE(conntest::login(connection, conntest::loginFor(peer.address())));
+    conntest::Collector collector;
+    LoopFixture loop;
+
+    loop.frameAt(1000);
+    CHECK(app::mainLoopState().earlyEndStep == 0);
+    CHECK(loop.window->frames == 1);
+
+    // The request goes out in the network stage: traffic, and the frame is
+    // cut short there.
+    conntest::submit(connection, collector, conntest::kEcho, "first");
+    const uint32_t sentBefore = net::requestsSent;
+    loop.frameAt(1100);
+    CHECK(net::requestsSent == sentBefore + 1);
+    CHECK(app::mainLoopState().earlyEndStep == 3);
+    CHECK(core::requestsPending());
+
+    // 175 ms after the last whole frame, with nothing moving, the frame runs
+    // through although the reply is still awaited.
+    loop.frameAt(1175);
+    CHECK(app::mainLoopState().earlyEndStep == 0);
+    CHECK(loop.window->frames == 2);
+
+    // A request sent after the async task stage ends the frame before the
+    // scripts.
+    core::addAsyncTask(new SubmittingTask(connection, collector));
+    loop.frameAt(1500);
+    CHECK(app::mainLoopState().earlyEndStep == 9);
+    CHECK(loop.window->frames == 2);
+
+    // A frame 2000 ms old reaches the gui stage even with data moving.
+    conntest::submit(connection, collector, conntest::kEcho, "late");
+    loopStep = 2000;  // the young-frame test reads the clock 2000 ms on
+    loop.frameAt(1600);
+    loopStep = 0;
+    CHECK(app::mainLoopState().earlyEndStep == 0);
+    CHECK(loop.window->frames == 3);
+    connection.stop();
 }
