@@ -347,9 +347,10 @@ int applicationMain(int argc, char** argv) {
 
     Fl::event_dispatch(s.guiTestRun ? &dispatchEventRecordingClicks : &dispatchEventGuarded);
     if (ShellHooks::loadThemeSettings) {
-        adt::StringBuffer themePath;
-        themePath.Append(id.programFolder).Append("/theme.ini");
-        ShellHooks::loadThemeSettings(adt::LongString(themePath));
+        // Beside the program, else in the installation's shared folder.
+        std::string themePath = std::string(id.programFolder.c_str()) + "/theme.ini";
+        if (::access(themePath.c_str(), F_OK) != 0) themePath = "/usr/share/orvo-re/theme.ini";
+        ShellHooks::loadThemeSettings(adt::LongString(themePath.c_str()));
     }
     if (s.mobileMode) s.windowStyle = 2;
 
