@@ -49,6 +49,11 @@ struct ZipEntry {
     // meaningful (AE-2 entries store 0 there and rely on the HMAC).
     bool encrypted = false;
     bool crcStored = true;
+    // Reading side: "version made by" and the external attributes of the
+    // central directory (a Unix maker keeps the file type and mode in the
+    // high 16 bits).
+    uint16_t madeBy = 0;
+    uint32_t externalAttributes = 0;
 
     void clear();
 };

@@ -189,6 +189,8 @@ void ZipReader::readCentralDir() {
         uint16_t commentLength = get16(h + 32);
         uint32_t externalAttributes = get32(h + 38);
         e.localHeaderOffset = get32(h + 42);
+        e.madeBy = madeBy;
+        e.externalAttributes = externalAttributes;
         uint64_t tail = uint64_t(nameLength) + extraLength + commentLength;
         const uint8_t* name = at(pos + kCentralHeaderSize, tail);
 

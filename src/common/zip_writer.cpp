@@ -117,6 +117,8 @@ void ZipEntry::clear() {
     crc32 = 0;
     encrypted = false;
     crcStored = true;
+    madeBy = 0;
+    externalAttributes = 0;
 }
 
 ZipWriter::ZipWriter(adt::MemoryBuffer& output, const adt::LongString& password, bool utf8Names)

@@ -114,8 +114,21 @@ int ChildProcess::start(const SpawnOptions& options) {
             ::posix_spawn_file_actions_adddup2(actions.get(), out[1], 1);
             ::posix_spawn_file_actions_adddup2(actions.get(), err[1], 2);
         }
+        if (options.workingFolder && options.workingFolder[0])
+            ::posix_spawn_file_actions_addchdir_np(actions.get(), options.workingFolder);
+        int firstClosed = kPassedDescriptorNumber;
+        if (options.passedDescriptor >= 0) {
+            // dup2 onto itself would leave close-on-exec set; go through a
+            // free number first.
+            if (options.passedDescriptor == kPassedDescriptorNumber)
+                ::posix_spawn_file_actions_adddup2(actions.get(), kPassedDescriptorNumber, kPassedDescriptorNumber + 1);
+            int from = options.passedDescriptor == kPassedDescriptorNumber ? kPassedDescriptorNumber + 1
+                                                                         : options.passedDescriptor;
+            ::posix_spawn_file_actions_adddup2(actions.get(), from, kPassedDescriptorNumber);
+            firstClosed = kPassedDescriptorNumber + 1;
+        }
         // Descriptors another thread opened without O_CLOEXEC stay ours.
-        ::posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
+        ::posix_spawn_file_actions_addclosefrom_np(actions.get(), firstClosed);
         SpawnAttributes attributes;
         rc = ::posix_spawnp(&pid, options.program, actions.get(), attributes.get(), options.argv,
                             options.envp ? options.envp : environ);

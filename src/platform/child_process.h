@@ -26,7 +26,16 @@ struct SpawnOptions {
     // Standard output and error go into two pipes whose read ends stay
     // here; otherwise the child shares ours.
     bool capture = false;
+    // A descriptor of ours the child receives as its descriptor 3 (a pipe
+    // that carries a secret no command line may show); -1 for none.
+    int passedDescriptor = -1;
+    // The child's current folder; null: ours. A folder that cannot be
+    // entered fails the start.
+    const char* workingFolder = nullptr;
 };
+
+// The child's number of SpawnOptions::passedDescriptor.
+constexpr int kPassedDescriptorNumber = 3;
 
 // Pipes made for captured output hold this much before the child waits.
 constexpr int kChildPipeSize = 262144;

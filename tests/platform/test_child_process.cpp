@@ -291,3 +291,49 @@ TEST_CASE("A status someone else took reads as 0, logged", "[platform][process]"
     CHECK(log.count("WaitForSingleObject failed: ") == 1);
     CHECK_FALSE(child.release());
 }
+
+TEST_CASE("A passed descriptor reaches the child as descriptor 3, and only it", "[platform][process]") {
+    int stray = ::open("/dev/null", O_RDONLY);
+    REQUIRE(stray >= 0);
+    REQUIRE(::dup2(stray, 57) == 57);
+    ::close(stray);
+    int ends[2];
+    REQUIRE(::pipe2(ends, O_CLOEXEC) == 0);
+    REQUIRE(::write(ends[1], "secret", 6) == 6);
+    ::close(ends[1]);
+    {
+        Argv argv({"/bin/sh", "-c", "test -e /proc/self/fd/57 && exit 3; test -e /proc/self/fd/4 && exit 4; cat <&3"});
+        platform::ChildProcess child;
+        platform::SpawnOptions o;
+        o.program = argv.texts[0].c_str();
+        o.argv = argv.get();
+        o.capture = true;
+        o.passedDescriptor = ends[0];
+        REQUIRE(child.start(o) == 0);
+        REQUIRE(waitForEnd(child));
+        CHECK(child.exitCode() == 0);
+        CHECK(drain(child.outputPipe()) == "secret");
+    }
+    ::close(ends[0]);
+    ::close(57);
+}
+
+TEST_CASE("A child starts in the folder it is given; a missing one fails the start", "[platform][process]") {
+    sandbox::TempDir dir;
+    Argv argv({"/bin/sh", "-c", "pwd"});
+    platform::SpawnOptions o;
+    o.program = argv.texts[0].c_str();
+    o.argv = argv.get();
+    o.capture = true;
+    o.workingFolder = dir.path().c_str();
+    {
+        platform::ChildProcess child;
+        REQUIRE(child.start(o) == 0);
+        REQUIRE(waitForEnd(child));
+        CHECK(drain(child.outputPipe()) == dir.path() + "\n");
+    }
+    const std::string missing = dir / "missing";
+    o.workingFolder = missing.c_str();
+    platform::ChildProcess child;
+    CHECK(child.start(o) == ENOENT);
+}

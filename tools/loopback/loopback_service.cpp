@@ -617,6 +617,12 @@ void LoopbackService::answer(Session& session, const RequestItem& request, const
                 w.PutRaw(itemContent, reply.partialItems.data(), uint32_t(reply.partialItems.size()));
             }
             const std::vector<uint8_t>& content = reply.echo ? request.content : reply.content;
+            size_t sent = 0;
+            for (; reply.chunkSize && !reply.compress && content.size() - sent > reply.chunkSize; sent += reply.chunkSize) {
+                std::vector<uint8_t> more = resultHeader(request.id, request.rq, 2u);
+                w.PutRaw(itemResult, more.data(), 44);
+                w.PutRaw(itemContent, content.data() + sent, reply.chunkSize);
+            }
             uint32_t flags = (content.empty() ? 1u : 0u) | (reply.moreFlag ? 2u : 0u) |
                              (reply.extraBlock.empty() ? 0u : 4u);
             std::vector<uint8_t> first = resultHeader(request.id, request.rq, flags);
@@ -626,7 +632,7 @@ void LoopbackService::answer(Session& session, const RequestItem& request, const
                     std::vector<uint8_t> packed = deflateBytes(content);
                     w.PutRaw(itemCompressed, packed.data(), uint32_t(packed.size()));
                 } else {
-                    w.PutRaw(itemContent, content.data(), uint32_t(content.size()));
+                    w.PutRaw(itemContent, content.data() + sent, uint32_t(content.size() - sent));
                 }
             }
             if (!reply.extraBlock.empty())

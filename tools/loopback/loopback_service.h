@@ -78,6 +78,9 @@ struct Reply {
     bool echo = true;
     std::vector<uint8_t> content;
     bool compress = false;
+    // Not 0: an uncompressed content goes as results of at most this many
+    // bytes, each but the last marked "more".
+    uint32_t chunkSize = 0;
     bool moreFlag = false;
     std::vector<uint8_t> extraBlock;
     // Partial results (item 18) before the result, each with these items.

@@ -17,6 +17,7 @@ enum : uint8_t {
     kVersionListItem = 7,
     kNoteItem = 9,
     kBuildItem = 10,
+    kSignatureItem = 20,
 };
 
 // The items of a listed version; 4 to 10 are not used.
@@ -148,6 +149,9 @@ void ClientUpdateInfo::read(const void* data, uint32_t size) {
                 break;
             case kBuildItem:
                 readBuild(reader, info);
+                break;
+            case kSignatureItem:
+                reader.GetRawString(info.signature);
                 break;
             default:
                 reader.SkipTag();

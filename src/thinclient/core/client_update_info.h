@@ -37,6 +37,9 @@ struct ClientUpdateInfo {
     adt::LongString packageId;  // raw bytes, sent back as they came
     uint32_t packageSize = 0;
     adt::LongString note;
+    // Our own item 20: the Ed25519 signature of the package (64 bytes, raw),
+    // over the package bytes, the offered version and the build record.
+    adt::LongString signature;
     // The block named a version or a version list.
     bool present = false;
     // Reading has started for this login.

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "adt/adt_log.h"
+#include "core/client_update_lock.h"
+#include "core/update_files.h"
 
 namespace core {
 
@@ -353,6 +355,8 @@ adt::LongString lastErrorText(int code) {
 void loadLaunchSettings(const adt::LongString& profile) {
     LaunchSettings& s = launchSettings();
     s.executableName = "orvo-re";
+    setClientUpdateProgramName(s.executableName);
+    lockClientUpdate(currentExecutablePath());
 
     // Folders. The program's and the shared folder are remembered only when
     // they exist; the older client's folder in any case.

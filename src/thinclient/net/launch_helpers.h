@@ -65,6 +65,8 @@ struct LaunchSettings {
     bool windowsUserLogin = false;
     bool directoryLogin = false;
     bool loginWindow = true;
+    // The path of the --authorized-key= option; the start-up sets it.
+    adt::LongString authorizedKeyPath;
     // Folders: the per-user data root, the program's folder below it, the
     // older client's folder and its key folder, the shared program folder.
     adt::LongString dataRoot;

@@ -21,7 +21,7 @@ uint32_t collectedErrorCount = 0;
 
 namespace {
 
-ChangeNoticeSink* g_noticeSink = nullptr;
+ChangeNoticeSink* g_changeNoticeSink = nullptr;
 
 void logResultLine(const char* text, const ResultHeader& header, int level = adt::LogInfo) {
     adt::StringBuffer line;
@@ -32,7 +32,7 @@ void logResultLine(const char* text, const ResultHeader& header, int level = adt
 }  // namespace
 
 void setChangeNoticeSink(ChangeNoticeSink* sink) {
-    g_noticeSink = sink;
+    g_changeNoticeSink = sink;
 }
 
 ReceivingThread::ReceivingThread() {
@@ -253,16 +253,16 @@ void ReceivingThread::partialResult(const ResultHeader&, const uint8_t* data, ui
 
 void ReceivingThread::tableChanged(double tableId, const uint8_t* records, int32_t count) {
     setStage(128);
-    if (g_noticeSink) g_noticeSink->tableChanged(tableId, records, count);
+    if (g_changeNoticeSink) g_changeNoticeSink->tableChanged(tableId, records, count);
 }
 
 void ReceivingThread::nodeStale(double nodeId) {
     setStage(129);
-    if (g_noticeSink) g_noticeSink->nodeStale(nodeId);
+    if (g_changeNoticeSink) g_changeNoticeSink->nodeStale(nodeId);
 }
 
 void ReceivingThread::allStale() {
-    if (g_noticeSink) g_noticeSink->allStale();
+    if (g_changeNoticeSink) g_changeNoticeSink->allStale();
 }
 
 void ReceivingThread::instantMessage(adt::MemoryBuffer& message) {
