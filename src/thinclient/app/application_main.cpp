@@ -342,6 +342,8 @@ int applicationMain(int argc, char** argv) {
     if (s.batchMode) s.newVersionCheck = false;
     decideInteractiveLogin();
 
+    Fl::set_color(FL_BACKGROUND_COLOR, 0xFEFEFE00);
+    Fl::set_color(FL_SELECTION_COLOR, 0x42A5F500);
     Fl::scheme(kSchemeName);
     ::setenv("FLTK_SCHEME", std::string(kSchemeName).substr(0, 0x3FF).c_str(), 1);
 
