@@ -138,7 +138,7 @@ public:
             }
         }
         _arcStarts.push_back(int(_arcs.size() / 2));
-        Font* font = Font::obtain("DejaVu Sans", 12, 0);
+        Font* font = Font::obtain("system", 12, 0);
         for (const auto& r : s.runs) {
             SDL_Surface* surface = font->renderText(r.text.c_str(), 0, 0, 0, 255, 1, 1.0, false, 4, 0);
             GLuint texture = 0;

@@ -18,7 +18,8 @@ extern "C" const char* __asan_default_options() { return "allocator_may_return_n
 // them; two threads starting Kerberos at once (a client and the loopback
 // server's acceptor) can each register one, and the loser is never freed.
 // SDL's D-Bus connection under X keeps a buffer that libdbus never frees.
-extern "C" const char* __lsan_default_suppressions() { return "leak:add_error_table\nleak:libdbus-1.so\n"; }
+// Fontconfig keeps its configuration and caches for the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:add_error_table\nleak:libdbus-1.so\nleak:libfontconfig.so\n"; }
 
 namespace {
 

@@ -81,12 +81,6 @@ void MemoryBuffer::ReallocMemory(uint32_t new_alloc_size) {
     _alloc_size = new_alloc_size;
 }
 
-void MemoryBuffer::SetSize(uint32_t n) {
-    if (n > _alloc_size) ReallocMemory(n);
-    _size = n;
-    ADT_ASSERT_TEXT(_size <= _alloc_size, "size<=alloc_size");
-}
-
 void MemoryBuffer::Assign(const void* data, uint32_t buf_size) {
     ADT_ASSERT_TEXT(buf_size < 2000000000, "buf_size<2000000000");
     if (buf_size > _alloc_size) {

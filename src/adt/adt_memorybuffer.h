@@ -32,7 +32,11 @@ public:
 
     void Clear();
     void MoveFrom(MemoryBuffer& m);
-    void SetSize(uint32_t n);
+    // Inline: readers set a buffer's size once per item.
+    void SetSize(uint32_t n) {
+        if (n > _alloc_size) ReallocMemory(n);
+        _size = n;
+    }
     void ReallocMemory(uint32_t new_alloc_size);
     void Assign(const void* data, uint32_t buf_size);
     void Append(const void* data, uint32_t buf_size);

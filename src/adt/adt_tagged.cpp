@@ -348,7 +348,7 @@ void TaggedReader::ReadItemData(MemoryBuffer& buffer, uint32_t size) {
     }
 }
 
-void TaggedReader::GetRaw(void* data, uint32_t data_size) {
+void TaggedReader::GetRawSlow(void* data, uint32_t data_size) {
     ADT_ASSERT_TEXT(data_size == 0 || data != nullptr, "data_size==0 || data!=0");
     if (!tag_ready) NextTag();
     if (_size != data_size) RaiseInvalidTagSize(_tag, data_size, _size);
@@ -450,16 +450,10 @@ void TaggedReader::GetUtf16String(LongString& text) {
     Consumed();
 }
 
-void TaggedReader::GetBuffer(MemoryBuffer& buffer) {
+void TaggedReader::GetBufferSlow(MemoryBuffer& buffer) {
     if (!tag_ready) NextTag();
     ReadItemData(buffer, _size);
     Consumed();
-}
-
-void TaggedReader::GetBuffer(uint8_t tag, MemoryBuffer& buffer) {
-    if (!tag_ready) NextTag();
-    if (_tag != tag) RaiseInvalidTag(tag, _tag);
-    GetBuffer(buffer);
 }
 
 void TaggedReader::GetTagged(MemoryTaggedReader& nested) {

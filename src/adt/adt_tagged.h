@@ -200,6 +200,18 @@ public:
     }
 
     void GetRaw(void* data, uint32_t data_size);
+    // The current item's data read in place when it is buffered whole and
+    // holds exactly size bytes (null otherwise, nothing consumed): valid
+    // until the next read.
+    const uint8_t* TakeBuffered(uint32_t size) {
+        if (!tag_ready) NextTag();
+        if (_size != size || next_input_size < size) return nullptr;
+        const uint8_t* data = next_input;
+        next_input += size;
+        next_input_size -= size;
+        Consumed();
+        return data;
+    }
     void GetRaw(uint8_t tag, void* data, uint32_t data_size);
     void GetRaw4(void* data) { GetRaw(data, 4); }
     void GetRaw4(uint8_t tag, void* data) { GetRaw(tag, data, 4); }
@@ -222,7 +234,11 @@ public:
     LongString GetRawString();
     void GetUtf16String(LongString& text);
     void GetBuffer(MemoryBuffer& buffer);
-    void GetBuffer(uint8_t tag, MemoryBuffer& buffer);
+    void GetBuffer(uint8_t tag, MemoryBuffer& buffer) {
+        if (!tag_ready) NextTag();
+        if (_tag != tag) RaiseInvalidTag(tag, _tag);
+        GetBuffer(buffer);
+    }
     void GetTagged(MemoryTaggedReader& nested);
     void GetTagged(uint8_t tag, MemoryTaggedReader& nested);
 
@@ -265,6 +281,8 @@ protected:
 
 private:
     uint8_t NextTagSlow();
+    void GetRawSlow(void* data, uint32_t data_size);
+    void GetBufferSlow(MemoryBuffer& buffer);
     void CheckItemFits(uint32_t size) const;
     void ReadItemData(MemoryBuffer& buffer, uint32_t size);
     void Consumed() {
@@ -306,6 +324,31 @@ inline uint8_t TaggedReader::NextTag() {
         return _tag;
     }
     return NextTagSlow();
+}
+
+// Items read whole from the buffered block need no calls: most items of a
+// message are small and arrive in one block.
+inline void TaggedReader::GetRaw(void* data, uint32_t data_size) {
+    if (tag_ready && _size == data_size && next_input_size >= data_size) {
+        if (data_size) std::memcpy(data, next_input, data_size);
+        next_input += data_size;
+        next_input_size -= data_size;
+        Consumed();
+        return;
+    }
+    GetRawSlow(data, data_size);
+}
+
+[[gnu::always_inline]] inline void TaggedReader::GetBuffer(MemoryBuffer& buffer) {
+    if (tag_ready && next_input_size >= _size && _size <= buffer.AllocSize()) {
+        buffer.SetSize(_size);
+        if (_size) std::memcpy(buffer.Data(), next_input, _size);
+        next_input += _size;
+        next_input_size -= _size;
+        Consumed();
+        return;
+    }
+    GetBufferSlow(buffer);
 }
 
 // Reads from an input stream through a 4096-byte block.

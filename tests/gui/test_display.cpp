@@ -7,7 +7,7 @@
 #include "gui/fltk/fl_cursor.h"
 #include "gui/fltk/fl_text_caches.h"
 #include "gui_test_util.h"
-#include "harness/test_font.h"
+#include "gui/font_table.h"
 #include "log_capture.h"
 #include "sdl_event_fixture.h"
 
@@ -173,10 +173,8 @@ TEST_CASE("A scale change empties the text caches, frees the cursors and redraws
         Fl::check_display(1);
         CHECK(Fl::pixel_scale == 2);
     }
-    Fl::pixel_scale = 1;
-    clearTextCaches();
-    TestFontTable::instance().rescaleAll();
     Fl_Gui_Hooks::pixel_scale_changed = savedHook;
+    gui::changePixelScale(1);
     Fl_Gui_Hooks::image = savedImage;
     fl_free_cursors();
 }

@@ -5,7 +5,6 @@
 #include "gui/fltk/Fl_Box.h"
 #include "gui/fltk/Fl_Window.h"
 #include "gui_test_util.h"
-#include "harness/test_font.h"
 #include "sdl_event_fixture.h"
 
 using namespace guitest;

@@ -3,6 +3,7 @@
 #include <catch2/catch.hpp>
 
 #include "gui/fltk/fl_symbol_table.h"
+#include "gui/paint/paint_font.h"
 #include "gui_test_util.h"
 
 using namespace guitest;
@@ -179,7 +180,7 @@ void labelsSheet() {
     fl_draw_with_symbols("@disctest @@mail @-2disctest", 160, 202, 150, 24, FL_ALIGN_CENTER);
     fl_color(FL_DARK_GREEN);
     fl_draw(90, "Up", 2, 300, 230);
-    fl_font(2, 12);
+    fl_font(Font::obtain("system", 12, FontStyleBold)->index(), 12);
     fl_draw("Bold 12", 5, 230);
 }
 

@@ -74,6 +74,26 @@ TEST_CASE("Colours reach the painter as bytes: indices through the map, RGB valu
     fl_set_alpha(255);
 }
 
+TEST_CASE("A changed colour map entry reaches the painter and the colour queries", "[driver][color]") {
+    struct RestoreEntry {
+        Fl_Color index;
+        unsigned saved = Fl::get_color(index);
+        ~RestoreEntry() { Fl::set_color(index, saved); }
+    } restore{FL_BACKGROUND_COLOR};
+    Fl::set_color(FL_BACKGROUND_COLOR, 0xFEFEFE00);
+    CHECK(Fl::get_color(FL_BACKGROUND_COLOR) == 0xFEFEFE00);
+    uchar r, g, b;
+    Fl::get_color(FL_BACKGROUND_COLOR, r, g, b);
+    CHECK((int(r) == 0xFE && int(g) == 0xFE && int(b) == 0xFE));
+    Recording rec;
+    fl_color(FL_BACKGROUND_COLOR);
+    fl_point(1, 1);
+    CHECK(rgb(rec.painter.calls.back()) == "fefefe");
+    // Words beyond the map are colours of their own, never entries.
+    Fl::set_color(0x12345600, 0);
+    CHECK(Fl::get_color(0x12345600) == 0x12345600);
+}
+
 TEST_CASE("Colour averages and contrast", "[driver][color]") {
     CHECK(fl_color_average(FL_BLACK, FL_BLACK, 0.5f) == FL_BLACK);
     CHECK(fl_color_average(0, 0, 0.3f) == 56);

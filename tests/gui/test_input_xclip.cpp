@@ -160,13 +160,24 @@ TEST_CASE("Text typed through the X server lands in an input and copies out", "[
     REQUIRE(!id.empty());
     const std::string xdotool = "/usr/bin/xdotool";
     REQUIRE(runInputTool({xdotool, "windowfocus", "--sync", id}) == 0);
-    // Letters outside the keyboard map are typed through a borrowed key
-    // code whose first new mapping the window may see too late: one letter
-    // primes it and everything is cleared, then the letters go one at a time.
-    REQUIRE(runInputTool({xdotool, "type", "--delay", "80", "ё"}) == 0);
-    REQUIRE(runInputTool({xdotool, "key", "--delay", "40", "ctrl+a", "BackSpace"}) == 0);
     REQUIRE(runInputTool({xdotool, "type", "--delay", "40", "Hello "}) == 0);
-    for (const char* letter : {"М", "и", "р"}) REQUIRE(runInputTool({xdotool, "type", "--delay", "80", letter}) == 0);
+    // Letters outside the keymap: xdotool borrows a key code for each and
+    // gives it back right after the key, and a window that reads the
+    // mapping after that never sees the letter. That race is xdotool's, so
+    // a letter that does not arrive is typed again, within a deadline.
+    for (const char* letter : {"М", "и", "р"}) {
+        const std::string text = std::string("[") + letter + "]";
+        const auto end = x11Deadline(30000);
+        bool arrived = false;
+        while (!arrived && msUntil(end) > 0) {
+            REQUIRE(runInputTool({xdotool, "type", "--delay", "80", letter}) == 0);
+            const auto wait = x11Deadline(3000);
+            for (std::string l; !arrived && !(l = probe.line("KEY", msUntil(wait))).empty();)
+                arrived = l.find(text) != std::string::npos;
+        }
+        INFO(probe.seen);
+        REQUIRE(arrived);
+    }
     REQUIRE(runInputTool({xdotool, "key", "--delay", "40", "ctrl+a", "ctrl+c"}) == 0);
     // The copy is served by the probe once it has handled Ctrl+C.
     REQUIRE(!probe.line("KEY 99 ").empty());

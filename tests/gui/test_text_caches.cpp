@@ -6,9 +6,9 @@
 
 #include "adt/adt_exception.h"
 #include "gui/fltk/fl_text_caches.h"
+#include "gui/paint/paint_font.h"
 #include "gui/paint/paint_scanline.h"
 #include "gui_test_util.h"
-#include "harness/test_font.h"
 
 using namespace guitest;
 
@@ -82,12 +82,13 @@ TEST_CASE("A run drawn twice is rendered and uploaded once", "[text]") {
     Frame frame;
     CacheReset reset;
     fl_font(1, 14);
-    auto* font = static_cast<TestFont*>(fl_current_font());
-    const int renders = font->renders();
     fl_color(FL_BLACK);
     fl_draw("twice", 0, 20);
+    const FontTexture* first = globalFontTextureCache().newest();
+    REQUIRE(first != nullptr);
     fl_draw("twice", 0, 40);
-    CHECK(font->renders() == renders + 1);
+    CHECK(globalFontTextureCache().count() == 1);
+    CHECK(globalFontTextureCache().newest() == first);
     CHECK(textTextureCount() == 1);
 }
 
@@ -168,14 +169,14 @@ TEST_CASE("Scanline runs: a box with its origin, none for an empty run", "[text]
     CacheReset reset;
     BoxScanlinePainter scanline;
     paint::sharedScanlinePainter = &scanline;
-    const FontCacheItem empty(adt::LongString(""), TestFontTable::instance().fromIndex(1), 0, 0, 0, 255);
+    const FontCacheItem empty(adt::LongString(""), Font::fromIndex(1), 0, 0, 0, 255);
     ScanlineFontItem* none = ScanlineFontCache::get(ScanlineFontKey(empty, 14.0, 0));
     CHECK(none->width() == -1);
     CHECK_FALSE(none->surface());
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 50, 50, 32, SDL_PIXELFORMAT_ARGB8888);
     none->blit(target, 0, 0);
 
-    const FontCacheItem run(adt::LongString("abc"), TestFontTable::instance().fromIndex(1), 0, 0, 0, 255);
+    const FontCacheItem run(adt::LongString("abc"), Font::fromIndex(1), 0, 0, 0, 255);
     ScanlineFontItem* item = ScanlineFontCache::get(ScanlineFontKey(run, 14.0, 0));
     CHECK(item->width() == 15 + 2);
     CHECK(item->height() == 10 + 2);

@@ -316,13 +316,25 @@ TEST_CASE("Real clicks and keys through the X server reach a widget", "[fltk][sm
     REQUIRE(run({xdotool, "type", "--delay", "50", "ab"}) == 0);
     CHECK(!probe.waitForContaining("EVENT KEY 97 0 [a]").empty());
     CHECK(!probe.waitForContaining("EVENT KEY 98 0 [b]").empty());
-    // Letters outside the keymap borrow a key code each; one letter per run,
-    // after the previous one arrived, so that the window never reads a key
-    // code whose new mapping it has not seen yet.
-    REQUIRE(run({xdotool, "type", "--delay", "50", "ж"}) == 0);
-    CHECK(!probe.waitForContaining("[ж]").empty());
-    REQUIRE(run({xdotool, "type", "--delay", "50", "Я"}) == 0);
-    CHECK(!probe.waitForContaining("[Я]").empty());
+    // Letters outside the keymap: xdotool borrows a key code for each and
+    // gives it back right after the key, and a window that reads the
+    // mapping after that never sees the letter. That race is xdotool's, so
+    // a letter that does not arrive is typed again, within a deadline.
+    const auto typeUntilSeen = [&](const char* letter) {
+        const auto end = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < end) {
+            REQUIRE(run({xdotool, "type", "--delay", "50", letter}) == 0);
+            if (!probe.waitForContaining(std::string("[") + letter + "]", 3).empty()) return true;
+        }
+        return false;
+    };
+    const bool gotZhe = typeUntilSeen("ж");
+    const bool gotYa = typeUntilSeen("Я");
+    std::string seen;
+    for (const std::string& l : probe.lines()) seen += l + "\n";
+    INFO("the probe said:\n" << seen);
+    CHECK(gotZhe);
+    CHECK(gotYa);
 
     REQUIRE(run({xdotool, "key", "Escape"}) == 0);
     CHECK(probe.waitFor("DONE") == "DONE");

@@ -11,6 +11,7 @@
 #include <agg_renderer_mclip.h>
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
+#include <agg_scanline_storage_aa.h>
 #include <agg_scanline_u.h>
 
 #include <cstdint>
@@ -18,6 +19,9 @@
 #include "gui/gui_pixel_format.h"
 
 namespace gui {
+
+class AggFont;
+class GlyphCache;
 
 // The pixel memory a painter draws into and its pixel format. A negative
 // stride means bottom-up rows: row 0 is then the one at the highest address
@@ -101,6 +105,24 @@ public:
     // What the rasterizer holds, in the solid colour; the rasterizer is
     // empty afterwards.
     void render();
+
+    // Text runs on scaled faces (text_run_drawing.cpp). Positions are
+    // pixels of this buffer; y is the top of the line.
+
+    // One line of UTF-8 at a text scale. mode 1 starts at the first glyph's
+    // ink; flags bit 0 keeps underline and strike-out off a trailing space.
+    void drawText(AggFont& face, const char* text, int length, double x, double y, int mode, double scale,
+                  uint8_t r, uint8_t g, uint8_t b, uint8_t a, int flags);
+    // The line at scale 1 rotated by angle degrees about (x + 1, y).
+    void drawTextRotated(AggFont& face, const char* text, int length, double x, double y, double angle,
+                         uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    // The rotated line laid out at (0, 0), its coverage added to store
+    // instead of blended.
+    void rasterizeText(AggFont& face, const char* text, int length, double angle,
+                       agg::scanline_storage_aa8& store);
+    // One prepared glyph in the solid colour; coverage-form glyphs ignore
+    // the angle.
+    void drawGlyph(AggFont& face, const GlyphCache& glyph, double x, double y, double angle);
 };
 
 }  // namespace gui

@@ -73,6 +73,8 @@ public:
     static ServerConnection* current();
 
     void setLoginParameters(const LoginParameters& parameters);
+    // Starting or running: the main loop steps it.
+    bool isIterating() const { return state == STARTING || state == RUNNING; }
 
     void iterationStep() override;
     void stop() override;

@@ -46,6 +46,43 @@ void expectTag(adt::TaggedReader& reader, uint8_t tag) {
     if (found != tag) adt::TaggedReader::RaiseInvalidTag(tag, found);
 }
 
+// Headers are read straight into their target, field by field, from the
+// buffered input where it holds them: a header returned through the stack
+// and copied in wider pieces than it was written stalls every item.
+[[gnu::always_inline]] inline void decodeRequestHeaderInto(const uint8_t* p, RequestHeader& header) {
+    header.id = load<uint32_t>(p);
+    header.rq = load<uint32_t>(p);
+    header.nodeId = load<double>(p);
+    header.auxId = load<int32_t>(p);
+}
+
+[[gnu::always_inline]] inline void decodeResultHeaderInto(const uint8_t* p, ResultHeader& header) {
+    header.requestId = load<uint32_t>(p);
+    header.rq = load<uint32_t>(p);
+    header.flags = load<uint32_t>(p);
+    for (uint32_t& word : header.serverTimes) word = load<uint32_t>(p);
+}
+
+[[gnu::always_inline]] inline void readRequestHeaderInto(adt::TaggedReader& reader, RequestHeader& header) {
+    if (const uint8_t* buffered = reader.TakeBuffered(kRequestHeaderSize)) {
+        decodeRequestHeaderInto(buffered, header);
+        return;
+    }
+    uint8_t bytes[kRequestHeaderSize];
+    reader.GetRaw(bytes, sizeof bytes);
+    decodeRequestHeaderInto(bytes, header);
+}
+
+[[gnu::always_inline]] inline void readResultHeaderInto(adt::TaggedReader& reader, ResultHeader& header) {
+    if (const uint8_t* buffered = reader.TakeBuffered(kResultHeaderSize)) {
+        decodeResultHeaderInto(buffered, header);
+        return;
+    }
+    uint8_t bytes[kResultHeaderSize];
+    reader.GetRaw(bytes, sizeof bytes);
+    decodeResultHeaderInto(bytes, header);
+}
+
 }  // namespace
 
 void encodeRequestHeader(const RequestHeader& header, uint8_t out[kRequestHeaderSize]) {
@@ -57,12 +94,8 @@ void encodeRequestHeader(const RequestHeader& header, uint8_t out[kRequestHeader
 }
 
 RequestHeader decodeRequestHeader(const uint8_t in[kRequestHeaderSize]) {
-    const uint8_t* p = in;
     RequestHeader header;
-    header.id = load<uint32_t>(p);
-    header.rq = load<uint32_t>(p);
-    header.nodeId = load<double>(p);
-    header.auxId = load<int32_t>(p);
+    decodeRequestHeaderInto(in, header);
     return header;
 }
 
@@ -84,12 +117,8 @@ void encodeResultHeader(const ResultHeader& header, uint8_t out[kResultHeaderSiz
 }
 
 ResultHeader decodeResultHeader(const uint8_t in[kResultHeaderSize]) {
-    const uint8_t* p = in;
     ResultHeader header;
-    header.requestId = load<uint32_t>(p);
-    header.rq = load<uint32_t>(p);
-    header.flags = load<uint32_t>(p);
-    for (uint32_t& word : header.serverTimes) word = load<uint32_t>(p);
+    decodeResultHeaderInto(in, header);
     return header;
 }
 
@@ -252,15 +281,15 @@ void ChangeNoticeWriter::write(adt::TaggedWriter& writer) {
 // Reading on the client ----------------------------------------------------------
 
 ResultHeader getResultHeader(adt::TaggedReader& reader) {
-    uint8_t bytes[kResultHeaderSize];
-    reader.GetRaw(bytes, sizeof bytes);
-    return decodeResultHeader(bytes);
+    ResultHeader header;
+    readResultHeaderInto(reader, header);
+    return header;
 }
 
 RequestHeader getRequestHeader(adt::TaggedReader& reader) {
-    uint8_t bytes[kRequestHeaderSize];
-    reader.GetRaw(bytes, sizeof bytes);
-    return decodeRequestHeader(bytes);
+    RequestHeader header;
+    readRequestHeaderInto(reader, header);
+    return header;
 }
 
 void readErrorContent(adt::TaggedReader& reader, ErrorContent& content) {
@@ -356,12 +385,14 @@ uint8_t ServerItemReader::readItem(adt::TaggedReader& reader, ServerItemHandler&
             readResult(reader, handler);
             break;
         case tagFinalResult: {
-            ResultHeader header = getResultHeader(reader);
+            ResultHeader header;
+            readResultHeaderInto(reader, header);
             if (handler.findRequest(tag, header)) handler.finalResult(header);
             break;
         }
         case tagErrorResult: {
-            ResultHeader header = getResultHeader(reader);
+            ResultHeader header;
+            readResultHeaderInto(reader, header);
             bool known = handler.findRequest(tag, header);
             ErrorContent content;
             readErrorContent(reader, content);
@@ -369,7 +400,8 @@ uint8_t ServerItemReader::readItem(adt::TaggedReader& reader, ServerItemHandler&
             break;
         }
         case tagPartialResult: {
-            ResultHeader header = getResultHeader(reader);
+            ResultHeader header;
+            readResultHeaderInto(reader, header);
             bool known = handler.findRequest(tag, header);
             expectTag(reader, tagContent);
             if (known) {
@@ -397,7 +429,8 @@ uint8_t ServerItemReader::readItem(adt::TaggedReader& reader, ServerItemHandler&
 }
 
 void ServerItemReader::readResult(adt::TaggedReader& reader, ServerItemHandler& handler) {
-    ResultHeader header = getResultHeader(reader);
+    ResultHeader header;
+    readResultHeaderInto(reader, header);
     if (!handler.findRequest(tagResult, header)) return;
     _receive.SetSize(0);
     if (header.flags & RESULT_NO_CONTENT) {
@@ -439,14 +472,15 @@ uint8_t readClientItem(adt::TaggedReader& reader, ClientItem& item, uint32_t inf
     item.tag = tag;
     switch (tag) {
         case tagAttachedRequest:
-            getRequestHeader(reader);
+            // The attachment's own header is checked and not kept.
+            readRequestHeaderInto(reader, item.header);
             reader.GetBuffer(tagAttachment, item.attachment);
             item.hasAttachment = true;
             expectTag(reader, tagRequest);
             item.tag = tagRequest;
             [[fallthrough]];
         case tagRequest: {
-            item.header = getRequestHeader(reader);
+            readRequestHeaderInto(reader, item.header);
             uint8_t content = reader.NextTag();
             if (content == tagCompressedContent) {
                 adt::MemoryBuffer packed;

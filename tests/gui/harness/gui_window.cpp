@@ -13,7 +13,8 @@
 #include "gui/fltk/gles2_render.h"
 #include "gui/paint/paint_painter.h"
 #include "gui/paint_install.h"
-#include "harness/test_font.h"
+#include "adt/adt_file.h"
+#include "gui/font_table.h"
 
 namespace guitest {
 
@@ -39,8 +40,14 @@ GlWindow::GlWindow() {
     if (!gles2_init()) throw std::runtime_error("OpenGL init error");
     Fl_Display_Device::display_device();
     gui::installPainting();
-    Font::installTable(&TestFontTable::instance());
     Fl::pixel_scale = 1;
+    // The program's fonts, from the built-in files beside the test program
+    // (a font test may have started them already).
+    char path[4096];
+    const int n = adt::GetExecutablePath(path, sizeof path);
+    std::string folder(path, size_t(n > 0 ? n : 0));
+    gui::installFonts(adt::LongString(folder.substr(0, folder.rfind('/')).c_str()));
+    if (!Font::table()) Fl::init_fonts("");
     // GL objects go while the context still exists. The context and window
     // stay to the end of the process: tearing them down unloads GL driver
     // code whose allocations the leak checker then cannot name.
@@ -51,11 +58,7 @@ GlWindow::GlWindow() {
 }
 
 void GlWindow::beginFrame(int scale) {
-    if (scale != Fl::pixel_scale) {
-        Fl::pixel_scale = scale;
-        clearTextCaches();
-        TestFontTable::instance().rescaleAll();
-    }
+    if (scale != Fl::pixel_scale) gui::changePixelScale(scale);
     SDL_GL_GetDrawableSize(_window, &gles2_drawable_w, &gles2_drawable_h);
     gles2_start_frame();
     while (fl_graphics_driver->clip_depth() > 0) fl_pop_clip();

@@ -1,7 +1,7 @@
 // The GUI tests' window: one SDL window with an OpenGL ES 2.0 context for
 // the whole test process (under Xvfb, or SDL's offscreen driver), the
-// toolkit's GL layer started on it, the GL painter active and the test
-// font table installed.
+// toolkit's GL layer started on it, the GL painter active and the
+// program's font table started on the built-in fonts.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -21,7 +21,7 @@ public:
     static GlWindow& instance();
 
     // Starts a frame at a pixel scale: a changed scale empties the text
-    // caches and rebuilds the test fonts; the drawable is cleared to white,
+    // caches and rebuilds the font table; the drawable is cleared to white,
     // the clip and alpha reset.
     void beginFrame(int scale);
     // The block (toolkit units) as PNG bytes, read before the swap.

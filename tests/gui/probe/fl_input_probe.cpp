@@ -10,11 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "adt/adt_file.h"
 #include "core/core_tasks.h"
 #include "gui/fltk/Fl_Input.h"
 #include "gui/fltk/Fl_Window.h"
+#include "gui/font_table.h"
 #include "gui/paint_install.h"
-#include "harness/test_font.h"
 
 namespace {
 
@@ -57,10 +58,15 @@ int main(int argc, char** argv) {
     Fl::window_placement.y = 0;
     Fl::window_placement.w = 400;
     Fl::window_placement.h = 120;
+    // The program's fonts from the built-in files beside the probe, started
+    // by the toolkit's start as in the program.
+    char path[4096];
+    const int n = adt::GetExecutablePath(path, sizeof path);
+    const std::string folder(path, size_t(n > 0 ? n : 0));
+    gui::installFonts(adt::LongString(folder.substr(0, folder.rfind('/')).c_str()));
     if (!Fl::gui_init("fl-input-probe", "")) return 1;
-    // The painter and the tests' font, as the test window has them.
+    // The painter, as the test window has it.
     gui::installPainting();
-    Font::installTable(&guitest::TestFontTable::instance());
     bool ended = false;
     {
         Fl_Window window(400, 120);

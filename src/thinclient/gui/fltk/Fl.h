@@ -115,6 +115,10 @@ public:
 
     // The three channel bytes of c after mapping through the colour map.
     static void get_color(Fl_Color c, uchar& r, uchar& g, uchar& b);
+    // The colour word (0xRRGGBB00) of an index below 256, or the word itself.
+    static unsigned get_color(Fl_Color c);
+    // Replaces an entry of the colour map; words above 255 are left alone.
+    static void set_color(Fl_Color i, unsigned rgb);
 
     // The event being delivered --------------------------------------------
 

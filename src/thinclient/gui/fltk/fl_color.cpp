@@ -42,12 +42,14 @@ struct ColourMap {
 constexpr ColourMap kColourMap;
 
 inline unsigned mapped(Fl_Color c) {
-    return c < 256 ? kColourMap.entries[c] : c;
+    return c < 256 ? fl_cmap[c] : c;
 }
 
 }  // namespace
 
-const unsigned fl_cmap[256] = {
+// Start-up may change entries (Fl::set_color); everything maps through
+// this table, so a change reaches every later drawing.
+unsigned fl_cmap[256] = {
 #define E(i) kColourMap.entries[i]
 #define E8(i) E(i), E(i + 1), E(i + 2), E(i + 3), E(i + 4), E(i + 5), E(i + 6), E(i + 7)
 #define E64(i) E8(i), E8(i + 8), E8(i + 16), E8(i + 24), E8(i + 32), E8(i + 40), E8(i + 48), E8(i + 56)
@@ -56,6 +58,14 @@ const unsigned fl_cmap[256] = {
 #undef E8
 #undef E
 };
+
+void Fl::set_color(Fl_Color i, unsigned rgb) {
+    if (i < 256) fl_cmap[i] = rgb;
+}
+
+unsigned Fl::get_color(Fl_Color i) {
+    return mapped(i);
+}
 
 void Fl::get_color(Fl_Color c, uchar& r, uchar& g, uchar& b) {
     unsigned v = mapped(c);

@@ -18,7 +18,7 @@ inline Fl_Graphics_Driver* fl_graphics_driver_current() {
 // Colours ---------------------------------------------------------------
 
 // The 256 colour-map entries, 0xRRGGBB00 each.
-extern const unsigned fl_cmap[256];
+extern unsigned fl_cmap[256];
 inline void fl_color(Fl_Color c) { fl_graphics_driver->color(c); }
 inline void fl_color(uchar r, uchar g, uchar b) { fl_graphics_driver->color(r, g, b); }
 inline Fl_Color fl_color() { return fl_graphics_driver->color(); }

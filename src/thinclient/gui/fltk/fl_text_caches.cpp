@@ -63,6 +63,15 @@ bool isUnitZoom(double zoom) {
     return std::fabs(zoom - 1.0) < 1e-12;
 }
 
+SDL_Surface* renderRun(const FontCacheItem& run, double scale, bool preferScalable, int mode) {
+    Font* font = run.font();
+    if (!font) return nullptr;
+    return font->renderText(run.text().c_str(), run.channel(0), run.channel(1), run.channel(2), run.channel(3),
+                            kRenderMode, scale, preferScalable, kRenderLimit, mode);
+}
+
+}  // namespace
+
 // The largest width or height over the displays and the window, capped at
 // the largest texture size.
 int largestDisplayDimension() {
@@ -74,15 +83,6 @@ int largestDisplayDimension() {
     if (SDL_GL_GetCurrentContext()) largest = std::min(largest, gles2_max_texture_size());
     return largest;
 }
-
-SDL_Surface* renderRun(const FontCacheItem& run, double scale, bool preferScalable, int mode) {
-    Font* font = run.font();
-    if (!font) return nullptr;
-    return font->renderText(run.text().c_str(), run.channel(0), run.channel(1), run.channel(2), run.channel(3),
-                            kRenderMode, scale, preferScalable, kRenderLimit, mode);
-}
-
-}  // namespace
 
 // Items -----------------------------------------------------------------
 

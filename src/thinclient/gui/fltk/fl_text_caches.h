@@ -226,6 +226,11 @@ constexpr int kSchemeTextEntries = 8000;
 constexpr int kScanlineTextEntries = 4000;
 
 // The global caches (zoom 1.0), created on first use.
+// The largest width or height over the displays and the window, capped at
+// the largest texture size; 0 before any is known. Rendered runs are
+// limited to a multiple of it.
+int largestDisplayDimension();
+
 FontTextureCache& globalFontTextureCache();
 SchemeFontCache& globalSchemeFontCache();
 ScanlineFontCache& globalScanlineFontCache();

@@ -1,0 +1,16 @@
+// The program's entry: the hooks of this build, then the start.
+#include "app/application_main.h"
+#include "app/shell_hooks.h"
+
+int runProgramUnitTests(int argc, char** argv);
+
+// Sanitizer builds: the D-Bus client that SDL's video start-up loads keeps
+// a buffer for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+int main(int argc, char** argv) {
+    app::ShellHooks::runUnitTests = &runProgramUnitTests;
+    return app::programMain(argc, argv);
+}

@@ -1,0 +1,57 @@
+#include "app/shell_errors.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+#include "adt/adt_exception.h"
+#include "app/startup_settings.h"
+
+namespace app {
+
+namespace {
+
+void showSdlMessageBox(const char* title, const char* text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, nullptr);
+}
+
+MessageBoxHandler messageBoxHandler = &showSdlMessageBox;
+
+
+}  // namespace
+
+void setMessageBoxHandler(MessageBoxHandler handler) {
+    messageBoxHandler = handler ? handler : &showSdlMessageBox;
+}
+
+void showMessageBox(const char* title, const char* text) {
+    messageBoxHandler(title, text);
+}
+
+void showError(const adt::LongString& message, const adt::LongString& details) {
+    if (message == "silent") return;
+    adt::StringBuffer text;
+    text.Append(message);
+    if (!details.IsEmpty()) text.Append("\n\n").Append(details);
+    showMessageBox("ORVO", text.c_str());
+}
+
+adt::LongString callStackText(const std::exception& e) {
+    adt::StringBuffer stack;
+    core::appendExceptionStack(e, stack);
+    return adt::LongString(stack);
+}
+
+void ShellDeferredErrorSink::showError(const adt::LongString& message, const adt::LongString& details) {
+    app::showError(message, details);
+}
+
+bool ShellDeferredErrorSink::isBatchMode() const {
+    return startupSettings().batchMode;
+}
+
+void ShellDeferredErrorSink::setExitCode(int code) {
+    applicationExitCode() = code;
+}
+
+}  // namespace app
