@@ -76,7 +76,7 @@ TEST_CASE("The default box table holds types 0-82 with their functions, insets a
         {18, 19, fl_border_box, fl_border_box, 1, 1, 2, 2, 0},
         {20, 20, fl_border_frame, fl_border_frame, 1, 1, 2, 2, 0},
         {21, 21, fl_flat_box, fl_flat_box, 0, 0, 0, 0, 0},
-        {22, 23, fl_up_box, fl_down_box, 3, 3, 6, 6, 1},
+        {22, 23, fl_round_up_box, fl_round_down_box, 3, 3, 6, 6, 1},
         {24, 25, fl_up_box, fl_down_box, 0, 0, 0, 0, 0},
         {26, 27, fl_border_box, fl_border_box, 1, 1, 2, 2, 0},
         {28, 28, fl_border_frame, fl_border_frame, 1, 1, 2, 2, 0},
@@ -368,7 +368,7 @@ TEST_CASE("Scheme switching copies the scheme's set onto the standard types", "[
             INFO("scheme " << (name ? name : "(none)"));
             CHECK(Fl::get_boxtype(FL_UP_BOX) == fl_up_box);
             CHECK(Fl::get_boxtype(FL_THIN_DOWN_FRAME) == fl_thin_down_frame);
-            CHECK(Fl::get_boxtype(FL_ROUND_UP_BOX) == fl_up_box);
+            CHECK(Fl::get_boxtype(FL_ROUND_UP_BOX) == fl_round_up_box);
             CHECK(Fl::box_dx(FL_ROUND_UP_BOX) == 3);
             CHECK(Fl::box_dw(FL_UP_BOX) == 4);
         }

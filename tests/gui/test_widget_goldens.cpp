@@ -1,6 +1,6 @@
 // Golden sheets of the widget tree at pixel scale 1 and 2: the default box
-// types active and inactive, the "orvo_theme" and "gleam" sets, and a group
-// with outside labels.
+// types active and inactive, the "orvo_theme", "gleam", "plastic" and "gtk+"
+// sets with the round boxes, and a group with outside labels.
 #include <catch2/catch.hpp>
 
 #include <array>
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "gui/fltk/Fl_Box.h"
+#include "gui/fltk/Fl_Light_Button.h"
+#include "gui/fltk/Fl_Orvo_Slider.h"
 #include "gui/fltk/fl_boxtype.h"
 #include "gui_test_util.h"
 #include "toolkit_fixture.h"
@@ -148,6 +150,156 @@ void outsideLabelsSheet() {
     s.draw();
 }
 
+// Round boxes in several shapes, then the "plastic" set, active and
+// inactive.
+void plasticBoxesSheet() {
+    Sheet s;
+    {
+        SchemeScope scheme(nullptr);
+        const struct {
+            int x, y, w, h;
+        } shapes[] = {{6, 6, 24, 24}, {36, 6, 48, 20}, {90, 6, 18, 40}, {114, 6, 14, 14}, {134, 6, 60, 30}};
+        for (int pass = 0; pass < 2; ++pass) {
+            auto* g = new Fl_Group(0, pass * 50, kSheetW, 50);
+            for (const auto& r : shapes) {
+                (new Fl_Box(FL_ROUND_UP_BOX, r.x, pass * 50 + r.y, r.w, r.h))->color(kBlueGrey);
+                (new Fl_Box(FL_ROUND_DOWN_BOX, r.x + 200 - 6, pass * 50 + r.y, r.w / 2 + 2, r.h))->color(FL_WHITE);
+            }
+            g->end();
+            if (pass == 1) g->deactivate();
+            s.root->begin();
+        }
+        s.root->end();
+        s.root->clear_damage(FL_DAMAGE_ALL);
+        s.root->draw();
+    }
+    Sheet t;
+    t.root->box(FL_NO_BOX);
+    {
+        SchemeScope scheme("plastic");
+        std::vector<int> plastic;
+        for (int tt = 34; tt <= 41; ++tt) plastic.push_back(tt);
+        for (int tt = 30; tt <= 33; ++tt) plastic.push_back(tt);
+        boxGrid(*t.root, plastic, 6, 104, 40, 22, 6, kBlueGrey, true);
+        // Small plastic boxes fall back to the thin and narrow looks.
+        const int small[][2] = {{8, 8}, {4, 4}, {6, 20}, {12, 12}};
+        for (int i = 0; i < 4; ++i) {
+            (new Fl_Box(i == 2 ? FL_DOWN_BOX : FL_UP_BOX, 290, 104 + i * 30, small[i][0], small[i][1]))
+                ->color(FL_BACKGROUND_COLOR);
+        }
+        t.root->end();
+        t.root->clear_damage(FL_DAMAGE_ALL);
+        t.root->draw();
+    }
+}
+
+// The "gtk+" set, active and inactive, with large round boxes.
+void gtkBoxesSheet() {
+    Sheet s;
+    SchemeScope scheme("gtk+");
+    std::vector<int> gtk;
+    for (int t = 42; t <= 51; ++t) gtk.push_back(t);
+    for (int t = 30; t <= 33; ++t) gtk.push_back(t);
+    boxGrid(*s.root, gtk, 6, 6, 38, 24, 7, kBlueGrey, true);
+    (new Fl_Box(FL_ROUND_UP_BOX, 6, 130, 80, 30))->color(FL_BACKGROUND_COLOR);
+    (new Fl_Box(FL_ROUND_DOWN_BOX, 96, 130, 80, 30))->color(FL_WHITE);
+    (new Fl_Box(FL_ROUND_UP_BOX, 186, 130, 30, 60))->color(kBlueGrey);
+    (new Fl_Box(FL_UP_BOX, 6, 170, 80, 60))->color(FL_BACKGROUND_COLOR);
+    (new Fl_Box(FL_DOWN_BOX, 96, 170, 80, 60))->color(FL_WHITE);
+    (new Fl_Box(FL_THIN_UP_BOX, 226, 130, 80, 40))->color(FL_BACKGROUND_COLOR);
+    s.draw();
+}
+
+// The toolkit's buttons off and on in the default, "plastic" and "gtk+"
+// looks, one band each.
+void buttonsSheet() {
+    const char* looks[] = {nullptr, "plastic", "gtk+"};
+    for (int look = 0; look < 3; ++look) {
+        SchemeScope scheme(looks[look]);
+        Sheet s;
+        if (look) s.root->box(FL_NO_BOX);
+        const int y0 = 6 + look * 78;
+        for (int on = 0; on < 2; ++on) {
+            auto* push = new Fl_Button(6 + on * 76, y0, 70, 24, on ? "on" : "off");
+            auto* light = new Fl_Light_Button(158 + on * 80, y0, 76, 24, on ? "light" : "dark");
+            auto* check = new Fl_Check_Button(6 + on * 76, y0 + 32, 70, 20, "check");
+            auto* round = new Fl_Round_Button(158 + on * 80, y0 + 32, 76, 20, "round");
+            for (Fl_Button* b : {static_cast<Fl_Button*>(push), static_cast<Fl_Button*>(light),
+                                 static_cast<Fl_Button*>(check), static_cast<Fl_Button*>(round)}) {
+                b->labelsize(12);
+                b->value(on);
+            }
+            push->selection_color(kBlueGrey);
+        }
+        s.root->end();
+        s.root->clear_damage(FL_DAMAGE_ALL);
+        s.root->draw();
+    }
+}
+
+// The slider kinds in the default and "gtk+" looks, and the program's
+// slider normal, hovered, pressed, inactive and vertical.
+void slidersSheet() {
+    const char* looks[] = {nullptr, "gtk+"};
+    for (int look = 0; look < 2; ++look) {
+        SchemeScope scheme(looks[look]);
+        Sheet s;
+        if (look) s.root->box(FL_NO_BOX);
+        const int x0 = look * 160;
+        for (int kind = 0; kind < 6; ++kind) {
+            auto* sl = new Fl_Slider(kind & 1 ? 76 : 20, kind & 1 ? 20 : 110);
+            sl->type(uchar(kind));
+            sl->slider_size(0.25);
+            sl->value(kind < 2 ? 0.3 : 0.6);
+            sl->selection_color(kBlueGrey);
+            if (kind & 1)
+                sl->position(x0 + 78, 6 + (kind / 2) * 30);
+            else
+                sl->position(x0 + 6 + (kind / 2) * 24, 6);
+        }
+        s.root->end();
+        s.root->clear_damage(FL_DAMAGE_ALL);
+        s.root->draw();
+    }
+    Sheet t;
+    t.root->box(FL_NO_BOX);
+    struct Look {
+        bool hover, press, inactive;
+        double value;
+    } looksOrvo[] = {{false, false, false, 0.2}, {true, false, false, 0.5}, {false, true, false, 0.8},
+                     {false, false, true, 0.4}};
+    FL_Orvo_Slider* sliders[4];
+    for (int i = 0; i < 4; ++i) {
+        auto* sl = sliders[i] = new FL_Orvo_Slider(140, 26);
+        sl->position(6, 130 + i * 26);
+        sl->color(FL_WHITE);
+        sl->value(looksOrvo[i].value);
+        if (looksOrvo[i].hover) sl->handle(FL_ENTER);
+        if (looksOrvo[i].inactive) sl->deactivate();
+    }
+    auto* vertical = new FL_Orvo_Slider(26, 100);
+    vertical->type(FL_VERT_SLIDER);
+    vertical->position(170, 130);
+    vertical->color(FL_WHITE);
+    vertical->value(0.7);
+    vertical->track_width(5);
+    t.root->end();
+    {
+        // The pressed look lasts from the press to the release.
+        Fl_Widget* pushed = sliders[2];
+        const int savedX = Fl::e_x, savedY = Fl::e_y, savedKey = Fl::e_keysym;
+        Fl::e_x = 200;  // outside the track: only the pressed state changes
+        Fl::e_y = 0;
+        pushed->handle(FL_PUSH);
+        t.root->clear_damage(FL_DAMAGE_ALL);
+        t.root->draw();
+        pushed->handle(FL_RELEASE);
+        Fl::e_x = savedX;
+        Fl::e_y = savedY;
+        Fl::e_keysym = savedKey;
+    }
+}
+
 void checkSheet(const char* name, void (*draw)(), int scale) {
     Frame frame(scale);
     draw();
@@ -165,6 +317,23 @@ TEST_CASE("Default box types sheet", "[golden][fltk]") {
 TEST_CASE("Scheme box sets sheet", "[golden][fltk]") {
     checkSheet("boxes_schemes", schemeBoxesSheet, 1);
     checkSheet("boxes_schemes", schemeBoxesSheet, 2);
+}
+
+TEST_CASE("Round, plastic and gtk+ box sheets", "[golden][fltk]") {
+    for (int scale : {1, 2}) {
+        checkSheet("boxes_plastic", plasticBoxesSheet, scale);
+        checkSheet("boxes_gtk", gtkBoxesSheet, scale);
+    }
+}
+
+TEST_CASE("Toolkit buttons sheet", "[golden][fltk]") {
+    checkSheet("buttons", buttonsSheet, 1);
+    checkSheet("buttons", buttonsSheet, 2);
+}
+
+TEST_CASE("Sliders sheet", "[golden][fltk]") {
+    checkSheet("sliders", slidersSheet, 1);
+    checkSheet("sliders", slidersSheet, 2);
 }
 
 TEST_CASE("Outside labels sheet", "[golden][fltk]") {

@@ -369,6 +369,8 @@ public:
     // anything else is the default look) and reloads it.
     static void scheme(const char* name);
     static const char* scheme() { return scheme_; }
+    // True only when a scheme is set and its name is exactly this one.
+    static bool is_scheme(const char* name);
     // Points the standard box types at the current scheme's set.
     static void reload_scheme();
 

@@ -212,8 +212,12 @@ public:
 
     // Tooltip and label options ---------------------------------------------
 
-    // The tooltip text as stored (setting it belongs to the tooltips).
+    // The tooltip text as stored.
     const char* tooltip_text() const { return tooltip_; }
+    // Sets the tooltip to text as it is (not copied), or to a private copy;
+    // the first call arms the tooltips' hooks.
+    void tooltip(const char* text);
+    void copy_tooltip(const char* text);
     uchar rich_tooltip() const { return rich_tooltip_; }
     void rich_tooltip(uchar on) { rich_tooltip_ = on; }
     uchar symbol_label() const { return symbol_label_; }

@@ -1,5 +1,6 @@
 // Scheme switching: the standard box types point at the default look's
 // frame boxes or at a scheme's own set.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,8 +23,8 @@ struct SchemeBoxes {
 };
 
 SchemeBoxes kSchemes[] = {
-    {"plastic", nullptr, CopyReusingFrames},
-    {"gtk+", nullptr, CopyWithThinFrames},
+    {"plastic", fl_define_FL_PLASTIC_UP_BOX, CopyReusingFrames},
+    {"gtk+", fl_define_FL_GTK_UP_BOX, CopyWithThinFrames},
     {"orvo_theme", fl_orvo_theme_boxes, CopyWithThinFrames},
     {"gleam", fl_gleam_boxes, CopyReusingFrames},
 };
@@ -45,14 +46,12 @@ struct DefaultLook {
     Fl_Box_Draw_F* f;
     uchar d, dd;
 };
-// The round boxes are the raised and sunken boxes until the round set
-// takes their rows.
 const DefaultLook kDefaultLook[] = {
     {FL_UP_BOX, fl_up_box, 2, 4},          {FL_DOWN_BOX, fl_down_box, 2, 4},
     {FL_UP_FRAME, fl_up_frame, 2, 4},      {FL_DOWN_FRAME, fl_down_frame, 2, 4},
     {FL_THIN_UP_BOX, fl_thin_up_box, 1, 2}, {FL_THIN_DOWN_BOX, fl_thin_down_box, 1, 2},
     {FL_THIN_UP_FRAME, fl_thin_up_frame, 1, 2}, {FL_THIN_DOWN_FRAME, fl_thin_down_frame, 1, 2},
-    {FL_ROUND_UP_BOX, fl_up_box, 3, 6},    {FL_ROUND_DOWN_BOX, fl_down_box, 3, 6},
+    {FL_ROUND_UP_BOX, fl_round_up_box, 3, 6}, {FL_ROUND_DOWN_BOX, fl_round_down_box, 3, 6},
 };
 
 const SchemeBoxes* findScheme(const char* name) {
@@ -62,7 +61,45 @@ const SchemeBoxes* findScheme(const char* name) {
     return nullptr;
 }
 
+// The plastic background: faint brushed bands in three near-background
+// greys. Rows 1-3 are the colour lines, rewritten at each switch.
+char gPlasticTileColours[3][16] = {"O c #000000", "o c #000000", ". c #000000"};
+const char* gPlasticTile[] = {
+    "8 8 3 1",        gPlasticTileColours[0], gPlasticTileColours[1], gPlasticTileColours[2],
+    "OOOOOOOO",       "oooooooo",             "........",             "oooooooo",
+    "OOOOOOOO",       "oooooooo",             "oooooooo",             "........",
+};
+Fl_Image* gPlasticTileImage = nullptr;
+
+void releasePlasticTile() {
+    if (gPlasticTileImage && fl_plastic_tile_hooks.release) fl_plastic_tile_hooks.release(gPlasticTileImage);
+    gPlasticTileImage = nullptr;
+}
+
+// Each channel of the background grey scaled by factor/232, capped at 255.
+void writePlasticTileColours() {
+    const struct {
+        char key;
+        int factor;
+    } kLines[] = {{'O', 255}, {'o', 248}, {'.', 244}};
+    uchar r, g, b;
+    Fl::get_color(FL_BACKGROUND_COLOR, r, g, b);
+    auto scaled = [](uchar v, int factor) {
+        const int s = int(v) * factor / 232;
+        return s > 255 ? 255 : s;
+    };
+    for (int i = 0; i < 3; ++i)
+        std::snprintf(gPlasticTileColours[i], sizeof gPlasticTileColours[i], "%c c #%02x%02x%02x", kLines[i].key,
+                      scaled(r, kLines[i].factor), scaled(g, kLines[i].factor), scaled(b, kLines[i].factor));
+}
+
 }  // namespace
+
+Fl_Plastic_Tile_Hooks fl_plastic_tile_hooks;
+
+const char* const* fl_plastic_tile_pattern() {
+    return gPlasticTile;
+}
 
 void Fl::scheme(const char* name) {
     char* copy = name ? strdup(name) : nullptr;
@@ -71,20 +108,33 @@ void Fl::scheme(const char* name) {
     reload_scheme();
 }
 
+bool Fl::is_scheme(const char* name) {
+    return name && scheme_ && !std::strcmp(name, scheme_);
+}
+
 void Fl::reload_scheme() {
-    if (const SchemeBoxes* s = findScheme(scheme_)) {
+    const SchemeBoxes* s = findScheme(scheme_);
+    const bool plastic = s && !std::strcmp(s->name, "plastic");
+    if (!plastic) releasePlasticTile();
+    if (s) {
         const int base = s->registerSet();
         for (const CopyRow& row : kCopies)
             set_boxtype(row.to, base + (s->copy == CopyWithThinFrames ? row.withThinFrames : row.reusingFrames));
     } else {
         for (const DefaultLook& row : kDefaultLook) set_boxtype(row.type, row.f, row.d, row.d, row.dd, row.dd);
     }
-    // No look of the program has a background tile: shown windows lose any
-    // label image and draw no label, and are redrawn whole.
+    if (plastic) {
+        // The tile follows the background colour of the moment.
+        writePlasticTileColours();
+        releasePlasticTile();
+        if (fl_plastic_tile_hooks.make) gPlasticTileImage = fl_plastic_tile_hooks.make(gPlasticTile);
+    }
+    // Shown windows show the tile as their label image, or no label at all,
+    // and are redrawn whole.
     for (Fl_X* x = Fl_X::first; x; x = x->next) {
-        x->w->image(nullptr);
+        x->w->image(gPlasticTileImage);
         x->w->align(FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
-        x->w->labeltype(FL_NO_LABEL);
+        x->w->labeltype(gPlasticTileImage ? FL_NORMAL_LABEL : FL_NO_LABEL);
         x->w->redraw();
     }
 }

@@ -5,6 +5,8 @@
 
 #include "gui/fltk/Fl.h"
 
+class Fl_Image;
+
 // One box type: its drawing function and the inset of its interior,
 // interior = (x + dx, y + dy, w - dw, h - dh).
 struct Fl_Box_Entry {
@@ -53,7 +55,44 @@ void fl_embossed_frame(int x, int y, int w, int h, Fl_Color c);
 void fl_border_box(int x, int y, int w, int h, Fl_Color c);
 void fl_border_frame(int x, int y, int w, int h, Fl_Color c);
 
+// Arc and sector between two angles in degrees, counter-clockwise; the
+// driver's own arc and pie take a start angle and a sweep.
+void fl_arc_between(int x, int y, int w, int h, double from, double to);
+void fl_pie_between(int x, int y, int w, int h, double from, double to);
+
+// Parts of a round outline: the upper-left and lower-right halves of the
+// edge, the closed edge, and the filled shape.
+enum Fl_Round_Part { FL_ROUND_UPPER_LEFT = 0, FL_ROUND_LOWER_RIGHT = 1, FL_ROUND_OUTLINE = 2, FL_ROUND_FILL = 3 };
+// Draws one part of the round shape inside the rectangle shrunk by inset
+// (less when the rectangle is too small) in the current colour; a shape
+// one pixel wide or less draws nothing.
+void fl_draw_round_part(Fl_Round_Part which, int x, int y, int w, int h, int inset);
+
+// The round boxes of types 22 and 23.
+void fl_round_up_box(int x, int y, int w, int h, Fl_Color c);
+void fl_round_down_box(int x, int y, int w, int h, Fl_Color c);
+
 // The scheme sets: each registers its types (keeping earlier registrations)
 // and returns its first type.
 int fl_orvo_theme_boxes();
 int fl_gleam_boxes();
+// "plastic" (34-41, and 30-33) returns 34; "gtk+" (42-51, and 30-33)
+// returns 42.
+int fl_define_FL_PLASTIC_UP_BOX();
+int fl_define_FL_GTK_UP_BOX();
+
+// The colour of a plastic shade letter over the box colour c: the ramp
+// entry averaged with c.
+Fl_Color fl_plastic_shade_color(char letter, Fl_Color c);
+
+// The plastic look's background tile, made from its pattern lines (XPM
+// form) by the image library; until that library installs the hooks the
+// plastic look has no tile.
+struct Fl_Plastic_Tile_Hooks {
+    Fl_Image* (*make)(const char* const* xpm) = nullptr;
+    void (*release)(Fl_Image* image) = nullptr;
+};
+extern Fl_Plastic_Tile_Hooks fl_plastic_tile_hooks;
+// The tile's pattern lines, their colour lines following the current
+// background colour.
+const char* const* fl_plastic_tile_pattern();
