@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -144,8 +145,9 @@ TEST_CASE("Defaults and the memory charge of a record", "[inspector]") {
     rqi.clearRecords();
     CHECK(rqi.historyCount() == 0);
     CHECK(rqi.historyCharge() == 0);
-    // Cleared records go to the pool while it holds no more than the limit.
-    CHECK(rqi.poolCount() == 12);
+    // The finished record came from the pool; cleared records go back while
+    // it holds no more than the limit.
+    CHECK(rqi.poolCount() == 11);
 }
 
 TEST_CASE("Trimming by count: the oldest goes, to the pool or deleted by the pool's size", "[inspector]") {
@@ -585,4 +587,27 @@ TEST_CASE("An empty trace has only the trailing items and reports 0 requests", "
     CHECK(text1251.substr(text1251.size() - 5) == ": 0\r\n");
     CHECK(text1251.find("\r\n\xC1\xC4: \r\n") != std::string::npos);
     CHECK(text1251.find(": 0.0.0\r\n") != std::string::npos);
+}
+
+TEST_CASE("A record is found again among thousands, also after the lookup table grew", "[inspector]") {
+    RqiTickGuard ticks(5000);
+    net::RequestInspector rqi;
+    for (uint32_t n = 1; n <= 3000; ++n)
+        rqi.finishRecord(rqiInfo(n, 31), 0, nullptr, nullptr, nullptr, nullptr);
+    for (uint32_t n : {5u, 1024u, 2999u}) {
+        core::RequestInfo again = rqiInfo(n, 31);
+        again.recordCount = n;
+        rqi.finishRecord(again, 0, nullptr, nullptr, nullptr, nullptr);
+        CHECK(rqi.historyCount() == 3000);
+        CHECK(rqiHistoryIds(rqi).front() == n);
+    }
+    // Trimmed records leave the table: finishing one again makes a new record.
+    rqi.settings.maxRecords = 10;
+    rqi.finishRecord(rqiInfo(3001, 31), 0, nullptr, nullptr, nullptr, nullptr);
+    CHECK(rqi.historyCount() == 10);
+    rqi.finishRecord(rqiInfo(7, 31), 0, nullptr, nullptr, nullptr, nullptr);
+    CHECK(rqi.historyCount() == 10);
+    const auto ids = rqiHistoryIds(rqi);
+    CHECK(ids.front() == 7);
+    CHECK(std::count(ids.begin(), ids.end(), 7u) == 1);
 }

@@ -114,12 +114,14 @@ void forwardPartialNote(double nodeId, const adt::LongString& text) {
 }  // namespace
 
 void RequestInspectingItem::reset() {
+    // Each text is cleared only when it holds something: a recycled record
+    // is cold in the cache, and most of its texts are empty already.
     info = core::RequestInfo{};
     nodeId = 0;
-    parameters.Clear();
-    secondBlock.Clear();
-    errorText.Clear();
-    note.Clear();
+    if (!parameters.IsEmpty() || parameters.AllocSize()) parameters.Clear();
+    if (!secondBlock.IsEmpty() || secondBlock.AllocSize()) secondBlock.Clear();
+    if (!errorText.IsEmpty()) errorText.Clear();
+    if (!note.IsEmpty()) note.Clear();
     secret = false;
     chargedBytes = 0;
 }
@@ -149,14 +151,93 @@ RequestInspectingItem* RequestInspector::takeFromPool() {
     return static_cast<RequestInspectingItem*>(tail);
 }
 
-RequestInspectingItem* RequestInspector::findRecord(adt::GenericList& list,
-                                                    const core::RequestInfo& info) const {
-    // The serial number stays when a resent request gets a fresh wire id.
-    for (adt::ListItem* p = list.Head(); p; p = p->next) {
-        auto* item = static_cast<RequestInspectingItem*>(p);
-        if (info.no != 0 ? item->info.no == info.no : item->info.id == info.id) return item;
-    }
+uint32_t RequestInspector::recordKey(const core::RequestInfo& info) {
+    // The serial number stays when a resent request gets a fresh wire id;
+    // notes have none and are known by their id, drawn from the same counter.
+    return info.no != 0 ? info.no : info.id;
+}
+
+RequestInspectingItem* RequestInspector::findRecord(const core::RequestInfo& info) const {
+    if (_buckets.empty()) return nullptr;
+    const uint32_t key = recordKey(info);
+    for (RequestInspectingItem* p = _buckets[key & (_buckets.size() - 1)]; p; p = p->indexNext)
+        if (p->indexKey == key) return p;
     return nullptr;
+}
+
+void RequestInspector::indexInsert(RequestInspectingItem* item) {
+    if (_indexed >= _buckets.size()) {
+        // Keys are mostly consecutive serial numbers: the low bits spread them.
+        std::vector<RequestInspectingItem*> grown(std::max<size_t>(1024, _buckets.size() * 2), nullptr);
+        for (RequestInspectingItem* p : _buckets) {
+            while (p) {
+                RequestInspectingItem* next = p->indexNext;
+                RequestInspectingItem*& slot = grown[p->indexKey & (grown.size() - 1)];
+                p->indexNext = slot;
+                slot = p;
+                p = next;
+            }
+        }
+        _buckets.swap(grown);
+    }
+    item->indexKey = recordKey(item->info);
+    RequestInspectingItem*& slot = _buckets[item->indexKey & (_buckets.size() - 1)];
+    item->indexNext = slot;
+    slot = item;
+    ++_indexed;
+}
+
+void RequestInspector::indexErase(RequestInspectingItem* item) {
+    if (_buckets.empty()) return;
+    for (RequestInspectingItem** p = &_buckets[item->indexKey & (_buckets.size() - 1)]; *p;
+         p = &(*p)->indexNext) {
+        if (*p != item) continue;
+        *p = item->indexNext;
+        item->indexNext = nullptr;
+        --_indexed;
+        return;
+    }
+}
+
+void RequestInspector::link(RequestInspectingItem* item, int8_t list) {
+    item->list = list;
+    switch (list) {
+        case kInCreated:
+            _created.PushBack(item);
+            ++_createdCount;
+            break;
+        case kInSent:
+            _sent.PushBack(item);
+            ++_sentCount;
+            break;
+        default:
+            item->chargedBytes = item->charge();
+            _history.PushFront(item);
+            ++_historyCount;
+            _historyCharge += item->chargedBytes;
+            break;
+    }
+    indexInsert(item);
+}
+
+void RequestInspector::unlink(RequestInspectingItem* item) {
+    switch (item->list) {
+        case kInCreated:
+            _created.UnlinkItem(item);
+            --_createdCount;
+            break;
+        case kInSent:
+            _sent.UnlinkItem(item);
+            --_sentCount;
+            break;
+        default:
+            _history.UnlinkItem(item);
+            --_historyCount;
+            _historyCharge -= item->chargedBytes;
+            break;
+    }
+    indexErase(item);
+    item->list = kInNoList;
 }
 
 void RequestInspector::requestCreated(core::Request& request) {
@@ -164,24 +245,18 @@ void RequestInspector::requestCreated(core::Request& request) {
     request.getInfo(item->info);
     item->nodeId = request.nodeId;
     item->secret = request.carriesSecret;
-    _created.PushBack(item);
-    ++_createdCount;
+    link(item, kInCreated);
 }
 
 void RequestInspector::requestSent(core::Request& request) {
     core::RequestInfo info;
     request.getInfo(info);
-    RequestInspectingItem* item = findRecord(_created, info);
-    if (item) {
-        _created.UnlinkItem(item);
-        --_createdCount;
-    } else if ((item = findRecord(_sent, info)) != nullptr) {
-        // Sent again after a lost link: the record keeps its place count.
-        _sent.UnlinkItem(item);
-        --_sentCount;
-    } else {
+    RequestInspectingItem* item = findRecord(info);
+    if (item && item->list == kInHistory) item = nullptr;  // an earlier finish stays where it is
+    if (item)
+        unlink(item);  // from created, or from sent when sent again after a lost link
+    else
         item = takeFromPool();
-    }
     item->info = info;
     item->nodeId = request.nodeId;
     item->secret = request.carriesSecret;
@@ -196,8 +271,7 @@ void RequestInspector::requestSent(core::Request& request) {
         }
     }
     item->note = request.caption;
-    _sent.PushBack(item);
-    ++_sentCount;
+    link(item, kInSent);
 }
 
 void RequestInspector::requestFinished(core::Request& request, const core::RequestInfo& info,
@@ -212,10 +286,9 @@ void RequestInspector::requestFinished(core::Request& request, const core::Reque
 void RequestInspector::requestCompletedLocally(core::Request& request) {
     core::RequestInfo info;
     request.getInfo(info);
-    RequestInspectingItem* item = findRecord(_created, info);
-    if (!item) return;
-    _created.UnlinkItem(item);
-    --_createdCount;
+    RequestInspectingItem* item = findRecord(info);
+    if (!item || item->list != kInCreated) return;
+    unlink(item);
     recycle(item);
 }
 
@@ -227,20 +300,11 @@ void RequestInspector::finishRecord(const core::RequestInfo& info, double nodeId
                                     const adt::MemoryBuffer* parameters, const adt::LongString* errorText,
                                     const adt::LongString* note, const adt::LongString* secondNote,
                                     bool secret) {
-    RequestInspectingItem* item = nullptr;
-    if ((item = findRecord(_sent, info)) != nullptr) {
-        _sent.UnlinkItem(item);
-        --_sentCount;
-    } else if ((item = findRecord(_created, info)) != nullptr) {
-        _created.UnlinkItem(item);
-        --_createdCount;
-    } else if ((item = findRecord(_history, info)) != nullptr) {
-        _history.UnlinkItem(item);
-        --_historyCount;
-        _historyCharge -= item->chargedBytes;
-    } else {
-        item = new RequestInspectingItem();
-    }
+    RequestInspectingItem* item = findRecord(info);
+    if (item)
+        unlink(item);
+    else
+        item = takeFromPool();
     item->nodeId = nodeId;
     item->info = info;
     item->secret = item->secret || secret;
@@ -252,34 +316,28 @@ void RequestInspector::finishRecord(const core::RequestInfo& info, double nodeId
     }
     if (errorText)
         item->errorText = *errorText;
-    else
+    else if (!item->errorText.IsEmpty())
         item->errorText.Clear();
     if (note)
         item->note = *note;
-    else
+    else if (!item->note.IsEmpty())
         item->note.Clear();
     if (secondNote && !secondNote->IsEmpty()) {
         if (!item->note.IsEmpty()) item->note += "\n";
         item->note += *secondNote;
     }
-    pushToHistory(item);
+    link(item, kInHistory);
     trim();
 }
 
 void RequestInspector::recordRequestDestroyed(double nodeId, const core::RequestInfo& info) {
-    RequestInspectingItem* item = findRecord(_sent, info);
-    if (item) {
-        _sent.UnlinkItem(item);
-        --_sentCount;
-    } else if ((item = findRecord(_created, info)) != nullptr) {
-        _created.UnlinkItem(item);
-        --_createdCount;
-    } else {
-        return;
-    }
+    RequestInspectingItem* item = findRecord(info);
+    // Already finished: its history record stays as it is.
+    if (!item || item->list == kInHistory) return;
+    unlink(item);
     item->nodeId = nodeId;
     item->info = info;
-    pushToHistory(item);
+    link(item, kInHistory);
     trim();
 }
 
@@ -292,15 +350,8 @@ void RequestInspector::addNote(uint32_t code, double nodeId, const adt::LongStri
         item->info.resultStartedAt = item->info.lastStepAt = now;
     item->nodeId = nodeId;
     item->note = text;
-    pushToHistory(item);
+    link(item, kInHistory);
     trim();
-}
-
-void RequestInspector::pushToHistory(RequestInspectingItem* item) {
-    item->chargedBytes = item->charge();
-    _history.PushFront(item);
-    ++_historyCount;
-    _historyCharge += item->chargedBytes;
 }
 
 void RequestInspector::recycle(RequestInspectingItem* item) {
@@ -317,17 +368,16 @@ void RequestInspector::trim() {
     const uint64_t memoryLimit = uint64_t(std::max(settings.maxMegabytes, 0)) * kMegabyte;
     while (_historyCount > 0 && (_historyCount > settings.maxRecords || _historyCharge > memoryLimit)) {
         auto* last = static_cast<RequestInspectingItem*>(_history.Tail());
-        _history.UnlinkItem(last);
-        --_historyCount;
-        _historyCharge -= last->chargedBytes;
+        unlink(last);
         recycle(last);
     }
 }
 
 void RequestInspector::clearRecords() {
     while (adt::ListItem* last = _history.Tail()) {
-        _history.UnlinkItem(last);
-        recycle(static_cast<RequestInspectingItem*>(last));
+        auto* item = static_cast<RequestInspectingItem*>(last);
+        unlink(item);
+        recycle(item);
     }
     _historyCount = 0;
     _historyCharge = 0;

@@ -57,6 +57,12 @@ public:
     bool secret = false;
     // The charge added to the history total when the record entered it.
     uint64_t chargedBytes = 0;
+    // The list that holds the record (the recorder's kIn… values).
+    int8_t list = -1;
+    // The recorder's index: the key the record is filed under and the next
+    // record of its bucket.
+    uint32_t indexKey = 0;
+    RequestInspectingItem* indexNext = nullptr;
 };
 
 // The flattened, read-only form of one record inside a slice.
@@ -179,10 +185,21 @@ public:
     RequestInspectorSettings settings;
 
 private:
+    static constexpr int8_t kInNoList = -1;
+    static constexpr int8_t kInCreated = 0;
+    static constexpr int8_t kInSent = 1;
+    static constexpr int8_t kInHistory = 2;
+
+    static uint32_t recordKey(const core::RequestInfo& info);
     RequestInspectingItem* takeFromPool();
-    // The record of the request with the serial number (or id) in the list.
-    RequestInspectingItem* findRecord(adt::GenericList& list, const core::RequestInfo& info) const;
-    void pushToHistory(RequestInspectingItem* item);
+    // The record of the request with the serial number (or note id), in
+    // whichever list holds it.
+    RequestInspectingItem* findRecord(const core::RequestInfo& info) const;
+    // Links the record into the list (history at the front, with its charge).
+    void link(RequestInspectingItem* item, int8_t list);
+    void unlink(RequestInspectingItem* item);
+    void indexInsert(RequestInspectingItem* item);
+    void indexErase(RequestInspectingItem* item);
     // Deletes the item or hands it back to the pool.
     void recycle(RequestInspectingItem* item);
     void trim();
@@ -196,6 +213,10 @@ private:
     int _sentCount = 0;
     int _historyCount = 0;
     uint64_t _historyCharge = 0;
+    // Every linked record by its key, chained through the records so that
+    // filing one allocates nothing and finding one never walks a list.
+    std::vector<RequestInspectingItem*> _buckets;
+    size_t _indexed = 0;
     uint32_t _baseTick = 0;
     double _baseDaySerial = 0;
 };
