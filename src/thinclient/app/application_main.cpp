@@ -34,6 +34,7 @@
 #include "gui/fltk/Fl.h"
 #include "net/connection_setup.h"
 #include "net/launch_helpers.h"
+#include "net/request_inspector.h"
 #include "net/server_connection.h"
 #include "tools/activation.h"
 #include "tools/install.h"
@@ -156,6 +157,20 @@ void recordStartTime() {
     const double fraction =
         (parts.hour * 3600000.0 + parts.minute * 60000.0 + parts.second * 1000.0 + parts.millisecond) / 86400000.0;
     id.startDaySerial = day >= 0 ? day + fraction : day - fraction;
+    net::requestInspector().setClockBase(id.startTick, id.startDaySerial);
+}
+
+// The shell's event items (long frames) become the inspector's trace notes.
+void forwardInspectorEvent(int32_t code, double nodeId, const adt::LongString& text) {
+    net::requestInspector().addNote(uint32_t(code), nodeId, text);
+}
+
+void startRequestInspector(const StartupSettings& s) {
+    net::RequestInspectorSettings& settings = net::requestInspector().settings;
+    settings.maxRecords = s.inspectorItemLimit;
+    settings.maxMegabytes = s.inspectorMemoryLimitMiB;
+    net::installRequestInspector();
+    ShellHooks::inspectorEvent = &forwardInspectorEvent;
 }
 
 // An option that ends the process: its exit code.
@@ -323,6 +338,7 @@ int applicationMain(int argc, char** argv) {
         Fl::add_timeout(0, ShellHooks::guiTestTick);
     }
     logVerbose("[verbose]command line arguments parsed");
+    startRequestInspector(s);
 
     core::configurationStorage() = new core::ServerConfigurationStorage();
     logVerbose("[verbose]configuration initialized");

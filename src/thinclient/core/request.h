@@ -241,6 +241,8 @@ public:
     uint32_t carried10 = 0;
     adt::LongString caption;
     adt::MemoryBuffer inspectorData;
+    // The parameters hold a secret: the request inspector never copies them.
+    bool carriesSecret = false;
     int32_t priority = 0;
     adt::MemoryBuffer result;
     adt::MemoryBuffer extraBlock;
