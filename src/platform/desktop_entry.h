@@ -1,5 +1,5 @@
-// Desktop Entry files (".desktop", freedesktop.org Desktop Entry
-// Specification 1.5): reading the keys of the "Desktop Entry" group,
+// Desktop Entry files (".desktop", freedesktop.org's format, version
+// 1.5): reading the keys of the "Desktop Entry" group,
 // turning an Exec line into an argument vector, and the escaping and
 // quoting that write one. The escape tables in the .cpp serve both ways.
 #pragma once

@@ -1,5 +1,5 @@
 // Desktop entry files: the group's keys, Exec lines split by the
-// specification's quoting rules with the link as one argument, and lines
+// format's quoting rules with the link as one argument, and lines
 // written by us read back unchanged.
 #include <catch2/catch.hpp>
 

@@ -34,7 +34,7 @@
 #include "gui/fltk/Fl.h"
 #include "net/connection_setup.h"
 #include "net/launch_helpers.h"
-#include "net/request_inspector.h"
+#include "net/request_trace.h"
 #include "net/server_connection.h"
 #include "tools/activation.h"
 #include "tools/install.h"

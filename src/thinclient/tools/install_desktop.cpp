@@ -1,5 +1,5 @@
-// The shortcut file itself: a desktop entry (freedesktop.org Desktop Entry
-// Specification), written whole under a temporary name and then moved into
+// The shortcut file itself: a desktop entry (freedesktop.org's format),
+// written whole under a temporary name and then moved into
 // place, so a reader never sees half a file and an old shortcut of the
 // name is replaced in one step.
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "net/request_inspector.h"
+#include "net/request_trace.h"
 
 #include <algorithm>
 #include <cstring>

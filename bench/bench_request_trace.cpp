@@ -6,7 +6,7 @@
 #include <string>
 
 #include "bench_util.h"
-#include "net/request_inspector.h"
+#include "net/request_trace.h"
 
 namespace {
 

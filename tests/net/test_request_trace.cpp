@@ -17,7 +17,7 @@
 
 #include "common/zip.h"
 #include "log_capture.h"
-#include "net/request_inspector.h"
+#include "net/request_trace.h"
 #include "test_helpers.h"
 #include "test_lifecycle_util.h"
 #include "test_peers.h"
