@@ -2,9 +2,12 @@
 // theme texts applied the way the theme service applies them.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
+#include "gui/fltk/fl_draw.h"
 #include "gui/theme_settings.h"
+#include "harness/recording_painter.h"
 #include "tools/theme.h"
 #include "tools/theme_hooks.h"
 
@@ -37,6 +40,16 @@ inline void applyTheme(const char* text) {
 inline void useInitialThemeSettings() {
     theme::settings() = theme::ThemeSettings();
     theme::clearGlobalStyles();
+}
+
+// The colour a recorded call drew in, as 0xRRGGBB00.
+inline uint32_t drawnColor(const PainterCall& call) {
+    return uint32_t(call.r) << 24 | uint32_t(call.g) << 16 | uint32_t(call.b) << 8;
+}
+
+// A toolkit colour through the colour map, as the painter receives it.
+inline uint32_t mappedColor(uint32_t color) {
+    return color < 256 ? fl_cmap[color] : color;
 }
 
 }  // namespace guitest
