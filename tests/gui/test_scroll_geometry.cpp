@@ -11,7 +11,8 @@ using gui::ScrollRect;
 namespace {
 
 std::string rectText(const ScrollRect& r) {
-    return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," + std::to_string(r.h);
+    return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.w) + "," +
+           std::to_string(r.h);
 }
 
 }  // namespace
@@ -22,13 +23,13 @@ TEST_CASE("A bar applies while the content does not fit or is scrolled", "[scrol
         bool applies;
     };
     const Case cases[] = {
-        {0, 0, 0, false},     // nothing set yet
-        {0, 100, 100, false}, // content fits
-        {0, 150, 100, false}, // page larger than the content
-        {0, 50, 100, true},   //
-        {5, 100, 50, true},   // scrolled, then the content shrank: the user can scroll back
-        {0, 0, 100, false},   // no page
-        {5, 50, 0, false},    // no content
+        {0, 0, 0, false},      // nothing set yet
+        {0, 100, 100, false},  // content fits
+        {0, 150, 100, false},  // page larger than the content
+        {0, 50, 100, true},    //
+        {5, 100, 50, true},    // scrolled, then the content shrank: the user can scroll back
+        {0, 0, 100, false},    // no page
+        {5, 50, 0, false},     // no content
     };
     for (const Case& c : cases) {
         INFO("pos " << c.pos << " page " << c.page << " total " << c.total);
@@ -87,6 +88,7 @@ TEST_CASE("Buttons, thumb and track of a bar", "[scroll][geometry]") {
         const char *first, *second, *thumb, *back, *forward;
     };
     // Horizontal track: 200 - 2 * 18 = 164 pixels between the end cells.
+    // clang-format off
     const Case cases[] = {
         {"half page at the start", hStrip, false, &fitted, {0, 50, 100},  //
          "11,104,14,14", "194,104,14,14", "28,102,82,18", "25,102,3,18", "110,102,84,18"},
@@ -105,6 +107,7 @@ TEST_CASE("Buttons, thumb and track of a bar", "[scroll][geometry]") {
         {"vertical, set width", vStrip, true, &centred, {0, 20, 100},  //
          "196,24,10,10", "196,88,10,10", "192,38,18,18", "192,34,18,4", "192,56,18,32"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         INFO(c.what);
         const gui::ScrollBarParts p = gui::scrollBarParts(c.strip, c.vertical, *c.metrics, c.axis);

@@ -84,10 +84,12 @@ ScrollBarParts scrollBarParts(const ScrollRect& strip, bool vertical, const Scro
 
     // The track parts lie between the buttons and the thumb; without
     // buttons they reach the strip's ends.
-    const int backFrom = parts.firstButton.empty() ? start
-                                                   : (vertical ? parts.firstButton.bottom() : parts.firstButton.right());
-    const int forwardTo = parts.secondButton.empty() ? start + length
-                                                     : (vertical ? parts.secondButton.y : parts.secondButton.x);
+    const int backFrom = parts.firstButton.empty()
+                             ? start
+                             : (vertical ? parts.firstButton.bottom() : parts.firstButton.right());
+    const int forwardTo = parts.secondButton.empty()
+                              ? start + length
+                              : (vertical ? parts.secondButton.y : parts.secondButton.x);
     const int thumbEnd = thumbStart + thumbLength;
     if (vertical) {
         parts.thumb = {strip.x, thumbStart, b, thumbLength};
