@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/gui_scroll_style_provider.h"
 #include "gui/style_scrollbar.h"
 #include "gui_test_util.h"
 #include "scroll_test_util.h"
@@ -123,6 +124,64 @@ TEST_CASE("The display kind and bar kind of the style", "[scroll][draw]") {
         CHECK(s.view->showButtons());
         thin->_barKind = 3;
         CHECK_FALSE(s.view->showButtons());
+    }
+}
+
+namespace {
+
+// A container with (or without) a style sheet of its own.
+class StyledGroup : public Fl_Group, public gui::ScrollBarStyleProvider {
+public:
+    StyledGroup() : Fl_Group(0, 0, 800, 600) { end(); }
+    bool provides = true;
+    adt::SharedPtr<gui::ScrollBarStyle> style;
+    bool providesStyles() const override { return provides; }
+    adt::SharedPtr<gui::ScrollBarStyle> scrollBarStyle() const override { return style; }
+};
+
+adt::SharedPtr<gui::ScrollBarStyle> styleCopy(int width) {
+    adt::SharedPtr<gui::ScrollBarStyle> s(new gui::ScrollBarStyle(gui::ScrollBarStyle::instance()));
+    s->_width = width;
+    return s;
+}
+
+}  // namespace
+
+TEST_CASE("The first draw takes the scroll-bar style of the enclosing styled forms", "[scroll][draw]") {
+    ToolkitState state;
+    ThemeSettingsGuard theme;
+    useInitialThemeSettings();
+    StyledGroup outer;
+    auto* inner = new StyledGroup;
+    outer.add(inner);
+    auto* view = new ScrollView(inner);
+    const adt::SharedPtr<gui::ScrollBarStyle> outerStyle = styleCopy(20);
+    const adt::SharedPtr<gui::ScrollBarStyle> innerStyle = styleCopy(14);
+    outer.style = outerStyle;
+
+    SECTION("the outermost style wins") {
+        inner->style = innerStyle;
+        view->draw();
+        CHECK(view->style() == outerStyle);
+        CHECK(view->scrollBarSize() == 20);
+    }
+    SECTION("a container that provides no styles is passed over") {
+        inner->provides = false;
+        inner->style = innerStyle;
+        view->draw();
+        CHECK(view->style() == outerStyle);
+    }
+    SECTION("a style sheet without a scroll-bar style stops the search") {
+        view->draw();
+        CHECK(view->style() == nullptr);
+        CHECK(view->scrollBarSize() == 18);
+    }
+    SECTION("only the first draw looks") {
+        inner->provides = false;
+        view->draw();
+        outer.style = innerStyle;
+        view->draw();
+        CHECK(view->style() == outerStyle);
     }
 }
 

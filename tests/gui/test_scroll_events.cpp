@@ -9,8 +9,10 @@
 // (384, 285, 14, 14), thumb from y = 118, track 164 pixels long.
 #include <catch2/catch.hpp>
 
+#include "gui/run_state.h"
 #include "gui_test_util.h"
 #include "scroll_test_util.h"
+#include "tools/theme.h"
 
 using namespace guitest;
 using Push = gui::Scrollable::Push;
@@ -189,6 +191,39 @@ TEST_CASE("Wheel targets move by the wheel line count up to total - page + 1", "
         CHECK(s.view->scrollHorzTo(10));
         CHECK(s.view->joined() == "h0:NONE");
     }
+}
+
+namespace {
+
+// Sets the launch configuration's wheel line count for a test.
+class WheelLinesScope {
+public:
+    explicit WheelLinesScope(int lines) : _saved(gui::runState().wheelLines) {
+        gui::runState().wheelLines = lines;
+        theme::clearGlobalStyles();
+    }
+    WheelLinesScope(const WheelLinesScope&) = delete;
+    WheelLinesScope& operator=(const WheelLinesScope&) = delete;
+    ~WheelLinesScope() {
+        gui::runState().wheelLines = _saved;
+        theme::clearGlobalStyles();
+    }
+
+private:
+    int _saved;
+};
+
+}  // namespace
+
+TEST_CASE("With three wheel lines a one-line wheel target moves three lines", "[scroll][events]") {
+    ScrollScene s;
+    WheelLinesScope lines(3);
+    s.view->setVert(10, 200, 1000);
+    CHECK(s.view->scrollVertTo(11));
+    CHECK(s.view->scrollVertTo(12));
+    CHECK(s.view->scrollVertTo(799));
+    CHECK_FALSE(s.view->scrollVertTo(802));  // 801 is the limit: already there
+    CHECK(s.view->joined() == "v13:NONE v10:NONE v801:NONE");
 }
 
 TEST_CASE("A right press is left to the owner and a right drag pans", "[scroll][events]") {

@@ -56,14 +56,10 @@ int firstButtonEnd(const ScrollBarParts& parts, bool vertical) {
 
 }  // namespace
 
-void Scrollable::resolveStyle() {
-    _styleResolved = true;
-}
-
 void Scrollable::drawScrollBars(ClientSize& client, int right, int bottom) {
+    if (!_styleResolved) resolveStyle();
     const bool ha = isHorzScrollable(), va = isVertScrollable();
     if (!ha && !va) return;
-    if (!_styleResolved) resolveStyle();
     const ScrollBarMetrics m = metrics();
     const ScrollRect area = barClientRect(client);
     bool expandH = false, expandV = false;

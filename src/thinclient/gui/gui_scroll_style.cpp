@@ -2,8 +2,10 @@
 // the geometry takes from it for the widget's display override.
 #include <algorithm>
 
+#include "gui/fltk/Fl_Group.h"
 #include "gui/fltk/Fl_Widget.h"
 #include "gui_scroll.h"
+#include "gui_scroll_style_provider.h"
 #include "style_scrollbar.h"
 
 namespace gui {
@@ -16,6 +18,19 @@ Scrollable::~Scrollable() {
 
 void Scrollable::setStyle(adt::SharedPtr<ScrollBarStyle> style) {
     _style = static_cast<adt::SharedPtr<ScrollBarStyle>&&>(style);
+}
+
+void Scrollable::resolveStyle() {
+    // The outermost provider with a scroll-bar style wins, unless one
+    // without such a style stops the walk first.
+    for (Fl_Widget* w = _owner; w; w = w->parent()) {
+        const auto* provider = dynamic_cast<const ScrollBarStyleProvider*>(w);
+        if (!provider || !provider->providesStyles()) continue;
+        adt::SharedPtr<ScrollBarStyle> style = provider->scrollBarStyle();
+        if (!style) break;
+        _style = static_cast<adt::SharedPtr<ScrollBarStyle>&&>(style);
+    }
+    _styleResolved = true;
 }
 
 const ScrollBarStyle& Scrollable::currentStyle() const {
