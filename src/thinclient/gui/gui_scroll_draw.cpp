@@ -14,30 +14,30 @@ namespace gui {
 
 namespace {
 
-SDL_Rect sdlRectOf(const ScrollRect& r) {
+SDL_Rect scrollSdlRect(const ScrollRect& r) {
     return SDL_Rect{r.x, r.y, r.w, r.h};
 }
 
 void fillScrollRect(const ScrollRect& r, uint32_t color, uint8_t alpha) {
     if (r.empty()) return;
-    drawStyledFrame(sdlRectOf(r), BorderRadius{}, color, Colors::clNone, DrawCorners::All, DrawEdges::All,
+    drawStyledFrame(scrollSdlRect(r), BorderRadius{}, color, Colors::clNone, DrawCorners::All, DrawEdges::All,
                     alpha);
 }
 
 void drawScrollSlider(const ScrollRect& r, bool vertical, int radius, uint32_t color, uint8_t alpha) {
     if (r.empty()) return;
     const BorderRadius round{vertical, std::max(radius, 0), std::max(radius, 0)};
-    drawStyledFrame(sdlRectOf(r), round, color, Colors::clNone, DrawCorners::All, DrawEdges::All, alpha);
+    drawStyledFrame(scrollSdlRect(r), round, color, Colors::clNone, DrawCorners::All, DrawEdges::All, alpha);
 }
 
 // Start of a part along the bar, its length, and moving it.
-int alongStart(const ScrollRect& r, bool vertical) {
+int scrollAlongStart(const ScrollRect& r, bool vertical) {
     return vertical ? r.y : r.x;
 }
-int alongLength(const ScrollRect& r, bool vertical) {
+int scrollAlongLength(const ScrollRect& r, bool vertical) {
     return vertical ? r.h : r.w;
 }
-void setAlong(ScrollRect& r, bool vertical, int start, int length) {
+void setScrollAlong(ScrollRect& r, bool vertical, int start, int length) {
     if (vertical) {
         r.y = start;
         r.h = length;
@@ -49,9 +49,9 @@ void setAlong(ScrollRect& r, bool vertical, int start, int length) {
 
 // Where the first button ends along the bar (the strip's start without
 // buttons).
-int firstButtonEnd(const ScrollBarParts& parts, bool vertical) {
-    if (parts.firstButton.empty()) return alongStart(parts.strip, vertical);
-    return alongStart(parts.firstButton, vertical) + alongLength(parts.firstButton, vertical);
+int scrollFirstButtonEnd(const ScrollBarParts& parts, bool vertical) {
+    if (parts.firstButton.empty()) return scrollAlongStart(parts.strip, vertical);
+    return scrollAlongStart(parts.firstButton, vertical) + scrollAlongLength(parts.firstButton, vertical);
 }
 
 }  // namespace
@@ -77,9 +77,9 @@ void Scrollable::drawScrollBars(ClientSize& client, int right, int bottom) {
         const Push thumbPart = vertical ? Push::VERT_THUMB : Push::HORZ_THUMB;
         if (_active && _pushed == thumbPart) {
             if (vertical)
-                setAlong(parts.thumb, true, py + _vertThumbOffset, _vertThumbLength);
+                setScrollAlong(parts.thumb, true, py + _vertThumbOffset, _vertThumbLength);
             else
-                setAlong(parts.thumb, false, px + _horzThumbOffset, _horzThumbLength);
+                setScrollAlong(parts.thumb, false, px + _horzThumbOffset, _horzThumbLength);
         }
 
         // The thumb stays in its room: between the buttons (and their gaps)
@@ -87,21 +87,22 @@ void Scrollable::drawScrollBars(ClientSize& client, int right, int bottom) {
         const bool expanded = vertical ? expandV : expandH;
         int low, high;
         if (m.showButtons && expanded) {
-            low = firstButtonEnd(parts, vertical) + m.sliderGap;
-            high = (parts.secondButton.empty() ? alongStart(strip, vertical) + alongLength(strip, vertical)
-                                               : alongStart(parts.secondButton, vertical)) -
+            low = scrollFirstButtonEnd(parts, vertical) + m.sliderGap;
+            high = (parts.secondButton.empty()
+                        ? scrollAlongStart(strip, vertical) + scrollAlongLength(strip, vertical)
+                        : scrollAlongStart(parts.secondButton, vertical)) -
                    m.sliderGap;
         } else {
             low = vertical ? area.y : area.x;
             high = low + (vertical ? area.h : area.w);
         }
-        const int length = alongLength(parts.thumb, vertical);
-        int start = alongStart(parts.thumb, vertical);
+        const int length = scrollAlongLength(parts.thumb, vertical);
+        int start = scrollAlongStart(parts.thumb, vertical);
         if (start < low)
             start = low;
         else if (start + length > high)
             start = high - length;
-        setAlong(parts.thumb, vertical, start, length);
+        setScrollAlong(parts.thumb, vertical, start, length);
 
         if (expanded) {
             // A pressed part of the other bar keeps this one cold.
@@ -131,10 +132,10 @@ void Scrollable::drawBar(const ScrollBarParts& parts, bool vertical, bool hot, c
     ScrollRect thumb = parts.thumb;
     if (!m.showButtons) {
         // Without buttons the slider takes the end cells too.
-        const int start = std::max(alongStart(thumb, vertical) - b, 0);
-        setAlong(thumb, vertical, start, alongLength(thumb, vertical) + 2 * b);
+        const int start = std::max(scrollAlongStart(thumb, vertical) - b, 0);
+        setScrollAlong(thumb, vertical, start, scrollAlongLength(thumb, vertical) + 2 * b);
     }
-    if (alongStart(thumb, vertical) >= firstButtonEnd(parts, vertical)) {
+    if (scrollAlongStart(thumb, vertical) >= scrollFirstButtonEnd(parts, vertical)) {
         const ScrollRect slider =
             insetScrollThumb(thumb, vertical, vertical ? s._horizontalSliderInset : s._verticalSliderInset);
         const uint32_t color = slider.contains(px, py) ? s._sliderHoverColor
@@ -164,7 +165,7 @@ void Scrollable::drawThinBar(ScrollBarParts parts, bool vertical, bool reachCorn
     const int b = m.thickness;
     ScrollRect strip = parts.strip;
     ScrollRect thumb = parts.thumb;
-    const bool thumbShown = alongStart(thumb, vertical) >= firstButtonEnd(parts, vertical);
+    const bool thumbShown = scrollAlongStart(thumb, vertical) >= scrollFirstButtonEnd(parts, vertical);
     // The outer t pixels of the strip; the thumb takes the end cells too.
     if (vertical) {
         strip.x = strip.right() - t;
@@ -177,7 +178,8 @@ void Scrollable::drawThinBar(ScrollBarParts parts, bool vertical, bool reachCorn
         thumb.y = strip.y;
         thumb.h = t;
     }
-    setAlong(thumb, vertical, alongStart(thumb, vertical) - b, alongLength(thumb, vertical) + 2 * b);
+    setScrollAlong(thumb, vertical, scrollAlongStart(thumb, vertical) - b,
+                   scrollAlongLength(thumb, vertical) + 2 * b);
     if (reachCorner) {
         // The horizontal bar is thin too: the corner is free to reach into.
         strip.h += b - t;
