@@ -157,7 +157,12 @@ TEST_CASE("A horizontal thumb drag", "[scroll][events]") {
     s.press(SDL_BUTTON_LEFT, 130, 290, 1000);
     CHECK(s.view->pushed() == Push::HORZ_THUMB);
     s.moveTo(196, 290, 1010);  // 66 of 264: a quarter of 1200
+    // The bar stays full size while its thumb is held, wherever the
+    // pointer goes, and turns thin once it is let go.
+    s.moveTo(196, 150, 1015);
+    CHECK(s.view->horzBarThickness(*s.view, 400, 300) == 18);
     s.release(SDL_BUTTON_LEFT, 1020);
+    CHECK(s.view->horzBarThickness(*s.view, 400, 300) == 8);
     CHECK(s.view->joined() == "h300:HORZ_THUMB");
 }
 
