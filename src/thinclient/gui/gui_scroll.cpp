@@ -277,9 +277,9 @@ int Scrollable::handleScrollBars(ClientSize& client, int event) {
     const ScrollRect area = barClientRect(client);
     switch (event) {
         case FL_PUSH:
-            return handlePush(client, area);
+            return handlePush(area);
         case FL_DRAG:
-            return handleDrag(client, area);
+            return handleDrag(area);
         case FL_RELEASE:
             return handleRelease(area);
         case FL_UNFOCUS:
@@ -316,7 +316,7 @@ void Scrollable::startPan(int x, int y) {
     _pushed = _repeatPart = Push::PAN;
 }
 
-int Scrollable::handlePush(ClientSize&, const ScrollRect& area) {
+int Scrollable::handlePush(const ScrollRect& area) {
     _panArmed = false;
     const int x = Fl::event_x(), y = Fl::event_y();
     const int button = Fl::event_button();
@@ -389,7 +389,7 @@ int Scrollable::handlePush(ClientSize&, const ScrollRect& area) {
     return 0;
 }
 
-int Scrollable::handleDrag(ClientSize&, const ScrollRect& area) {
+int Scrollable::handleDrag(const ScrollRect& area) {
     _repeatPart = Push::NONE;
     const int x = Fl::event_x(), y = Fl::event_y();
     if (Fl::event_state(FL_BUTTON3) && _pushed != Push::PAN) {

@@ -149,6 +149,7 @@ public:
     // or slider owner.
     int passEventUp(int event);
 
+    // Arms the first repeat of a pressed part.
     int startAutoRepeat(Push part);
     // Stops every scrollable's repeat.
     void stopAutoRepeat();
@@ -189,15 +190,14 @@ private:
                       bool& vert) const;
     bool scrollPageBack(bool vertical, Push part);
     bool scrollPageForward(bool vertical, Push part);
-    int handlePush(ClientSize& client, const ScrollRect& area);
-    int handleDrag(ClientSize& client, const ScrollRect& area);
+    int handlePush(const ScrollRect& area);
+    int handleDrag(const ScrollRect& area);
     int handleRelease(const ScrollRect& area);
     int panStep(const ScrollRect& area);
     void startPan(int x, int y);
     // The part under the pointer, NONE when none.
     Push partAt(const ScrollRect& area, int x, int y) const;
-    void drawBar(const ScrollBarParts& parts, bool vertical, bool hot, const ScrollRect& area,
-                 const ScrollBarMetrics& m);
+    void drawBar(const ScrollBarParts& parts, bool vertical, bool hot, const ScrollBarMetrics& m);
     void drawThinBar(ScrollBarParts parts, bool vertical, bool reachCorner, const ScrollBarMetrics& m);
 
     Fl_Widget* _owner;

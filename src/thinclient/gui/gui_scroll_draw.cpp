@@ -109,15 +109,14 @@ void Scrollable::drawScrollBars(ClientSize& client, int right, int bottom) {
             const int pushed = int(_pushed);
             const bool otherPressed = vertical ? (pushed >= 1 && pushed <= 5) : (pushed >= 6 && pushed <= 10);
             const bool hot = !otherPressed && (_active || (strip.contains(px, py) && !Fl::pushed()));
-            drawBar(parts, vertical, hot, area, m);
+            drawBar(parts, vertical, hot, m);
         } else {
             drawThinBar(parts, vertical, vertical && ha && !expandH, m);
         }
     }
 }
 
-void Scrollable::drawBar(const ScrollBarParts& parts, bool vertical, bool hot, const ScrollRect&,
-                         const ScrollBarMetrics& m) {
+void Scrollable::drawBar(const ScrollBarParts& parts, bool vertical, bool hot, const ScrollBarMetrics& m) {
     const ScrollBarStyle& s = currentStyle();
     const int px = Fl::event_x(), py = Fl::event_y();
     const int b = m.thickness;
