@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "gui/fltk/fl_draw.h"
 #include "gui/theme_settings.h"
@@ -50,6 +51,16 @@ inline uint32_t drawnColor(const PainterCall& call) {
 // A toolkit colour through the colour map, as the painter receives it.
 inline uint32_t mappedColor(uint32_t color) {
     return color < 256 ? fl_cmap[color] : color;
+}
+
+// Where the cached corner images were drawn, x and y in call order.
+inline std::vector<int> cornerImagesAt(const RecordingPainter& painter) {
+    std::vector<int> at;
+    for (const PainterCall& c : painter.of("drawImageRotated")) {
+        at.push_back(c.ints[0]);
+        at.push_back(c.ints[1]);
+    }
+    return at;
 }
 
 }  // namespace guitest

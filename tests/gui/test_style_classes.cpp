@@ -227,10 +227,7 @@ TEST_CASE("a floating window with radius 8: rounded caption top, rounded body bo
     style._radius = 8;
     Recording rec;
     style.drawCaptionPiece({0, 0, 100, 30}, 0);
-    auto arcs = rec.painter.of("drawArc");
-    REQUIRE(arcs.size() == 2);
-    CHECK(arcs[0].ints == std::vector<int>{0, 0, 16, 16});
-    CHECK(arcs[1].ints == std::vector<int>{84, 0, 16, 16});
+    CHECK(cornerImagesAt(rec.painter) == std::vector<int>{0, 0, 84, 0});
     // Open at the bottom: left and right sides and the top, no bottom.
     auto lines = rec.painter.of("drawLines");
     REQUIRE(lines.size() == 1);
@@ -238,9 +235,7 @@ TEST_CASE("a floating window with radius 8: rounded caption top, rounded body bo
 
     rec.painter.calls.clear();
     style.drawBody({0, 30, 100, 50}, 0);
-    arcs = rec.painter.of("drawArc");
-    REQUIRE(arcs.size() == 2);
-    CHECK(arcs[0].ints == std::vector<int>{0, 64, 16, 16});
+    CHECK(cornerImagesAt(rec.painter) == std::vector<int>{0, 64, 84, 64});
     lines = rec.painter.of("drawLines");
     REQUIRE(lines.size() == 1);
     CHECK(lines[0].ints == std::vector<int>{0, 30, 0, 72, 100, 30, 100, 72, 8, 80, 92, 80});
@@ -272,10 +267,9 @@ TEST_CASE("navigator buttons: state order, row ends and nothing without colours"
     CHECK(rec.painter.calls.empty());
     style.draw({0, 0, 40, 20}, gui::NavigatorStyle::kNavPushed | gui::NavigatorStyle::kNavChecked |
                                    gui::NavigatorStyle::kNavFirstInRow);
-    auto pies = rec.painter.of("drawPie");
     // Only the first radius is set: the two left corners.
-    REQUIRE(pies.size() == 2);
-    CHECK(drawnColor(pies[0]) == style._pushColor);
+    CHECK(cornerImagesAt(rec.painter) == std::vector<int>{0, 0, 0, 12});
+    CHECK(drawnColor(rec.painter.of("fillRect")[0]) == style._pushColor);
 }
 
 TEST_CASE("edit-field buttons keep the first theme; edit styles hand out their own copies", "[style]") {
@@ -324,14 +318,11 @@ TEST_CASE("edit-field buttons: focus and hover edges, spin halves", "[style]") {
 
     rec.painter.calls.clear();
     style.draw({0, 0, 20, 10}, gui::EditNavigatorStyle::kSpinUpper);
-    auto pies = rec.painter.of("drawPie");
-    REQUIRE(pies.size() == 1);
-    CHECK(pies[0].ints == std::vector<int>{12, 0, 8, 8});
-    CHECK(pies[0].reals == std::vector<double>{0, 90});
+    CHECK(cornerImagesAt(rec.painter) == std::vector<int>{12, 0});
 
     rec.painter.calls.clear();
     style.draw({0, 0, 20, 10}, gui::EditNavigatorStyle::kSpinLower | gui::EditNavigatorStyle::kSquare);
-    CHECK(rec.painter.of("drawPie").empty());
+    CHECK(cornerImagesAt(rec.painter).empty());
     lines = rec.painter.of("drawLines");
     REQUIRE(lines.size() == 1);
     // Left, right and the bottom side; the side shared with the upper half
