@@ -16,27 +16,27 @@
 
 namespace layouttest {
 
-using Rect = std::array<int, 4>;
+using LayoutRect = std::array<int, 4>;
 
-inline Rect rectOf(const Fl_Widget& w) {
+inline LayoutRect layoutRectOf(const Fl_Widget& w) {
     return {w.x(), w.y(), w.w(), w.h()};
 }
 
-inline std::string rectText(const Rect& r) {
+inline std::string layoutRectText(const LayoutRect& r) {
     return "(" + std::to_string(r[0]) + "," + std::to_string(r[1]) + " " + std::to_string(r[2]) + "x" +
            std::to_string(r[3]) + ")";
 }
 
 // The rectangles of a group's children, in child order.
-inline std::vector<Rect> childRects(Fl_Group& g) {
-    std::vector<Rect> out;
-    for (int i = 0; i < g.children(); ++i) out.push_back(rectOf(*g.child(i)));
+inline std::vector<LayoutRect> layoutChildRects(Fl_Group& g) {
+    std::vector<LayoutRect> out;
+    for (int i = 0; i < g.children(); ++i) out.push_back(layoutRectOf(*g.child(i)));
     return out;
 }
 
-inline std::string rectsText(const std::vector<Rect>& rects) {
+inline std::string layoutRectsText(const std::vector<LayoutRect>& rects) {
     std::string s;
-    for (const Rect& r : rects) s += (s.empty() ? "" : " ") + rectText(r);
+    for (const LayoutRect& r : rects) s += (s.empty() ? "" : " ") + layoutRectText(r);
     return s;
 }
 
@@ -121,22 +121,22 @@ inline void runLayoutFrame(Fl_Widget& root) {
 }
 
 // Every widget's rectangle below root, depth first.
-inline void collectRects(Fl_Widget& w, std::vector<Rect>& out) {
-    out.push_back(rectOf(w));
+inline void collectLayoutRects(Fl_Widget& w, std::vector<LayoutRect>& out) {
+    out.push_back(layoutRectOf(w));
     if (Fl_Group* g = w.as_group())
-        for (int i = 0; i < g->children(); ++i) collectRects(*g->child(i), out);
+        for (int i = 0; i < g->children(); ++i) collectLayoutRects(*g->child(i), out);
 }
 
 // Runs frames up to a deadline and answers after how many frames the
 // geometry under root stopped changing (the frame of the last change).
 inline int framesToSettle(Fl_Widget& root, int deadline = 12) {
-    std::vector<Rect> before, after;
-    collectRects(root, before);
+    std::vector<LayoutRect> before, after;
+    collectLayoutRects(root, before);
     int lastChange = 0;
     for (int frame = 1; frame <= deadline; ++frame) {
         runLayoutFrame(root);
         after.clear();
-        collectRects(root, after);
+        collectLayoutRects(root, after);
         if (after != before) lastChange = frame;
         before.swap(after);
     }

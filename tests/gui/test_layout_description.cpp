@@ -297,3 +297,22 @@ TEST_CASE("Track setters ignore missing lists and indexes out of range", "[layou
     grid.setRows(nullptr);
     CHECK_THROWS_AS(grid.isFixedHeight(), adt::Exception);
 }
+
+TEST_CASE("Described pixel values are kept to the toolkit's 16-bit range", "[layout-description]") {
+    DescriptionBytes d;
+    d.writer.PutInt32(1, 2147483647);
+    d.writer.PutInt32(6, -2147483647 - 1);
+    d.writer.PutInt32(9, 40000);
+    adt::MemoryTaggedWriter columns;
+    writeTrack(columns, 1, 99999, 2147483647, -70000, 1 << 30);
+    d.writer.PutInt32(10, 0);
+    d.writer.PutTagged(1, columns);
+    gui::GridLayout grid;
+    auto reader = d.reader();
+    grid.readDescription(reader);
+    CHECK(grid.columnSpacing == 32767);
+    CHECK(grid.marginLeft == -32767);
+    CHECK(grid.marginBottom == 32767);
+    // The weight is a share, not pixels: it stays.
+    CHECK(tracksText(grid.columns.get()) == "0 1 32767 2147483647 -32767 32767");
+}

@@ -27,8 +27,8 @@ struct FlowCase {
     int columnSpacing;
     int rowSpacing;
     std::vector<FlowItem> items;
-    std::vector<Rect> placed;
-    Rect group;
+    std::vector<LayoutRect> placed;
+    LayoutRect group;
 };
 
 constexpr int kBreak = gui::AlignInfo::kLineBreak;
@@ -116,8 +116,8 @@ TEST_CASE("Flow layout places items line by line", "[layout-flow]") {
                 b.hSizing(item.hSizing).hAlign(item.hAlign).vAlign(item.vAlign).flags(item.flags);
             }
             g.layout();
-            CHECK(rectsText(childRects(g)) == rectsText(c.placed));
-            CHECK(rectText(rectOf(g)) == rectText(c.group));
+            CHECK(layoutRectsText(layoutChildRects(g)) == layoutRectsText(c.placed));
+            CHECK(layoutRectText(layoutRectOf(g)) == layoutRectText(c.group));
             CHECK(flow->contentHeight == c.group[3]);
         }
     }
@@ -127,7 +127,7 @@ TEST_CASE("Flow layout keeps the group's width and follows the content's height"
     guitest::ToolkitState state;
     struct Case {
         int fitFlags;
-        Rect group;
+        LayoutRect group;
     } cases[] = {
         {3, {5, 7, 200, 10}},
         {1, {5, 7, 200, 300}},
@@ -141,8 +141,8 @@ TEST_CASE("Flow layout keeps the group's width and follows the content's height"
         LayoutGroup g(flow, 5, 7, 200, 300);
         g.addBox(50, 10);
         g.layout();
-        CHECK(rectText(rectOf(g)) == rectText(c.group));
-        CHECK(rectText(rectOf(*g.child(0))) == "(5,7 50x10)");
+        CHECK(layoutRectText(layoutRectOf(g)) == layoutRectText(c.group));
+        CHECK(layoutRectText(layoutRectOf(*g.child(0))) == "(5,7 50x10)");
         CHECK(flow->contentWidth == 50);
     }
 }
@@ -164,8 +164,8 @@ TEST_CASE("Flow layout without children takes only its insets and header", "[lay
     CHECK(flow->layout(g));
     CHECK(flow->contentWidth == 6 + 1);
     CHECK(flow->contentHeight == 4 + 4 + 5);
-    CHECK(rectText(rectOf(g)) == "(0,0 120x13)");
-    CHECK(rectText(rectOf(*unmanaged)) == "(70,80 30x30)");
+    CHECK(layoutRectText(layoutRectOf(g)) == "(0,0 120x13)");
+    CHECK(layoutRectText(layoutRectOf(*unmanaged)) == "(70,80 30x30)");
     // Settled: the next pass changes nothing.
     CHECK_FALSE(flow->layout(g));
 }
@@ -180,8 +180,8 @@ TEST_CASE("Flow layout starts below the header inside the insets", "[layout-flow
     g.addBox(30, 10);
     g.addBox(30, 14);
     g.layout();
-    CHECK(rectsText(childRects(g)) == "(16,37 30x10) (46,35 30x14)");
-    CHECK(rectText(rectOf(g)) == "(10,20 100x32)");
+    CHECK(layoutRectsText(layoutChildRects(g)) == "(16,37 30x10) (46,35 30x14)");
+    CHECK(layoutRectText(layoutRectOf(g)) == "(10,20 100x32)");
     CHECK(flow->contentWidth == 60 + 8);
 }
 
@@ -201,7 +201,7 @@ TEST_CASE("A stretching form control breaks lines by its designed width", "[layo
     control->hSizing(1);
     g.add(control);
     g.layout();
-    CHECK(rectsText(childRects(g)) == "(0,0 50x10) (50,0 50x10)");
+    CHECK(layoutRectsText(layoutChildRects(g)) == "(0,0 50x10) (50,0 50x10)");
 }
 
 TEST_CASE("Flow layout counts a child's minimum width and runs its layout step", "[layout-flow]") {
@@ -216,7 +216,7 @@ TEST_CASE("Flow layout counts a child's minimum width and runs its layout step",
     auto& inner = g.addGroup(new gui::HorzLayout, 10, 10);
     inner.addBox(25, 8);
     g.layout();
-    CHECK(rectText(rectOf(*g.child(1))) == "(60,0 30x10)");
-    CHECK(rectText(rectOf(inner)) == "(0,10 25x8)");
-    CHECK(rectText(rectOf(*inner.child(0))) == "(0,10 25x8)");
+    CHECK(layoutRectText(layoutRectOf(*g.child(1))) == "(60,0 30x10)");
+    CHECK(layoutRectText(layoutRectOf(inner)) == "(0,10 25x8)");
+    CHECK(layoutRectText(layoutRectOf(*inner.child(0))) == "(0,10 25x8)");
 }

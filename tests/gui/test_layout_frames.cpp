@@ -57,7 +57,7 @@ TEST_CASE("A pass that changed something runs again in a later frame", "[layout-
     g.layout();
     REQUIRE(flow->passes == 1);
     // Moved children and a grown group: another pass comes by itself.
-    CHECK(rectText(rectOf(g)) == "(0,0 100x12)");
+    CHECK(layoutRectText(layoutRectOf(g)) == "(0,0 100x12)");
     const int frames = framesToSettle(g);
     CHECK(flow->passes == 2);
     CHECK(frames == 0);
@@ -96,19 +96,19 @@ TEST_CASE("Nested flows and grids settle within three frames", "[layout-frames]"
     CHECK(first <= 3);
     // The flow fills the stretching column: 200 - 40 - 4 = 156 wide, room
     // for five 30-wide boxes on its first line.
-    CHECK(rectText(rectOf(flow)) == "(44,0 156x29)");
-    CHECK(rectText(rectOf(*flow.child(5))) == "(44,14 30x15)");
+    CHECK(layoutRectText(layoutRectOf(flow)) == "(44,0 156x29)");
+    CHECK(layoutRectText(layoutRectOf(*flow.child(5))) == "(44,14 30x15)");
     // The nested grid shrinks to its content below.
-    CHECK(rectText(rectOf(inner)) == "(0,33 90x8)");
+    CHECK(layoutRectText(layoutRectOf(inner)) == "(0,33 90x8)");
     // The root only grows to fit.
-    CHECK(rectText(rectOf(root)) == "(0,0 200x50)");
+    CHECK(layoutRectText(layoutRectOf(root)) == "(0,0 200x50)");
 
     // Narrower: the flow wraps into three lines of 11, 13 and 15, and the
     // root grows to hold them above the nested grid.
     root.resize(0, 0, 120, 50);
     const int second = framesToSettle(root);
     CHECK(second <= 3);
-    CHECK(rectText(rectOf(flow)) == "(44,0 76x39)");
-    CHECK(rectText(rectOf(inner)) == "(0,43 90x8)");
-    CHECK(rectText(rectOf(root)) == "(0,0 120x51)");
+    CHECK(layoutRectText(layoutRectOf(flow)) == "(44,0 76x39)");
+    CHECK(layoutRectText(layoutRectOf(inner)) == "(0,43 90x8)");
+    CHECK(layoutRectText(layoutRectOf(root)) == "(0,0 120x51)");
 }

@@ -119,7 +119,7 @@ TEST_CASE("Grid layout places children in cells and automatically", "[layout-gri
             LayoutGroup g(grid, 0, 0, 30, 40);
             for (const Child& ch : c.children) g.addBox(10, 10).cell(ch.column, ch.row).flags(ch.flags);
             g.layout();
-            CHECK(rectsText(childRects(g)) == c.rects);
+            CHECK(layoutRectsText(layoutChildRects(g)) == c.rects);
         }
     }
 }
@@ -128,7 +128,7 @@ TEST_CASE("Grid layout aligns children in their cells or fills them", "[layout-g
     guitest::ToolkitState state;
     struct Case {
         uint8_t hSizing, vSizing, hAlign, vAlign;
-        Rect placed;
+        LayoutRect placed;
     } cases[] = {
         {0, 0, 6, 6, {0, 10, 10, 10}},   // defaults: left, centred
         {0, 0, 1, 3, {15, 0, 10, 10}},   // centre, top
@@ -145,7 +145,7 @@ TEST_CASE("Grid layout aligns children in their cells or fills them", "[layout-g
         LayoutGroup g(grid, 0, 0, 40, 30);
         g.addBox(10, 10).hSizing(c.hSizing).vSizing(c.vSizing).hAlign(c.hAlign).vAlign(c.vAlign).cell(0, 0);
         g.layout();
-        CHECK(rectText(rectOf(*g.child(0))) == rectText(c.placed));
+        CHECK(layoutRectText(layoutRectOf(*g.child(0))) == layoutRectText(c.placed));
     }
 }
 
@@ -164,7 +164,7 @@ TEST_CASE("Spanning children widen only the last of their fixed columns", "[layo
         g.addBox(5, 10).cell(1, 2).span(7, 1);
         g.layout();
         CHECK(edgesText(grid->columnEdges) == "0 34 84 94");
-        CHECK(rectText(rectOf(*g.child(3))) == "(0,10 80x10)");
+        CHECK(layoutRectText(layoutRectOf(*g.child(3))) == "(0,10 80x10)");
     }
     SECTION("a span over a stretching column adds nothing") {
         auto* grid = gridOf({0, 1}, {0, 1});
@@ -205,7 +205,7 @@ TEST_CASE("Rows follow the same rules as columns", "[layout-grid]") {
     g.layout();
     // 60 - 6 of header leave 54: 10 + 2 + 32 + 2 + 8 (no gap after the last).
     CHECK(edgesText(grid->rowEdges) == "0 12 46 54");
-    CHECK(rectsText(childRects(g)) == "(0,6 10x10) (0,18 10x32) (0,52 10x8)");
+    CHECK(layoutRectsText(layoutChildRects(g)) == "(0,6 10x10) (0,18 10x32) (0,52 10x8)");
 }
 
 TEST_CASE("No gap follows a column nothing covers, nor the last covered one", "[layout-grid]") {
@@ -218,7 +218,7 @@ TEST_CASE("No gap follows a column nothing covers, nor the last covered one", "[
     g.addBox(20, 10).cell(2, 0);
     g.layout();
     CHECK(edgesText(grid->columnEdges) == "0 25 25 45 45");
-    CHECK(rectsText(childRects(g)) == "(0,0 15x10) (25,0 20x10)");
+    CHECK(layoutRectsText(layoutChildRects(g)) == "(0,0 15x10) (25,0 20x10)");
 }
 
 TEST_CASE("A nested grid that does not fill its cell takes exactly its content", "[layout-grid]") {
@@ -260,7 +260,7 @@ TEST_CASE("A grid without taking-part children changes nothing", "[layout-grid]"
     b.hide();
     g.resize(0, 0, 70, 40);
     CHECK_FALSE(grid->layout(g));
-    CHECK(rectText(rectOf(g)) == "(0,0 70x40)");
+    CHECK(layoutRectText(layoutRectOf(g)) == "(0,0 70x40)");
     CHECK(edgesText(grid->columnEdges) == "0 0 10");
 }
 
@@ -270,7 +270,7 @@ TEST_CASE("A widget's size limits win over its cell without endless passes", "[l
     LayoutGroup g(grid, 0, 0, 100, 20);
     g.addBox(10, 10).hSizing(1).cell(0, 0).limits(0, 40, 0, 0);
     CHECK(grid->layout(g));
-    CHECK(rectText(rectOf(*g.child(0))) == "(0,0 40x10)");
+    CHECK(layoutRectText(layoutRectOf(*g.child(0))) == "(0,0 40x10)");
     // The cell stays wider than the widget may be: that is no change.
     CHECK_FALSE(grid->layout(g));
 }
@@ -282,7 +282,7 @@ TEST_CASE("A described row far beyond the grid is placed automatically", "[layou
     g.addBox(10, 10).cell(0, 0);
     g.addBox(10, 10).cell(0, 2147483647);
     g.layout();
-    CHECK(rectsText(childRects(g)) == "(0,0 10x10) (10,0 10x10)");
+    CHECK(layoutRectsText(layoutChildRects(g)) == "(0,0 10x10) (10,0 10x10)");
     CHECK(grid->rowEdges.count() == 2);
 }
 
@@ -306,9 +306,9 @@ TEST_CASE("Vertical layout stacks children one row each", "[layout-grid]") {
     // free pixels but, covering nothing, no gap: rows of 10 + 2, 37, 37 + 2
     // and 10.
     CHECK(edgesText(vert->rowEdges) == "0 12 49 88 98");
-    CHECK(rectText(rectOf(*g.child(0))) == "(0,0 20x10)");
-    CHECK(rectText(rectOf(*g.child(2))) == "(0,49 60x37)");
-    CHECK(rectText(rectOf(*g.child(3))) == "(0,88 25x10)");
+    CHECK(layoutRectText(layoutRectOf(*g.child(0))) == "(0,0 20x10)");
+    CHECK(layoutRectText(layoutRectOf(*g.child(2))) == "(0,49 60x37)");
+    CHECK(layoutRectText(layoutRectOf(*g.child(3))) == "(0,88 25x10)");
     const gui::AlignInfo& info = last.place();
     CHECK(info.column == 0);
     CHECK(info.row == 3);

@@ -5,6 +5,8 @@
 // little-endian integer (the reader raises "Invalid tag size(" otherwise),
 // unknown tags are skipped, and enumerations out of range fall back to the
 // defaults, so no value read here can index past a table later.
+#include <algorithm>
+
 #include "adt/adt_tagged.h"
 #include "gui/fltk/gui_align_info.h"
 #include "gui_layout.h"
@@ -58,6 +60,15 @@ enum PlacementTag : uint8_t {
 constexpr uint32_t kMaxSizing = 2;
 constexpr uint32_t kMaxAlign = 6;
 
+// Pixel values (spacings, margins, track sizes and gaps) are kept to the
+// 16-bit range of the toolkit's own size fields: larger ones mean nothing on
+// a screen and would only overflow the sums of a pass.
+constexpr int32_t kMaxDescribedPixels = 32767;
+
+int32_t describedPixels(int32_t value) {
+    return std::clamp(value, -kMaxDescribedPixels, kMaxDescribedPixels);
+}
+
 // An enumeration byte: the value when it lies in 0..max (compared
 // unsigned, so negative values are out of range), else the fallback.
 uint8_t describedEnum(int32_t value, uint32_t max, uint8_t fallback) {
@@ -95,7 +106,7 @@ void readTrackRecord(adt::TaggedReader& reader, LayoutTrack& track) {
             track.sizing = describedEnum(reader.GetInt32(), kMaxSizing, LayoutTrack::kFitContent);
             break;
         case TRACK_TAG_SIZE:
-            track.size = reader.GetInt32();
+            track.size = describedPixels(reader.GetInt32());
             if (track.size > 0) track.trackFlags &= ~LayoutTrack::kNoFixedSize;
             break;
         case TRACK_TAG_WEIGHT: {
@@ -103,8 +114,8 @@ void readTrackRecord(adt::TaggedReader& reader, LayoutTrack& track) {
             track.weight = weight < 0 ? 0 : weight;
             break;
         }
-        case TRACK_TAG_GAP: track.gap = reader.GetInt32(); break;
-        case TRACK_TAG_MIN_SIZE: track.minSize = reader.GetInt32(); break;
+        case TRACK_TAG_GAP: track.gap = describedPixels(reader.GetInt32()); break;
+        case TRACK_TAG_MIN_SIZE: track.minSize = describedPixels(reader.GetInt32()); break;
         default: break;  // skipped by the next NextTag
         }
     }
@@ -163,7 +174,7 @@ void Layout::readDescription(adt::TaggedReader& reader) {
         bool plain = false;
         for (const LayoutIntSetting& s : kLayoutIntSettings) {
             if (s.tag != tag) continue;
-            this->*s.field = reader.GetInt32();
+            this->*s.field = describedPixels(reader.GetInt32());
             plain = true;
             break;
         }
@@ -202,7 +213,7 @@ void Layout::setGrid(int columnCount, int rowCount, int columnWeight, int rowWei
 namespace {
 
 // The track at index, or null when the list is missing or too short.
-LayoutTrack* trackAt(LayoutTracks* list, int index) {
+LayoutTrack* layoutTrackAt(LayoutTracks* list, int index) {
     if (!list || index < 0 || uint32_t(index) >= list->count()) return nullptr;
     return &(*list)[size_t(index)];
 }
@@ -210,19 +221,19 @@ LayoutTrack* trackAt(LayoutTracks* list, int index) {
 }  // namespace
 
 void Layout::setColumnGap(int index, int gap) {
-    if (LayoutTrack* t = trackAt(columns.get(), index)) t->gap = gap;
+    if (LayoutTrack* t = layoutTrackAt(columns.get(), index)) t->gap = gap;
 }
 
 void Layout::setRowGap(int index, int gap) {
-    if (LayoutTrack* t = trackAt(rows.get(), index)) t->gap = gap;
+    if (LayoutTrack* t = layoutTrackAt(rows.get(), index)) t->gap = gap;
 }
 
 void Layout::setColumnStretch(int index) {
-    if (LayoutTrack* t = trackAt(columns.get(), index)) t->sizing = LayoutTrack::kStretch;
+    if (LayoutTrack* t = layoutTrackAt(columns.get(), index)) t->sizing = LayoutTrack::kStretch;
 }
 
 void Layout::setRowStretch(int index) {
-    if (LayoutTrack* t = trackAt(rows.get(), index)) t->sizing = LayoutTrack::kStretch;
+    if (LayoutTrack* t = layoutTrackAt(rows.get(), index)) t->sizing = LayoutTrack::kStretch;
 }
 
 void AlignInfo::readDescription(adt::TaggedReader& reader) {

@@ -367,8 +367,8 @@ bool GridLayout::layout(Group& group) {
     }
 
     // Phases 2 and 3: track sizes.
-    const int availableWidth = group.w() - group.nonClientWidth();
-    const int availableHeight = group.h() - headerHeight - group.nonClientHeight();
+    const int availableWidth = saturatedInt(int64_t(group.w()) - group.nonClientWidth());
+    const int availableHeight = saturatedInt(int64_t(group.h()) - headerHeight - group.nonClientHeight());
     const GridAxisSize width =
         sizeGridTracks(matrix, workColumns, true, columnSpacing, availableWidth, shrinkWidth);
     const GridAxisSize height = sizeGridTracks(matrix, workRows, false, rowSpacing, availableHeight, shrinkHeight);
@@ -411,9 +411,9 @@ bool GridLayout::layout(Group& group) {
                 }
                 w.layout();
             }
-            x += columnTrack.size + gridGap(columnTrack, columnSpacing);
+            x += int64_t(columnTrack.size) + gridGap(columnTrack, columnSpacing);
         }
-        y += rowTrack.size + gridGap(rowTrack, rowSpacing);
+        y += int64_t(rowTrack.size) + gridGap(rowTrack, rowSpacing);
     }
 
     const int64_t outerW = std::max(width.extent, width.content) + group.nonClientWidth();

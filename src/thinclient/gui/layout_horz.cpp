@@ -3,6 +3,7 @@
 #include "layout_horz.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "gui_group.h"
@@ -13,11 +14,15 @@ namespace gui {
 namespace {
 
 // hAlign and vAlign values.
-constexpr uint8_t kAlignLeft = 0;
-constexpr uint8_t kAlignRight = 2;
-constexpr uint8_t kAlignTop = 3;
-constexpr uint8_t kAlignBottom = 4;
-constexpr uint8_t kAlignDefault = 6;
+constexpr uint8_t kFlowAlignLeft = 0;
+constexpr uint8_t kFlowAlignRight = 2;
+constexpr uint8_t kFlowAlignTop = 3;
+constexpr uint8_t kFlowAlignBottom = 4;
+constexpr uint8_t kFlowAlignDefault = 6;
+
+int flowSaturated(int64_t v) {
+    return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
 
 bool flowStretches(const HorzLayout::LayoutCell& cell) {
     return cell.info->hSizing == 1;
@@ -26,8 +31,8 @@ bool flowStretches(const HorzLayout::LayoutCell& cell) {
 // The item's alignment group on its line: 0 left, 1 centre, 2 right; an
 // item never goes into a group left of the one before it.
 uint8_t flowAlignGroup(const HorzLayout::LayoutCell& cell, uint8_t defaultHAlign, uint8_t previous) {
-    uint8_t a = cell.info->hAlign == kAlignDefault ? defaultHAlign : cell.info->hAlign;
-    if (a > kAlignRight) a = kAlignLeft;
+    uint8_t a = cell.info->hAlign == kFlowAlignDefault ? defaultHAlign : cell.info->hAlign;
+    if (a > kFlowAlignRight) a = kFlowAlignLeft;
     return std::max(a, previous);
 }
 
@@ -63,8 +68,8 @@ bool HorzLayout::layout(Group& group) {
     // width fits: items filling it exactly break.
     std::vector<uint32_t> lineStarts;
     const uint32_t n = cells.count();
-    const int spacing = columnSpacing;
-    int lineWidth = 0;
+    const int64_t spacing = columnSpacing;
+    int64_t lineWidth = 0;
     for (uint32_t i = 0; i < n;) {
         const LayoutCell& cell = cells[i];
         if (lineStarts.empty()) {
@@ -76,7 +81,7 @@ bool HorzLayout::layout(Group& group) {
         if (!cell.info->lineBreak() && !cell.info->keepWithPrevious()) {
             // The item and the run of items kept with it move together.
             uint32_t end = i + 1;
-            int runWidth = spacing + cell.width;
+            int64_t runWidth = spacing + cell.width;
             while (end < n && cells[end].info->keepWithPrevious()) {
                 runWidth += spacing + cells[end].width;
                 ++end;
@@ -104,25 +109,26 @@ bool HorzLayout::layout(Group& group) {
         ++i;
     }
 
-    auto layoutLines = [&](int available) {
+    FlowExtent extent;
+    auto layoutLines = [&](int64_t available) {
         bool moved = false;
         for (size_t l = 0; l < lineStarts.size(); ++l) {
             const uint32_t last = l + 1 < lineStarts.size() ? lineStarts[l + 1] : n;
-            moved |= layoutLine(cells, lineStarts[l], last, x, y + contentHeight, available);
+            moved |= layoutLine(cells, lineStarts[l], last, x, y + extent.height, available, extent);
         }
         return moved;
     };
     bool changed = layoutLines(clientW);
     // An item wider than the client area: every line is laid out against
     // the widest line, so alignment and stretching agree across lines.
-    if (contentWidth > clientW) {
-        const int widest = contentWidth;
-        contentHeight = 0;
+    if (extent.width > clientW) {
+        const int64_t widest = extent.width;
+        extent.height = 0;
         changed |= layoutLines(widest);
     }
 
-    contentHeight += group.nonClientHeight() + headerHeight;
-    contentWidth += group.nonClientWidth();
+    contentHeight = flowSaturated(extent.height + group.nonClientHeight() + headerHeight);
+    contentWidth = flowSaturated(extent.width + group.nonClientWidth());
 
     // The width only grows to fit; the height follows the content both ways.
     const int newW = (fitFlags & kFitWidth) ? std::max(group.w(), contentWidth) : group.w();
@@ -137,12 +143,13 @@ bool HorzLayout::layout(Group& group) {
     return changed;
 }
 
-bool HorzLayout::layoutLine(adt::Array<LayoutCell>& cells, uint32_t first, uint32_t last, int x, int top,
-                            int available) {
-    const int spacing = columnSpacing;
-    int fixedWidth = 0, naturalWidth = 0, stretching = 0;
+bool HorzLayout::layoutLine(adt::Array<LayoutCell>& cells, uint32_t first, uint32_t last, int64_t x, int64_t top,
+                            int64_t available, FlowExtent& extent) {
+    const int64_t spacing = columnSpacing;
+    int64_t fixedWidth = 0, naturalWidth = 0;
+    int stretching = 0;
     for (uint32_t k = first; k < last; ++k) {
-        const int lead = k > first ? spacing : 0;
+        const int64_t lead = k > first ? spacing : 0;
         naturalWidth += lead + cells[k].width;
         if (flowStretches(cells[k])) {
             ++stretching;
@@ -154,14 +161,14 @@ bool HorzLayout::layoutLine(adt::Array<LayoutCell>& cells, uint32_t first, uint3
     const bool alignGroups = stretching == 0 && naturalWidth < available;
 
     bool changed = false;
-    const int free = available - fixedWidth;
+    const int64_t free = available - fixedWidth;
     if (free != 0 && stretching > 0) {
-        int remaining = free;
+        int64_t remaining = free;
         int unserved = stretching;
         for (uint32_t k = first; k < last; ++k) {
             LayoutCell& cell = cells[k];
             if (!flowStretches(cell)) continue;
-            const int share = std::max(0, unserved > 1 ? remaining / unserved : remaining);
+            const int share = flowSaturated(std::max<int64_t>(0, unserved > 1 ? remaining / unserved : remaining));
             remaining -= share;
             --unserved;
             Fl_Widget& w = *cell.widget;
@@ -173,54 +180,55 @@ bool HorzLayout::layoutLine(adt::Array<LayoutCell>& cells, uint32_t first, uint3
 
     int lineHeight = 0;
     for (uint32_t k = first; k < last; ++k) lineHeight = std::max(lineHeight, cells[k].widget->h());
-    const int lineTop = contentHeight == 0 ? top : top + rowSpacing;
-    contentHeight = lineHeight + contentHeight + (contentHeight != 0 ? rowSpacing : 0);
+    const int64_t lineTop = extent.height == 0 ? top : top + rowSpacing;
+    extent.height = lineHeight + extent.height + (extent.height != 0 ? rowSpacing : 0);
 
     // Group starts: left, centre, right.
-    int cursor[3] = {x, x, x};
+    int64_t cursor[3] = {x, x, x};
     if (alignGroups) {
-        int groupWidth[3] = {0, 0, 0};
+        int64_t groupWidth[3] = {0, 0, 0};
         int groupCount[3] = {0, 0, 0};
-        uint8_t previous = kAlignLeft;
+        uint8_t previous = kFlowAlignLeft;
         for (uint32_t k = first; k < last; ++k) {
             const uint8_t g = previous = flowAlignGroup(cells[k], defaultHAlign, previous);
             groupWidth[g] += (groupCount[g] ? spacing : 0) + cells[k].width;
             ++groupCount[g];
         }
-        const int rightStart = x + available - groupWidth[2];
-        int centreStart = x + (available - groupWidth[1]) / 2;
+        const int64_t rightStart = x + available - groupWidth[2];
+        int64_t centreStart = x + (available - groupWidth[1]) / 2;
         if (groupCount[0]) centreStart = std::max(centreStart, x + groupWidth[0] + spacing);
-        const int centreLimit = rightStart - (groupCount[2] ? spacing : 0);
+        const int64_t centreLimit = rightStart - (groupCount[2] ? spacing : 0);
         if (centreStart + groupWidth[1] > centreLimit) centreStart = centreLimit - groupWidth[1];
         cursor[1] = centreStart;
         cursor[2] = rightStart;
     }
 
-    int lineWidth = 0;
-    int previousEnd = 0;
-    uint8_t previous = kAlignLeft;
+    int64_t lineWidth = 0;
+    int64_t previousEnd = 0;
+    uint8_t previous = kFlowAlignLeft;
     for (uint32_t k = first; k < last; ++k) {
         LayoutCell& cell = cells[k];
         Fl_Widget& w = *cell.widget;
         const uint8_t g = alignGroups ? (previous = flowAlignGroup(cell, defaultHAlign, previous)) : 0;
-        int nx = cursor[g];
+        int64_t nx = cursor[g];
         if (k > first && nx < previousEnd + spacing) nx = previousEnd + spacing;
         cursor[g] = nx + cell.width + spacing;
         previousEnd = nx + cell.width;
 
-        const uint8_t va = cell.info->vAlign == kAlignDefault ? defaultVAlign : cell.info->vAlign;
-        int ny;
-        if (va == kAlignTop)
+        const uint8_t va = cell.info->vAlign == kFlowAlignDefault ? defaultVAlign : cell.info->vAlign;
+        int64_t ny;
+        if (va == kFlowAlignTop)
             ny = lineTop;
-        else if (va == kAlignBottom)
+        else if (va == kFlowAlignBottom)
             ny = lineTop + lineHeight - w.h();
         else
             ny = lineTop + (lineHeight - w.h()) / 2;
 
-        if (w.x() != nx || w.y() != ny) changed |= placeWidget(w, nx, ny, w.w(), w.h());
+        const int ix = flowSaturated(nx), iy = flowSaturated(ny);
+        if (w.x() != ix || w.y() != iy) changed |= placeWidget(w, ix, iy, w.w(), w.h());
         lineWidth += (k > first ? spacing : 0) + cell.width;
     }
-    contentWidth = std::max(contentWidth, lineWidth);
+    extent.width = std::max(extent.width, lineWidth);
     return changed;
 }
 

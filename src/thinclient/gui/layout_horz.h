@@ -3,6 +3,8 @@
 // free room, and left, centre and right groups on lines with room to spare.
 #pragma once
 
+#include <cstdint>
+
 #include "adt/adt_array.h"
 #include "gui_layout.h"
 
@@ -30,9 +32,17 @@ public:
     bool layout(Group& group) override;
 
 private:
+    // The content extent a pass has gathered so far, in 64 bits: spacings
+    // come from form descriptions and may be anything.
+    struct FlowExtent {
+        int64_t width = 0;
+        int64_t height = 0;
+    };
     // Lays the cells [first, last) out as one line at (x, top) in the
-    // available width; true when an item moved or changed size.
-    bool layoutLine(adt::Array<LayoutCell>& cells, uint32_t first, uint32_t last, int x, int top, int available);
+    // available width and adds it to extent; true when an item moved or
+    // changed size.
+    bool layoutLine(adt::Array<LayoutCell>& cells, uint32_t first, uint32_t last, int64_t x, int64_t top,
+                    int64_t available, FlowExtent& extent);
 };
 
 }  // namespace gui
