@@ -256,3 +256,35 @@ TEST_CASE("Children kept at their designed place scroll without drifting", "[scr
     s.pass();
     CHECK(kept->y() == 60);
 }
+
+TEST_CASE("A thumb drag on the scroll group's bar scrolls its children", "[scroll-group]") {
+    ScrollGroupScene s;
+    gui::ScrollableGroup& g = *s.group;
+    gui::Group* column = dockedPanel(g, gui::WIDGET_ALIGN_TOP, 10, 400);
+    s.pass();
+    REQUIRE(g.vertBarShown());
+    const int top = column->y();
+    // The bar lies over the group's right edge; its thumb starts at the
+    // top while the offset is 0 (arrow buttons, when shown, come first).
+    const int barX = g.x() + g.w() - 4;
+    int grabY = g.y() + 2;
+    if (g.showButtons()) grabY += g.scrollBarSize();
+    const int savedState = Fl::e_state, savedKey = Fl::e_keysym;
+    Fl::e_state = FL_BUTTON1;
+    Fl::e_keysym = FL_Button + 1;
+    {
+        WheelEventScope at(barX, grabY, 0, 0);
+        CHECK(g.handle(FL_PUSH) == 1);
+        REQUIRE(g.pushed() == gui::Scrollable::Push::VERT_THUMB);
+        Fl::e_y = grabY + 20;
+        // While the thumb is held every event is the bars'.
+        g.handle(FL_DRAG);
+        g.handle(FL_RELEASE);
+    }
+    Fl::e_state = savedState;
+    Fl::e_keysym = savedKey;
+    s.pass();
+    CHECK(g.vertOffset() > 0);
+    CHECK(column->y() == top - g.vertOffset());
+    CHECK(g.pushed() == gui::Scrollable::Push::NONE);
+}
