@@ -3,6 +3,7 @@
 // the local clock.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -119,5 +120,21 @@ public:
     bool freeText = false;
     int searches = 0;
 };
+
+}  // namespace guitest
+
+namespace guitest {
+
+// Puts a key event into the toolkit's event fields (restore them with
+// InputEventFields).
+inline void setFieldKey(int key, int state = 0, const char* text = "") {
+    Fl::e_keysym = key;
+    Fl::e_state = state;
+    std::strncpy(Fl::e_text_buffer, text, sizeof Fl::e_text_buffer - 1);
+    Fl::e_text_buffer[sizeof Fl::e_text_buffer - 1] = 0;
+    Fl::e_text = Fl::e_text_buffer;
+    Fl::e_length = int(std::strlen(Fl::e_text_buffer));
+    Fl::e_number = FL_KEYBOARD;
+}
 
 }  // namespace guitest

@@ -243,6 +243,7 @@ int Input::replace(int b, int e, const char* text, int ilen, bool reportChange, 
     if (!text) ilen = 0;
     else if (ilen <= 0) ilen = int(std::strlen(text));
     if (b == e && ilen == 0) return 0;
+    const bool inserting = ilen > 0;
 
     // The inserted bytes may come from this field's own buffer, which the
     // edit moves or reallocates.
@@ -300,8 +301,10 @@ int Input::replace(int b, int e, const char* text, int ilen, bool reportChange, 
         // cannot be undone.
         s.undoOwner = nullptr;
     }
-    int at = b + ilen;
-    if (maskFilled >= 0 && fromPaste) at = b + charBytes(_value, _size, maskFilled, b);
+    // Deleting under a mask writes placeholders but leaves the cursor at
+    // the range start, so that BackSpace goes on moving left.
+    int at = (*_mask && !inserting) ? b : b + ilen;
+    if (maskFilled >= 0 && fromPaste && inserting) at = b + charBytes(_value, _size, maskFilled, b);
     at = inputSnapForward(_value, _size, std::min(at, _size));
 
     int redrawFrom = b;

@@ -220,7 +220,10 @@ bool Input::normaliseTemplate() {
         if (fits) text[size_t(i)] = c;
     }
     if (_size == tlen && std::memcmp(_value, text.data(), size_t(tlen)) == 0) return false;
-    replace(0, _size, text.data(), tlen, true);
+    const int common = std::min(_size, tlen);
+    if (_size < tlen || std::memcmp(_value, text.data(), size_t(common)) != 0)
+        replace(0, common, text.data(), tlen);
+    if (_size > tlen) replace(tlen, _size, nullptr, 0, true);
     const int at = std::min(selFrom, tlen);
     setPosition(at, at);
     return true;
@@ -263,16 +266,18 @@ bool Input::templateKey() {
     const bool ctrlOrShift = (Fl::event_state() & (FL_CTRL | FL_SHIFT)) != 0;
     if (key == 'v' || key == 'x' || key == 'z' || key == FL_Insert) return !ctrlOrShift;
     if (!deleteKey) return false;
-    normaliseTemplate();
+    // The selection as the user made it: normalising moves the cursor.
     const int from = std::min(_position, _mark), to = std::max(_position, _mark);
+    const bool wholeText = from == 0 && to >= _size;
+    normaliseTemplate();
     if (from != to) {
-        if (to - from < _size) {
+        if (!wholeText) {
             const int end = std::min(to, tlen);
             if (end > from) replace(from, end, tmpl + from, end - from);
             setPosition(from, from);
         } else {
-            replace(from, to, nullptr, 0, true);
-            setPosition(from, from);
+            replace(0, _size, nullptr, 0, true);
+            setPosition(0, 0);
             if (_owner) _owner->listClearedHook();
         }
     } else if (key == FL_BackSpace) {
