@@ -52,7 +52,11 @@ public:
     // Widget
     void resize(int x, int y, int w, int h) override;
 
+    int handle(int event) override;
+
     // Own operations.
+    // A key-down event; non-zero when the key was used.
+    virtual int handleKey();
     // True in mobile mode for an editable field.
     virtual bool wantsVirtualKeyboard() const;
     // Forwards a code to the owner's notifyHook; false without an owner.
@@ -108,6 +112,9 @@ public:
     int moveUp(int lines);
     int moveDown(int lines);
     int moveToColumn(int lineStart, bool keepMark);
+    // Takes the cursor's pixel column as the one Up and Down keep, unless
+    // one is remembered already.
+    void rememberColumn();
     int linesPerPage();
 
     bool containsDecimalPoint() const;
@@ -135,6 +142,18 @@ public:
     double expandPos(const char* p, const char* e, const char* buf, int* chars = nullptr) const;
     // The text rectangle the events use.
     void eventTextArea(int& x, int& y, int& w, int& h) const;
+    // The pixel offset of the text start in a right-aligned or centred
+    // single-line field of width w.
+    int alignOffset(int w, const char* text, int len) const;
+    // Places cursor and mark from the mouse over the text rectangle.
+    void handleMouse(int X, int Y, int W, int H, bool drag);
+    // The event handling shared by several events.
+    int handleText(int event, int X, int Y, int W, int H);
+    // Opens the on-screen keyboard for the field when it wants one.
+    void showVirtualKeyboard(int y);
+    // Opens the on-screen keyboard for a field at a window y; installed by
+    // the on-screen keyboard window.
+    static inline void (*virtualKeyboardHook)(Input* field, int y) = nullptr;
 
     // Masks and format templates -------------------------------------------------
 
@@ -298,6 +317,14 @@ protected:
         int undoCapacity = 0;
         double upDownColumn = 0;
         bool upDownValid = false;
+        // The byte offset where a press landed inside the selection of the
+        // focused field, or -1.
+        int dragStart = -1;
+        // The drag record: saved cursor and mark, and the field a text drag
+        // started from or the widget that had focus when a drag entered.
+        int dragPosition = 0;
+        int dragMark = 0;
+        Fl_Widget* dragWidget = nullptr;
     };
     static SharedState& shared();
 
@@ -310,6 +337,15 @@ private:
     static void ensureUndoCapacity(int needed);
     void freeBuffer();
     static void pasteRetry(void* field);
+    // The empty half-second timeout that marks a press being held.
+    static void pressMarker(void* field);
+    void removePressMarker();
+    // Moves the cursor by a move, extending the selection with Shift.
+    int extendTo(int to);
+    // The result of a cursor key: whether it moved when arrows may move
+    // the focus, else used.
+    int movedResult(int moved) const;
+    int typeText(const char* text, int len);
 };
 
 }  // namespace gui

@@ -262,15 +262,7 @@ int Input::moveRight() {
 int Input::moveUp(int lines) {
     int i = _position;
     if (lineStart(i) == 0) return Fl::option(OPTION_ARROW_FOCUS) ? 0 : 1;
-    // The column is measured before the move clears it.
-    SharedState& s = shared();
-    if (!s.upDownValid) {
-        fl_font(_textFont, _textSize);
-        char buf[kExpandBuffer];
-        const int start = lineStart(_position);
-        expand(_value + start, buf);
-        s.upDownColumn = expandPos(_value + start, _value + _position, buf);
-    }
+    rememberColumn();
     for (int n = std::max(lines, 1); n > 0; --n) {
         i = lineStart(i);
         if (i == 0) break;
@@ -283,14 +275,7 @@ int Input::moveUp(int lines) {
 int Input::moveDown(int lines) {
     int i = lineEnd(_position);
     if (i >= _size) return Fl::option(OPTION_ARROW_FOCUS) ? 0 : 1;
-    SharedState& s = shared();
-    if (!s.upDownValid) {
-        fl_font(_textFont, _textSize);
-        char buf[kExpandBuffer];
-        const int start = lineStart(_position);
-        expand(_value + start, buf);
-        s.upDownColumn = expandPos(_value + start, _value + _position, buf);
-    }
+    rememberColumn();
     for (int n = std::max(lines, 1); n > 0; --n) {
         i = lineEnd(i);
         if (i >= _size) break;
@@ -298,6 +283,16 @@ int Input::moveDown(int lines) {
     }
     moveToColumn(lineStart(i), shiftHeld());
     return 1;
+}
+
+void Input::rememberColumn() {
+    SharedState& s = shared();
+    if (s.upDownValid) return;
+    fl_font(_textFont, _textSize);
+    char buf[kExpandBuffer];
+    const int start = lineStart(_position);
+    expand(_value + start, buf);
+    s.upDownColumn = expandPos(_value + start, _value + _position, buf);
 }
 
 int Input::moveToColumn(int start, bool keepMark) {
