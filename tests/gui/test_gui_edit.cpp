@@ -30,10 +30,10 @@ public:
 // Installs an edit style for the test's lifetime.
 class EditStyleScope {
 public:
-    explicit EditStyleScope(std::shared_ptr<gui::EditStyle> style) { gui::EditStyle::install(std::move(style)); }
+    explicit EditStyleScope(std::shared_ptr<gui::toolkit::EditStyle> style) { gui::toolkit::EditStyle::install(std::move(style)); }
     EditStyleScope(const EditStyleScope&) = delete;
     EditStyleScope& operator=(const EditStyleScope&) = delete;
-    ~EditStyleScope() { gui::EditStyle::install(nullptr); }
+    ~EditStyleScope() { gui::toolkit::EditStyle::install(nullptr); }
 };
 
 }  // namespace
@@ -95,7 +95,7 @@ TEST_CASE("Selection and copy: plain and secret edits", "[edit-field][clipboard]
 TEST_CASE("Fitting the height to the font changes only the height, without a resize", "[edit-field]") {
     ToolkitState guard;
     Recording rec;
-    auto style = std::make_shared<gui::EditStyle>();
+    auto style = std::make_shared<gui::toolkit::EditStyle>();
     style->paddingTop = 3;
     style->paddingBottom = 1;
     EditStyleScope styleScope(style);

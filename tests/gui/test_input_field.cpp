@@ -8,7 +8,6 @@
 #include <string>
 
 #include "gui/fltk/fl_draw.h"
-#include "gui/fltk/gui_edit_style.h"
 #include "gui_test_util.h"
 #include "input_field_util.h"
 #include "input_test_util.h"
@@ -419,10 +418,10 @@ TEST_CASE("Callbacks: change reports follow the when-flags", "[input-field]") {
 
 TEST_CASE("Resize resets the scroll of the changed side and takes the style's colour", "[input-field]") {
     ToolkitState guard;
-    auto style = std::make_shared<gui::EditStyle>();
-    style->color = 0x11223300;
-    gui::EditStyle::install(style);
+    adt::SharedPtr<gui::EditStyle> style(new gui::EditStyle(gui::EditStyle::instance()));
+    style->_color = 0x11223300;
     FieldProbe f;
+    f.setStyle(style);
     f._xScroll = 7;
     f._yScroll = 5;
     f.resize(0, 0, 200, 40);
@@ -431,7 +430,6 @@ TEST_CASE("Resize resets the scroll of the changed side and takes the style's co
     f.resize(0, 0, 210, 40);
     CHECK(f._xScroll == 0);
     CHECK(f.color() == 0x11223300u);
-    gui::EditStyle::install(nullptr);
 }
 
 TEST_CASE("Counting characters and their bytes", "[input-field]") {

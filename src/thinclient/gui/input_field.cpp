@@ -63,8 +63,18 @@ void Input::resize(int x, int y, int w, int h) {
     if (w != this->w()) _xScroll = 0;
     if (h != this->h()) _yScroll = 0;
     Widget<Fl_Widget>::resize(x, y, w, h);
-    const Fl_Color background = style().color;
-    if (background != kUnsetColor) color(background);
+    const uint32_t background = style()._color;
+    if (background != Colors::clNone) color(background);
+}
+
+void Input::setStyle(adt::SharedPtr<EditStyle> st) {
+    _style = std::move(st);
+    const EditStyle& s = style();
+    _textFont = s._font;
+    _textSize = s._fontSize;
+    _textColor = s._textColor;
+    _cursorColor = s._cursorColor;
+    redraw();
 }
 
 bool Input::wantsVirtualKeyboard() const {

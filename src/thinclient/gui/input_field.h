@@ -17,9 +17,9 @@
 #include "adt/adt_strings.h"
 #include "core/value_format.h"
 #include "gui/fltk/gui_copyable.h"
-#include "gui/fltk/gui_edit_style.h"
 #include "gui/fltk/gui_paste_input_receiver.h"
 #include "gui_widget.h"
+#include "style_edit.h"
 #include "input_list_data.h"
 #include "input_owner.h"
 
@@ -211,8 +211,10 @@ public:
     void setOwner(InputOwner* owner) { _owner = owner; }
     InputOwner* owner() const { return _owner; }
     // The edit style in use: the field's own or the current one.
-    EditStyle& style() const { return _style ? *_style : EditStyle::instance(); }
-    void setStyle(std::shared_ptr<EditStyle> style) { _style = std::move(style); }
+    const EditStyle& style() const { return _style ? *_style : EditStyle::instance(); }
+    // Takes the style's font, size, text and cursor colours and redraws;
+    // null goes back to the current style.
+    void setStyle(adt::SharedPtr<EditStyle> style);
     // The template text the format gives (ordinary or alternative).
     const char* templateText() const;
 
@@ -272,7 +274,7 @@ public:
     uchar _placeholderWhenReadonly = 0;
     uchar _hintVisible = 0;
     InputOwner* _owner = nullptr;
-    std::shared_ptr<EditStyle> _style;
+    adt::SharedPtr<EditStyle> _style;
     adt::LongString _listText;
     adt::LongString _typedText;
     adt::LongString _completionText;

@@ -27,16 +27,17 @@ bool Input::shiftHeld() {
 void Input::eventTextArea(int& x, int& y, int& w, int& h) const {
     const EditStyle& st = style();
     const int dx = Fl::box_dx(box()), dy = Fl::box_dy(box());
-    int left = dx + 1, top = dy + 2, rightExtra = 1;
+    int left = dx + 1, top = dy + 2, rightExtra = 1, bottom = Fl::box_dh(box()) - dy;
     if (!_owner) {
-        if (st.paddingLeft > 0) left = dx + st.paddingLeft;
-        if (st.paddingTop > 0) top = dy + st.paddingTop;
-        if (st.paddingRight > 0) rightExtra = st.paddingRight;
+        const int radius = std::max(st._radius, 0);
+        if (st._paddingLeft > 0 || radius > 0) left = dx + radius + st._paddingLeft;
+        if (st._paddingTop > 0) top = dy + st._paddingTop;
+        if (st._paddingRight > 0 || radius > 0) rightExtra = st._paddingRight + radius;
+        if (st._paddingBottom > 0) bottom += st._paddingBottom;
     }
     x = this->x() + left;
     y = this->y() + top;
     w = this->w() - left - dx - rightExtra;
-    const int bottom = (Fl::box_dh(box()) - dy) + (!_owner && st.paddingBottom > 0 ? st.paddingBottom : 0);
     h = this->h() - top - bottom;
 }
 
