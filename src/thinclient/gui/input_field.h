@@ -52,6 +52,7 @@ public:
     // Widget
     void resize(int x, int y, int w, int h) override;
 
+    void draw() override;
     int handle(int event) override;
 
     // Own operations.
@@ -140,6 +141,16 @@ public:
     // The pixel width of [p, e) as displayed; buf holds the line's
     // expansion. chars gets the displayed byte count.
     double expandPos(const char* p, const char* e, const char* buf, int* chars = nullptr) const;
+    // The text rectangle drawing uses.
+    void drawTextArea(int& x, int& y, int& w, int& h) const;
+    // Draws the text, selection and cursor in the text rectangle.
+    void drawText(int X, int Y, int W, int H);
+    // The scroll drawText would take, without drawing.
+    void updateScroll(int W, int H);
+    // One line of text, vertically centred (the pending look).
+    void drawPlainText(int X, int Y, int W, int H, const char* text, int len);
+    // The frame through the edit style, with its state flags.
+    void drawFrame(uint32_t flags);
     // The text rectangle the events use.
     void eventTextArea(int& x, int& y, int& w, int& h) const;
     // The pixel offset of the text start in a right-aligned or centred
@@ -348,6 +359,14 @@ private:
     // the focus, else used.
     int movedResult(int moved) const;
     int typeText(const char* text, int len);
+    // Scrolls so that the cursor shows; the text colour; true when the
+    // scroll changed. Shared by drawing and updateScroll.
+    bool scrollToCursor(int W, int H, bool focusedLook, Fl_Color& textColor);
+    // The box behind a stretch of the text area.
+    void repaintBoxArea(int X, int Y, int W, int H);
+    // Draws a substitute text in place of the value, leaving the value,
+    // cursor and mark as they were.
+    void drawSubstitute(int X, int Y, int W, int H, const char* text, bool asHint);
 };
 
 }  // namespace gui
