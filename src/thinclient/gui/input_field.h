@@ -306,6 +306,9 @@ public:
     int _pasteTo = 0;
     int _pasteCharCount = 0;
     uchar _pastePending = 0;
+    // The text's character count while known (-1: count again); the
+    // limit check of long texts reads it instead of counting every edit.
+    int _charCountCache = -1;
 
 protected:
     // Partial redraws from a byte offset (the lower of two).
