@@ -43,7 +43,7 @@ void fieldSheet(int scale) {
     gui::Input* placeholder = addField(*root, 34, "");
     placeholder->_placeholder = "Поиск";
     gui::Input* hint = addField(*root, 62, "");
-    hint->_hintText = const_cast<char*>("Загрузка...");
+    hint->setHint("Загрузка...", true);
     hint->_hintVisible = 1;
     gui::Input* pending = addField(*root, 90, "accepted");
     pending->_pendingText = "xyz";
@@ -59,7 +59,6 @@ void fieldSheet(int scale) {
     // Drawing a substitute leaves the field's own text alone.
     CHECK(placeholder->size() == 0);
     CHECK(hint->size() == 0);
-    hint->_hintText = nullptr;
     Fl::focus(nullptr);
 }
 

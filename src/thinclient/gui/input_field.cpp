@@ -77,6 +77,22 @@ void Input::setStyle(adt::SharedPtr<EditStyle> st) {
     redraw();
 }
 
+void Input::setHint(const char* text, bool copy) {
+    if (_hintOwned) adt::Free(_hintText);
+    _hintText = nullptr;
+    _hintOwned = 0;
+    if (!text) return;
+    if (copy) {
+        const size_t n = std::strlen(text) + 1;
+        _hintText = static_cast<char*>(adt::Allocate(n));
+        std::memcpy(_hintText, text, n);
+        _hintOwned = 1;
+    } else {
+        _hintText = const_cast<char*>(text);
+    }
+    redraw();
+}
+
 bool Input::wantsVirtualKeyboard() const {
     return Fl_Input::virtual_keyboard_mode && editable();
 }

@@ -229,6 +229,10 @@ public:
     // The template text the format gives (ordinary or alternative).
     const char* templateText() const;
 
+    // The grey hint of an empty field: kept as given, or a private copy
+    // freed with the field; null shows the tooltip text instead.
+    void setHint(const char* text, bool copy);
+
     // Completion state and the callbacks it runs.
     int listIndex() const { return _listIndex; }
     const adt::LongString& pendingText() const { return _pendingText; }
