@@ -32,6 +32,7 @@
 #include "core/configuration_storage.h"
 #include "core/core_tasks.h"
 #include "gui/fltk/Fl.h"
+#include "gui/theme_settings.h"
 #include "net/connection_setup.h"
 #include "net/launch_helpers.h"
 #include "net/request_trace.h"
@@ -324,6 +325,8 @@ int applicationMain(int argc, char** argv) {
 
     adt::WriteLog(adt::LogInfo, argumentsLogLine(argc, argv).c_str());
     installShellActivationHost();
+    theme::installThemeSettings();
+    setThemeSettingsTable(theme::settingsSectionsBegin(), theme::settingsSectionsEnd());
     const ArgumentLoopResult parsed = parseArguments(argc, argv);
     if (parsed.action != OptionAction::None) {
         const int code = runEndingOption(parsed.action, parsed.index, argc, argv);
