@@ -8,7 +8,7 @@
 
 #include "core/core_callback.h"
 #include "gui/fltk/Fl_Window.h"
-#include "gui/gui_run_state.h"
+#include "gui/run_state.h"
 #include "gui/gui_window.h"
 #include "toolkit_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "gui/fltk/Fl_Window.h"
 #include "gui/font_table.h"
-#include "gui/gui_run_state.h"
+#include "gui/run_state.h"
 
 namespace gui {
 

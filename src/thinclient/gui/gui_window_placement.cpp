@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui/fltk/Fl_Window.h"
-#include "gui/gui_run_state.h"
+#include "gui/run_state.h"
 #include "gui/gui_window.h"
 
 namespace gui {
