@@ -22,7 +22,7 @@ namespace {
 
 // A button style whose every state has its own colour, recording the
 // flags it was asked to draw.
-class TestButtonStyle : public gui::ButtonStyle {
+class TestButtonStyle : public gui::toolkit::ButtonStyle {
 public:
     TestButtonStyle() {
         color = 0x10101000;
@@ -40,15 +40,15 @@ public:
 };
 
 // A check-box style that records the flags and a fixed layout.
-class TestCheckboxStyle : public gui::CheckboxStyle {
+class TestCheckboxStyle : public gui::toolkit::CheckboxStyle {
 public:
     int measureWidth(const char*) const override { return 77; }
     int measureHeight(int h) const override { return h > 15 ? h : 15; }
-    void layout(int w, int h, const char*, int flags, gui::IndicatorLayout& out) const override {
+    void layout(int w, int h, const char*, int flags, gui::toolkit::IndicatorLayout& out) const override {
         laidOut = flags;
         out = {1, 2, 3, 4, w, h};
     }
-    void draw(const gui::IndicatorLayout&, int, int, int, int, const char*, int flags) const override {
+    void draw(const gui::toolkit::IndicatorLayout&, int, int, int, int, const char*, int flags) const override {
         drawnFlags = flags;
     }
     mutable int laidOut = -1;
@@ -120,13 +120,13 @@ TEST_CASE("Program button state flags and their colour precedence", "[fltk][butt
     b->forcePressed = true;
     CHECK(b->state_flags() == 4);
 
-    CHECK(gui::ButtonStyle::colourState(4 | 2 | 8 | 1) == 4);
-    CHECK(gui::ButtonStyle::colourState(2 | 8 | 1) == 2);
-    CHECK(gui::ButtonStyle::colourState(8 | 1) == 8);
-    CHECK(gui::ButtonStyle::colourState(1 | 0x10) == 1);
-    CHECK(gui::ButtonStyle::colourState(0x10) == 0);
+    CHECK(gui::toolkit::ButtonStyle::colourState(4 | 2 | 8 | 1) == 4);
+    CHECK(gui::toolkit::ButtonStyle::colourState(2 | 8 | 1) == 2);
+    CHECK(gui::toolkit::ButtonStyle::colourState(8 | 1) == 8);
+    CHECK(gui::toolkit::ButtonStyle::colourState(1 | 0x10) == 1);
+    CHECK(gui::toolkit::ButtonStyle::colourState(0x10) == 0);
     CHECK(style->backgroundColor(2 | 8) == 0x20202000u);
-    gui::ButtonStyle plain;
+    gui::toolkit::ButtonStyle plain;
     CHECK(plain.backgroundColor(1) == fl_inactive(plain.color));
 }
 
@@ -139,7 +139,7 @@ TEST_CASE("Program button: hand cursor by style flags, Enter, right presses", "[
     auto style = std::make_shared<TestButtonStyle>();
     b->style(style);
     SECTION("0x100: hand on enter, default on leave") {
-        style->flags = gui::ButtonStyle::kHandOnHover;
+        style->flags = gui::toolkit::ButtonStyle::kHandOnHover;
         b->handle(FL_ENTER);
         CHECK(win.last == FL_CURSOR_HAND);
         mouseEvent(*b, FL_PUSH, 20, 20);
@@ -150,7 +150,7 @@ TEST_CASE("Program button: hand cursor by style flags, Enter, right presses", "[
         CHECK(win.last == FL_CURSOR_DEFAULT);
     }
     SECTION("0x200: hand while pressed") {
-        style->flags = gui::ButtonStyle::kHandWhilePressed;
+        style->flags = gui::toolkit::ButtonStyle::kHandWhilePressed;
         b->handle(FL_ENTER);
         CHECK(win.last == FL_CURSOR_DEFAULT);
         mouseEvent(*b, FL_PUSH, 20, 20);
@@ -239,7 +239,7 @@ TEST_CASE("Drop-down arrow and icon recolouring", "[fltk][button][orvo]") {
     CHECK(!gIconCalls[0].recolored);
     CHECK(!gIconCalls[0].greyed);
 
-    style->flags = gui::ButtonStyle::kRecolorIcon;
+    style->flags = gui::toolkit::ButtonStyle::kRecolorIcon;
     const struct {
         int state;
         uchar byte;
@@ -259,7 +259,7 @@ TEST_CASE("Drop-down arrow and icon recolouring", "[fltk][button][orvo]") {
         CHECK(gIconCalls[0].recolored);
         CHECK(gIconCalls[0].recolor.state == s.byte);
         CHECK(gIconCalls[0].recolor.colors[1] == FL_RED);
-        CHECK(gIconCalls[0].recolor.colors[0] == gui::kUnsetColor);
+        CHECK(gIconCalls[0].recolor.colors[0] == gui::toolkit::kUnsetColor);
     }
     SECTION("inactive: greyed unless the style keeps the colours") {
         style->flags = 0;
@@ -267,7 +267,7 @@ TEST_CASE("Drop-down arrow and icon recolouring", "[fltk][button][orvo]") {
         gIconCalls.clear();
         b->draw();
         CHECK(gIconCalls.at(0).greyed);
-        style->flags = gui::ButtonStyle::kKeepIconColours;
+        style->flags = gui::toolkit::ButtonStyle::kKeepIconColours;
         b->draw();
         CHECK(!gIconCalls.at(1).greyed);
         g.activate();
@@ -331,9 +331,9 @@ TEST_CASE("Tristate check box: clicks, Delete and manual", "[fltk][button][orvo]
     SECTION("the style sees the state bits") {
         c->set_state_quiet(2);
         c->draw();
-        CHECK((style->drawnFlags & (gui::kIndicatorMixed | gui::kIndicatorActive)) ==
-              (gui::kIndicatorMixed | gui::kIndicatorActive));
-        CHECK(!(style->drawnFlags & gui::kIndicatorOn));
+        CHECK((style->drawnFlags & (gui::toolkit::kIndicatorMixed | gui::toolkit::kIndicatorActive)) ==
+              (gui::toolkit::kIndicatorMixed | gui::toolkit::kIndicatorActive));
+        CHECK(!(style->drawnFlags & gui::toolkit::kIndicatorOn));
     }
 }
 
@@ -377,5 +377,5 @@ TEST_CASE("Radio buttons react to the left button only", "[fltk][button][orvo]")
     mouseEvent(*b, FL_RELEASE, 5, 35);
     CHECK(b->value() == 1);
     CHECK(a->value() == 0);
-    CHECK((b->indicator_flags() & gui::kIndicatorOn));
+    CHECK((b->indicator_flags() & gui::toolkit::kIndicatorOn));
 }

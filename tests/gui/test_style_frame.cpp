@@ -5,6 +5,7 @@
 #include "gui/style_frame.h"
 #include "gui/style_generic.h"
 #include "gui_test_util.h"
+#include "style_test_util.h"
 
 using namespace guitest;
 
@@ -58,19 +59,15 @@ TEST_CASE("a plain frame fills and outlines by its edges", "[style][frame]") {
 TEST_CASE("radii are cut to half the smaller side unless unclamped", "[style][frame]") {
     Recording rec;
     gui::drawStyledFrame({0, 0, 30, 16}, {false, 20, 20}, kFill, kEdge);
-    auto pies = rec.painter.of("drawPie");
-    REQUIRE(pies.size() == 4);
-    for (const PainterCall& p : pies) CHECK(p.ints[2] == 16);
-    // Top-right corner square of radius 8.
-    CHECK(pies[1].ints == framePoints({14, 0, 16, 16}));
-    CHECK(pies[1].reals == std::vector<double>{0, 90});
+    // Corner images in the 16 x 16 squares of radius 8.
+    CHECK(cornerImagesAt(rec.painter) == framePoints({0, 0, 14, 0, 0, 0, 14, 0}));
+    // The bands leave the radius out.
+    CHECK(rec.painter.of("fillRect")[0].ints == framePoints({8, 0, 14, 8}));
 
     rec.painter.calls.clear();
     gui::drawStyledFrame({0, 0, 30, 16}, {false, 20, 20}, kFill, kEdge, gui::DrawCorners::All,
                          gui::DrawEdges::All, 255, true);
-    pies = rec.painter.of("drawPie");
-    REQUIRE(pies.size() == 4);
-    for (const PainterCall& p : pies) CHECK(p.ints[2] == 40);
+    CHECK(cornerImagesAt(rec.painter) == framePoints({0, 0, -10, 0, 0, -24, -10, -24}));
 }
 
 TEST_CASE("rounded horizontal sides: bands, segments and the corners asked for", "[style][frame]") {
@@ -86,11 +83,8 @@ TEST_CASE("rounded horizontal sides: bands, segments and the corners asked for",
     REQUIRE(lines.size() == 1);
     // Top, bottom and right; no left side.
     CHECK(lines[0].ints == framePoints({4, 0, 34, 0, 4, 20, 34, 20, 40, 6, 40, 14}));
-    auto arcs = rec.painter.of("drawArc");
-    REQUIRE(arcs.size() == 2);
-    CHECK(arcs[0].ints == framePoints({28, 0, 12, 12}));
-    CHECK(arcs[1].ints == framePoints({28, 8, 12, 12}));
-    CHECK(arcs[1].reals == std::vector<double>{270, 90});
+    // Top-right and bottom-right corners in their 12 x 12 squares.
+    CHECK(cornerImagesAt(rec.painter) == framePoints({28, 0, 28, 8}));
 }
 
 TEST_CASE("rounded vertical sides leave out the top or bottom segment", "[style][frame]") {
@@ -104,10 +98,18 @@ TEST_CASE("rounded vertical sides leave out the top or bottom segment", "[style]
     CHECK(lines[0].ints == framePoints({0, 5, 0, 40, 20, 5, 20, 40, 5, 0, 15, 0}));
 }
 
-TEST_CASE("large corners are sectors and arcs, each skipped when its colour is unset", "[style][frame]") {
+TEST_CASE(
+    "corners up to radius 128 are cached images, larger ones sectors and arcs, each skipped when its colour "
+    "is unset",
+    "[style][frame]") {
     Recording rec;
+    gui::drawStyledFrame({0, 0, 400, 300}, {false, 128, 128}, kFill, kEdge);
+    CHECK(rec.painter.of("drawArc").empty());
+    CHECK(cornerImagesAt(rec.painter) == framePoints({0, 0, 144, 0, 0, 44, 144, 44}));
+    rec.painter.calls.clear();
     gui::drawStyledFrame({0, 0, 400, 300}, {false, 130, 130}, gui::Colors::clNone, kEdge);
     CHECK(rec.painter.of("drawPie").empty());
+    CHECK(cornerImagesAt(rec.painter).empty());
     auto arcs = rec.painter.of("drawArc");
     REQUIRE(arcs.size() == 4);
     CHECK(arcs[0].ints == framePoints({0, 0, 260, 260}));

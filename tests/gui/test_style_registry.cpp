@@ -48,7 +48,7 @@ TEST_CASE(
     CHECK(first._color == 0x10203000);
     CHECK(first._copied == 0);
     CHECK(first._fontSize == FL_NORMAL_SIZE);
-    CHECK(first._font == nullptr);
+    CHECK(first._font == 0);
     CHECK(first._textColor == 0);
     const int afterFirst = theme::styleClearCount();
     CHECK(afterFirst - registered <= 1);

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "../log_capture.h"
+#include "gui/fltk/gui_edit_style.h"
+#include "gui/style_toolkit.h"
 #include "style_test_util.h"
 
 using namespace guitest;
@@ -181,9 +183,18 @@ TEST_CASE("the theme service applies texts through the installed hook", "[theme]
     const theme::ThemeHooks savedHooks = theme::themeHooks();
     struct HookRestore {
         theme::ThemeHooks hooks;
-        ~HookRestore() { theme::setThemeHooks(hooks); }
+        ~HookRestore() {
+            theme::setThemeHooks(hooks);
+            gui::uninstallToolkitStyles();
+        }
     } restore{savedHooks};
     theme::installThemeSettings();
-    theme::loadThemeFromScript(adt::LongString("[tree]\ncolor=A0B0C0\n"));
+    theme::loadThemeFromScript(
+        adt::LongString("[tree]\ncolor=A0B0C0\n[edit.padding]\nleft=7\n[edit]\nedgeColor=123456\n"));
     CHECK(theme::settings().treeColor == 0xA0B0C000);
+    // The toolkit input follows the edit style of the new theme.
+    CHECK(gui::toolkit::EditStyle::instance().paddingLeft == 7);
+    CHECK(gui::toolkit::EditStyle::instance().paddingTop == 2);
+    CHECK(gui::toolkit::EditStyle::instance().edgeColor == 0x12345600);
+    CHECK(gui::toolkit::EditStyle::instance().color == 0xFFFFFF00);
 }

@@ -31,9 +31,9 @@ public:
 
     Fl_Widget* widget() override { return &box; }
     bool replace_after_enter() override { return false; }
-    void apply_style(const std::shared_ptr<gui::TooltipWindowStyle>&) override {}
-    std::shared_ptr<gui::TooltipWindowStyle> style() const override {
-        return std::make_shared<gui::TooltipWindowStyle>();
+    void apply_style(const std::shared_ptr<gui::toolkit::TooltipWindowStyle>&) override {}
+    std::shared_ptr<gui::toolkit::TooltipWindowStyle> style() const override {
+        return std::make_shared<gui::toolkit::TooltipWindowStyle>();
     }
     void set_text(const char* t, bool r) override {
         text = t;
@@ -230,7 +230,7 @@ TEST_CASE("Tooltip texts: private copies and wrapping", "[fltk][tooltip]") {
     CHECK(box.tooltip() == nullptr);
 
     Recording rec;
-    gui::TooltipWindowStyle style;
+    gui::toolkit::TooltipWindowStyle style;
     style.radius = 4;
     const std::string longText(400, 'x');
     std::string words;

@@ -4,6 +4,7 @@
 
 #include "adt/adt_array.h"
 #include "adt/adt_assert.h"
+#include "gui/cached_draw.h"
 #include "gui/fltk/gles2_render.h"
 #include "gui/paint/paint_painter.h"
 #include "gui/style_generic.h"
@@ -178,6 +179,10 @@ void drawPlainFrame(const SDL_Rect& rect, uint32_t color, uint32_t edgeColor, Dr
     }
 }
 
+// Corners up to this radius come from the cache of rendered corner images;
+// larger ones are drawn as painter sectors and arcs.
+constexpr int kLargestCachedCorner = 128;
+
 // Start angles of the quarter arcs, counter-clockwise from three o'clock.
 constexpr double kCornerStartAngle[4] = {90, 0, 180, 270};
 
@@ -200,6 +205,10 @@ uint8_t cornerMaskOf(DrawCorners corners) {
 void drawFrameCorner(int x, int y, int r, int quadrant, uint32_t color, uint32_t edgeColor, uint8_t alpha) {
     paint::Painter* painter = paint::activePainter;
     if (r <= 0 || !painter || quadrant < 0 || quadrant > 3) return;
+    if (r <= kLargestCachedCorner) {
+        drawCornerPie(x, y, 2 * r, quadrant, color, edgeColor, alpha);
+        return;
+    }
     if (color != Colors::clNone) {
         setFrameColour(color, alpha);
         painter->drawArc(x, y, 2 * r, 2 * r, kCornerStartAngle[quadrant], 90, true);

@@ -61,7 +61,9 @@ void drawFrameSidesAndFills(const SDL_Rect& rect, const BorderRadius& radius, ui
 void drawFrameCorners(const SDL_Rect& rect, const BorderRadius& radius, uint32_t color, uint32_t edgeColor,
                       uint8_t cornerMask, uint8_t alpha, bool unclampedRadius);
 // One quarter-circle corner of radius r in its 2r square at (x, y):
-// quadrant 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
+// quadrant 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right. Radii
+// up to 128 come from the cached corner images, larger ones are painter
+// sectors and arcs.
 void drawFrameCorner(int x, int y, int r, int quadrant, uint32_t color, uint32_t edgeColor, uint8_t alpha);
 
 // Every second pixel of the rectangle's border walked as one path from

@@ -12,8 +12,6 @@
 #include "gui/fltk/Enumerations.h"
 #include "tools/theme.h"
 
-class Font;
-
 namespace gui {
 
 namespace Colors {
@@ -53,8 +51,8 @@ public:
     virtual const GenericStyle& defaultStyle() const = 0;
 
     uint32_t _color = Colors::clNone;
-    Font* _font = nullptr;  // null: the default font
-    int32_t _fontSize;      // the toolkit's default size when built
+    Fl_Font _font = 0;  // the toolkit face; 0 is the default font
+    int32_t _fontSize;  // the toolkit's default size when built
     uint32_t _textColor = 0;
     uint8_t _copied = 0;  // 1 for a copy made by a copy constructor
 };

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "adt/adt_log.h"
+#include "gui/style_toolkit.h"
 #include "tools/theme_hooks.h"
 
 namespace theme {
@@ -266,6 +267,7 @@ void installThemeSettings() {
     ThemeHooks hooks = themeHooks();
     hooks.applyThemeText = &applyThemeSettingsText;
     setThemeHooks(hooks);
+    gui::installToolkitStyles();
 }
 
 }  // namespace theme

@@ -209,7 +209,8 @@ void recomputeDerivedSettings();
 int32_t parseFontStyleText(const adt::LongString& text);
 
 // Makes applyThemeSettingsText the theme service's theme-text hook,
-// keeping the service's other hooks. Safe to call more than once.
+// keeping the service's other hooks, and hands the styles to the toolkit's
+// widgets. Safe to call more than once.
 void installThemeSettings();
 
 }  // namespace theme

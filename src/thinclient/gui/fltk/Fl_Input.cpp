@@ -16,7 +16,7 @@ namespace {
 const int kMiddleButton = FL_Button + 2;
 
 bool isSetColor(Fl_Color c) {
-    return c != gui::kUnsetColor;
+    return c != gui::toolkit::kUnsetColor;
 }
 
 // A one-pixel outline in edge and the inside in fill.
@@ -30,13 +30,13 @@ void drawEdgedBox(int x, int y, int w, int h, Fl_Color edge, Fl_Color fill) {
 }  // namespace
 
 Fl_Input::Fl_Input(int x, int y, int w, int h, const char* label) : Fl_Input_(x, y, w, h, label) {
-    const gui::EditStyle& style = gui::EditStyle::instance();
+    const gui::toolkit::EditStyle& style = gui::toolkit::EditStyle::instance();
     bg_color_ = style.color;
     edge_color_ = style.edgeColor;
     hover_edge_color_ = style.hoverEdgeColor;
     focus_edge_color_ = style.focusEdgeColor;
-    inactive_color_ = gui::kUnsetColor;
-    readonly_color_ = gui::kUnsetColor;
+    inactive_color_ = gui::toolkit::kUnsetColor;
+    readonly_color_ = gui::toolkit::kUnsetColor;
     box(kThemedBox);
     color(FL_BACKGROUND2_COLOR, FL_SELECTION_COLOR);
     align(FL_ALIGN_LEFT);

@@ -65,16 +65,16 @@ Fl_Input_::~Fl_Input_() {
 }
 
 int Fl_Input_::padding_left() const {
-    return gui::EditStyle::instance().paddingLeft;
+    return gui::toolkit::EditStyle::instance().paddingLeft;
 }
 int Fl_Input_::padding_right() const {
-    return gui::EditStyle::instance().paddingRight;
+    return gui::toolkit::EditStyle::instance().paddingRight;
 }
 int Fl_Input_::padding_top() const {
-    return gui::EditStyle::instance().paddingTop;
+    return gui::toolkit::EditStyle::instance().paddingTop;
 }
 int Fl_Input_::padding_bottom() const {
-    return gui::EditStyle::instance().paddingBottom;
+    return gui::toolkit::EditStyle::instance().paddingBottom;
 }
 
 Fl_Input_* Fl_Input_::undo_owner() {

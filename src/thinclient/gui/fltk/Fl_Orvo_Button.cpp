@@ -36,8 +36,8 @@ Fl_Orvo_Button::Fl_Orvo_Button(int x, int y, int w, int h, const char* label) : 
 
 Fl_Orvo_Button::~Fl_Orvo_Button() = default;
 
-std::shared_ptr<gui::ButtonStyle> Fl_Orvo_Button::current_style() const {
-    return style_ ? style_ : gui::ButtonStyle::instance();
+std::shared_ptr<gui::toolkit::ButtonStyle> Fl_Orvo_Button::current_style() const {
+    return style_ ? style_ : gui::toolkit::ButtonStyle::instance();
 }
 
 bool Fl_Orvo_Button::look_override(int) const {
@@ -51,16 +51,16 @@ int Fl_Orvo_Button::state_flags() const {
     const bool isFocused = Fl::focus() == this && !m;
     int flags;
     if (!active_r())
-        flags = gui::kButtonInactive;
+        flags = gui::toolkit::kButtonInactive;
     else if (isPressed)
-        flags = gui::kButtonPressed;
+        flags = gui::toolkit::kButtonPressed;
     else if (isHover)
-        flags = gui::kButtonHover;
+        flags = gui::toolkit::kButtonHover;
     else if (isFocused)
-        return gui::kButtonFocused;
+        return gui::toolkit::kButtonFocused;
     else
         flags = 0;
-    if (box() == FL_NO_BOX) flags |= gui::kButtonNoBox;
+    if (box() == FL_NO_BOX) flags |= gui::toolkit::kButtonNoBox;
     return flags;
 }
 
@@ -74,24 +74,24 @@ int Fl_Orvo_Button::handle(int event) {
     case FL_PUSH:
         if (leftButton() && Fl::event_inside(this)) {
             pressed_ = 1;
-            set_window_cursor((styleFlags & gui::ButtonStyle::kHandWhilePressed) ? FL_CURSOR_HAND : FL_CURSOR_DEFAULT);
+            set_window_cursor((styleFlags & gui::toolkit::ButtonStyle::kHandWhilePressed) ? FL_CURSOR_HAND : FL_CURSOR_DEFAULT);
         }
         break;
     case FL_RELEASE:
         hovered_ = 0;
         if (leftButton() && Fl::event_inside(this)) {
             pressed_ = 0;
-            set_window_cursor((styleFlags & gui::ButtonStyle::kHandOnHover) ? FL_CURSOR_HAND : FL_CURSOR_DEFAULT);
+            set_window_cursor((styleFlags & gui::toolkit::ButtonStyle::kHandOnHover) ? FL_CURSOR_HAND : FL_CURSOR_DEFAULT);
         }
         break;
     case FL_ENTER:
         if (active_r())
-            set_window_cursor((styleFlags & gui::ButtonStyle::kHandOnHover) ? FL_CURSOR_HAND : FL_CURSOR_DEFAULT);
+            set_window_cursor((styleFlags & gui::toolkit::ButtonStyle::kHandOnHover) ? FL_CURSOR_HAND : FL_CURSOR_DEFAULT);
         break;
     case FL_LEAVE:
     case FL_HIDE:
         hovered_ = 0;
-        if ((styleFlags & gui::ButtonStyle::kHandOnHover) && active_r()) set_window_cursor(FL_CURSOR_DEFAULT);
+        if ((styleFlags & gui::toolkit::ButtonStyle::kHandOnHover) && active_r()) set_window_cursor(FL_CURSOR_DEFAULT);
         break;
     case FL_DRAG:
         if (leftButton()) pressed_ = Fl::event_inside(this) ? 1 : 0;
@@ -164,7 +164,7 @@ void Fl_Orvo_Button::layout_content(int X, int Y, int W, int H, int& text_x, int
 
 void Fl_Orvo_Button::draw() {
     if (type() == FL_HIDDEN_BUTTON || w() <= 0 || h() <= 0) return;
-    const std::shared_ptr<gui::ButtonStyle> style = current_style();
+    const std::shared_ptr<gui::toolkit::ButtonStyle> style = current_style();
     const bool valueLook = value_ && !look_override(0);
     const int flags = state_flags();
     style->drawBackground(x(), y(), w(), h(), flags);
@@ -185,14 +185,14 @@ void Fl_Orvo_Button::draw() {
     }
 
     Fl_Color text = style->textColor;
-    const int state = gui::ButtonStyle::colourState(flags);
-    const Fl_Color byState = state == gui::kButtonHover       ? style->hoverTextColor
-                             : state == gui::kButtonPressed   ? style->pressedTextColor
-                             : state == gui::kButtonInactive  ? style->inactiveTextColor
-                             : state == gui::kButtonFocused   ? style->focusedTextColor
-                                                              : gui::kUnsetColor;
-    if (byState != gui::kUnsetColor) text = byState;
-    if (labeltype() == FL_NORMAL_LABEL && valueLook && !(style->flags & gui::ButtonStyle::kPlainValueText))
+    const int state = gui::toolkit::ButtonStyle::colourState(flags);
+    const Fl_Color byState = state == gui::toolkit::kButtonHover       ? style->hoverTextColor
+                             : state == gui::toolkit::kButtonPressed   ? style->pressedTextColor
+                             : state == gui::toolkit::kButtonInactive  ? style->inactiveTextColor
+                             : state == gui::toolkit::kButtonFocused   ? style->focusedTextColor
+                                                              : gui::toolkit::kUnsetColor;
+    if (byState != gui::toolkit::kUnsetColor) text = byState;
+    if (labeltype() == FL_NORMAL_LABEL && valueLook && !(style->flags & gui::toolkit::ButtonStyle::kPlainValueText))
         text = fl_contrast(text, background);
     if (align() & FL_ALIGN_INSIDE) {
         const Fl_Color saved = labelcolor();
@@ -212,14 +212,14 @@ void Fl_Orvo_Button::draw() {
     }
 
     if (icon_ > 0 && icon_drawer) {
-        const bool greyed = !active_r() && !(style->flags & gui::ButtonStyle::kKeepIconColours);
+        const bool greyed = !active_r() && !(style->flags & gui::toolkit::ButtonStyle::kKeepIconColours);
         Fl_Icon_Recolor recolor;
-        const bool recolored = style->flags & gui::ButtonStyle::kRecolorIcon;
+        const bool recolored = style->flags & gui::toolkit::ButtonStyle::kRecolorIcon;
         if (recolored) {
             for (int i = 0; i < 4; ++i) recolor.colors[i] = style->iconColors[i];
-            recolor.state = state == gui::kButtonHover     ? FL_ICON_STATE_HOVER
-                            : state == gui::kButtonPressed ? FL_ICON_STATE_PRESSED
-                            : state == gui::kButtonFocused ? FL_ICON_STATE_FOCUSED
+            recolor.state = state == gui::toolkit::kButtonHover     ? FL_ICON_STATE_HOVER
+                            : state == gui::toolkit::kButtonPressed ? FL_ICON_STATE_PRESSED
+                            : state == gui::toolkit::kButtonFocused ? FL_ICON_STATE_FOCUSED
                                                            : FL_ICON_STATE_NORMAL;
         }
         icon_drawer(icon_, icon_size_, ix, iy, greyed, recolored ? &recolor : nullptr);

@@ -10,7 +10,7 @@
 // How an icon is recoloured by state: four colours (unset ones left
 // empty) and the state byte.
 struct Fl_Icon_Recolor {
-    Fl_Color colors[4] = {gui::kUnsetColor, gui::kUnsetColor, gui::kUnsetColor, gui::kUnsetColor};
+    Fl_Color colors[4] = {gui::toolkit::kUnsetColor, gui::toolkit::kUnsetColor, gui::toolkit::kUnsetColor, gui::toolkit::kUnsetColor};
     uchar state = 0;
 };
 
@@ -44,10 +44,10 @@ public:
     virtual void layout_content(int X, int Y, int W, int H, int& text_x, int& text_y, int text_w, int text_h,
                                 int& icon_x, int& icon_y) const;
 
-    std::shared_ptr<gui::ButtonStyle> style() const { return style_; }
-    void style(std::shared_ptr<gui::ButtonStyle> s) { style_ = std::move(s); }
+    std::shared_ptr<gui::toolkit::ButtonStyle> style() const { return style_; }
+    void style(std::shared_ptr<gui::toolkit::ButtonStyle> s) { style_ = std::move(s); }
     // The own style, or the current one.
-    std::shared_ptr<gui::ButtonStyle> current_style() const;
+    std::shared_ptr<gui::toolkit::ButtonStyle> current_style() const;
 
     bool has_arrow() const { return has_arrow_; }
     void has_arrow(bool on) { has_arrow_ = on; }
@@ -68,7 +68,7 @@ public:
 protected:
     uchar hovered_ = 0;
     uchar pressed_ = 0;
-    std::shared_ptr<gui::ButtonStyle> style_;
+    std::shared_ptr<gui::toolkit::ButtonStyle> style_;
     uchar has_arrow_ = 0;
     int icon_ = 0;
     int icon_size_ = 0;

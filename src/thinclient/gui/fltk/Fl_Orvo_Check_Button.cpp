@@ -8,19 +8,19 @@ namespace {
 // caller's.
 int indicatorCommonFlags(const Fl_Widget* w, int side) {
     int flags = 0;
-    if (w->active_r()) flags |= gui::kIndicatorActive;
-    if (Fl::event_inside(w)) flags |= gui::kIndicatorHover;
-    if (Fl::pushed() == w) flags |= gui::kIndicatorPressed;
-    if (Fl::focus() == w) flags |= gui::kIndicatorFocused;
-    if (side == 0) flags |= gui::kIndicatorCentred;
-    if (side == 8) flags |= gui::kIndicatorRight;
+    if (w->active_r()) flags |= gui::toolkit::kIndicatorActive;
+    if (Fl::event_inside(w)) flags |= gui::toolkit::kIndicatorHover;
+    if (Fl::pushed() == w) flags |= gui::toolkit::kIndicatorPressed;
+    if (Fl::focus() == w) flags |= gui::toolkit::kIndicatorFocused;
+    if (side == 0) flags |= gui::toolkit::kIndicatorCentred;
+    if (side == 8) flags |= gui::toolkit::kIndicatorRight;
     return flags;
 }
 
 // Sizes the button from its style when asked, then lets the style place
 // the indicator and the text.
-void layoutIndicatorButton(Fl_Widget* w, const gui::RadioButtonStyle& style, bool autoSize, int flags,
-                           gui::IndicatorLayout& record) {
+void layoutIndicatorButton(Fl_Widget* w, const gui::toolkit::RadioButtonStyle& style, bool autoSize, int flags,
+                           gui::toolkit::IndicatorLayout& record) {
     const uchar damage = w->layout_damage();
     if (!(damage & 0x8C)) return;
     if (autoSize) {
@@ -47,14 +47,14 @@ Fl_Orvo_Check_Button::Fl_Orvo_Check_Button(int x, int y, int w, int h, const cha
 
 Fl_Orvo_Check_Button::~Fl_Orvo_Check_Button() = default;
 
-std::shared_ptr<gui::CheckboxStyle> Fl_Orvo_Check_Button::current_style() const {
-    return style_ ? style_ : gui::CheckboxStyle::instance();
+std::shared_ptr<gui::toolkit::CheckboxStyle> Fl_Orvo_Check_Button::current_style() const {
+    return style_ ? style_ : gui::toolkit::CheckboxStyle::instance();
 }
 
 int Fl_Orvo_Check_Button::indicator_flags() const {
     int flags = indicatorCommonFlags(this, indicator_side());
-    if (state_ == 1) flags |= gui::kIndicatorOn;
-    if (state_ == 2) flags |= gui::kIndicatorMixed;
+    if (state_ == 1) flags |= gui::toolkit::kIndicatorOn;
+    if (state_ == 2) flags |= gui::toolkit::kIndicatorMixed;
     return flags;
 }
 
@@ -167,13 +167,13 @@ Fl_Orvo_Radio_Button::Fl_Orvo_Radio_Button(int x, int y, int w, int h, const cha
 
 Fl_Orvo_Radio_Button::~Fl_Orvo_Radio_Button() = default;
 
-std::shared_ptr<gui::RadioButtonStyle> Fl_Orvo_Radio_Button::current_style() const {
-    return style_ ? style_ : gui::RadioButtonStyle::instance();
+std::shared_ptr<gui::toolkit::RadioButtonStyle> Fl_Orvo_Radio_Button::current_style() const {
+    return style_ ? style_ : gui::toolkit::RadioButtonStyle::instance();
 }
 
 int Fl_Orvo_Radio_Button::indicator_flags() const {
     int flags = indicatorCommonFlags(this, indicator_side());
-    if (value_) flags |= gui::kIndicatorOn;
+    if (value_) flags |= gui::toolkit::kIndicatorOn;
     return flags;
 }
 

@@ -32,10 +32,10 @@ public:
     void tristate(bool on) { tristate_ = on; }
     int manual() const { return manual_; }
     void manual(int on) { manual_ = on; }
-    std::shared_ptr<gui::CheckboxStyle> style() const { return style_; }
-    void style(std::shared_ptr<gui::CheckboxStyle> s) { style_ = std::move(s); }
-    std::shared_ptr<gui::CheckboxStyle> current_style() const;
-    const gui::IndicatorLayout& indicator_layout() const { return layout_record_; }
+    std::shared_ptr<gui::toolkit::CheckboxStyle> style() const { return style_; }
+    void style(std::shared_ptr<gui::toolkit::CheckboxStyle> s) { style_ = std::move(s); }
+    std::shared_ptr<gui::toolkit::CheckboxStyle> current_style() const;
+    const gui::toolkit::IndicatorLayout& indicator_layout() const { return layout_record_; }
     // The style's state bits for this button now.
     int indicator_flags() const;
 
@@ -48,8 +48,8 @@ protected:
     int state_ = 0;
     int prev_state_ = 0;
     uchar tristate_ = 0;
-    std::shared_ptr<gui::CheckboxStyle> style_;
-    gui::IndicatorLayout layout_record_;
+    std::shared_ptr<gui::toolkit::CheckboxStyle> style_;
+    gui::toolkit::IndicatorLayout layout_record_;
 
 private:
     // State and value in line; notifies when asked.
@@ -67,10 +67,10 @@ public:
     virtual bool auto_size() const { return true; }
     virtual bool accepts_library_request() const { return true; }
 
-    std::shared_ptr<gui::RadioButtonStyle> style() const { return style_; }
-    void style(std::shared_ptr<gui::RadioButtonStyle> s) { style_ = std::move(s); }
-    std::shared_ptr<gui::RadioButtonStyle> current_style() const;
-    const gui::IndicatorLayout& indicator_layout() const { return layout_record_; }
+    std::shared_ptr<gui::toolkit::RadioButtonStyle> style() const { return style_; }
+    void style(std::shared_ptr<gui::toolkit::RadioButtonStyle> s) { style_ = std::move(s); }
+    std::shared_ptr<gui::toolkit::RadioButtonStyle> current_style() const;
+    const gui::toolkit::IndicatorLayout& indicator_layout() const { return layout_record_; }
     int indicator_flags() const;
 
     void layout() override;
@@ -78,6 +78,6 @@ public:
     int handle(int event) override;
 
 protected:
-    std::shared_ptr<gui::RadioButtonStyle> style_;
-    gui::IndicatorLayout layout_record_;
+    std::shared_ptr<gui::toolkit::RadioButtonStyle> style_;
+    gui::toolkit::IndicatorLayout layout_record_;
 };

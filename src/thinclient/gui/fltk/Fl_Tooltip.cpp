@@ -161,12 +161,12 @@ void Fl_Tooltip::show_tip() {
     window_->show_above();
 }
 
-void Fl_Tooltip::set_window_style(std::shared_ptr<gui::TooltipWindowStyle> style) {
+void Fl_Tooltip::set_window_style(std::shared_ptr<gui::toolkit::TooltipWindowStyle> style) {
     window_style_ = std::move(style);
     if (window_) window_->apply_style(window_style_);
 }
 
-void Fl_Tooltip::measure_plain(const char* text, const gui::TooltipWindowStyle& style, int mainWidth, int& w,
+void Fl_Tooltip::measure_plain(const char* text, const gui::toolkit::TooltipWindowStyle& style, int mainWidth, int& w,
                                int& h) {
     fl_font(style.font, style.size);
     w = mainWidth - 2 * style.radius - 6;

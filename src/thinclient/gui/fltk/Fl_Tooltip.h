@@ -29,7 +29,7 @@ public:
     static void enter_area(Fl_Widget* w, int x, int y, int w2, int h2, const char* text);
     // As enter_area, shown at window position (X + 9, Y + 9).
     static void enter_area_at(Fl_Widget* w, int x, int y, int w2, int h2, const char* text, int X, int Y);
-    static void set_window_style(std::shared_ptr<gui::TooltipWindowStyle> style);
+    static void set_window_style(std::shared_ptr<gui::toolkit::TooltipWindowStyle> style);
     // Arms the dispatch hooks (first tooltip text of the process).
     static void install_hooks();
 
@@ -41,7 +41,7 @@ public:
     static void view_destroyed() { window_ = nullptr; }
     // Plain text measured for the tooltip window: wrapped at the main
     // window's width less 2r + 6, plus the window's margins.
-    static void measure_plain(const char* text, const gui::TooltipWindowStyle& style, int mainWidth, int& w,
+    static void measure_plain(const char* text, const gui::toolkit::TooltipWindowStyle& style, int mainWidth, int& w,
                               int& h);
     // Forgets every tip and timeout (tests, shutdown).
     static void reset();
@@ -62,5 +62,5 @@ private:
     static inline bool recent_tooltip_ = false;
     static inline bool recursion_ = false;
     static inline gui::TooltipView* window_ = nullptr;
-    static inline std::shared_ptr<gui::TooltipWindowStyle> window_style_;
+    static inline std::shared_ptr<gui::toolkit::TooltipWindowStyle> window_style_;
 };

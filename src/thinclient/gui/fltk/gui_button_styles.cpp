@@ -7,7 +7,7 @@
 #include "gui/fltk/fl_boxtype.h"
 #include "gui/fltk/fl_draw.h"
 
-namespace gui {
+namespace gui::toolkit {
 
 Fl_Color ButtonStyle::backgroundColor(int stateFlags) const {
     switch (colourState(stateFlags)) {
@@ -107,4 +107,4 @@ void CheckboxStyle::drawIndicator(int x, int y, int flags) const {
     }
 }
 
-}  // namespace gui
+}  // namespace gui::toolkit

@@ -8,7 +8,7 @@
 #include "gui/fltk/Enumerations.h"
 #include "gui/fltk/gui_edit_style.h"
 
-namespace gui {
+namespace gui::toolkit {
 
 // Keeps one replaceable current instance of a style class: created on
 // first use, replaced on a theme change, back to the default on null.
@@ -147,4 +147,4 @@ protected:
     void drawIndicator(int x, int y, int flags) const override;
 };
 
-}  // namespace gui
+}  // namespace gui::toolkit

@@ -6,13 +6,14 @@
 
 #include "gui/fltk/Enumerations.h"
 
-namespace gui {
+namespace gui::toolkit {
 
 // "Not set": the input keeps its own or the box type's colour.
 const Fl_Color kUnsetColor = Fl_Color(-225);
 
-// The current edit style; the theme installs its own, until then a style
-// with no paddings and no colours is used.
+// What the toolkit input needs of the edit style; the widget library
+// installs one built from gui::EditStyle (and again after each theme
+// change), until then one with no paddings and no colours is used.
 class EditStyle {
 public:
     virtual ~EditStyle() = default;
@@ -42,4 +43,4 @@ private:
     }
 };
 
-}  // namespace gui
+}  // namespace gui::toolkit

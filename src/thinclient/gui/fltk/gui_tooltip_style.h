@@ -10,6 +10,8 @@ class Fl_Widget;
 
 namespace gui {
 
+namespace toolkit {
+
 // Font, colours and corner radius of the tooltip window.
 class TooltipWindowStyle {
 public:
@@ -22,6 +24,8 @@ public:
     int radius = 0;
 };
 
+}  // namespace toolkit
+
 // The tooltip window as the tooltips drive it; the window library makes
 // the real one.
 class TooltipView {
@@ -31,9 +35,9 @@ public:
     virtual Fl_Widget* widget() = 0;
     // Re-places the window after the pointer entered it; true when it moved.
     virtual bool replace_after_enter() = 0;
-    virtual void apply_style(const std::shared_ptr<TooltipWindowStyle>& style) = 0;
+    virtual void apply_style(const std::shared_ptr<toolkit::TooltipWindowStyle>& style) = 0;
     // The style in force: its own, or the theme's.
-    virtual std::shared_ptr<TooltipWindowStyle> style() const = 0;
+    virtual std::shared_ptr<toolkit::TooltipWindowStyle> style() const = 0;
     // Plain text, or rich text the renderer parses.
     virtual void set_text(const char* text, bool rich) = 0;
     // Fits the window to its text; its new size.
