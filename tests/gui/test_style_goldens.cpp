@@ -7,6 +7,7 @@
 #include "gui/style_check.h"
 #include "gui/style_edit.h"
 #include "gui/style_frame.h"
+#include "gui/style_grid.h"
 #include "gui/style_navigator.h"
 #include "gui/style_window.h"
 #include "gui_test_util.h"
@@ -60,7 +61,8 @@ void drawEditRow() {
     gui::EditNavigatorStyle buttons(gui::EditNavigatorStyle::instance());
     buttons._outerRadius = 4;
     buttons.draw({x, 72, 16, 11}, gui::EditNavigatorStyle::kSpinUpper);
-    buttons.draw({x, 83, 16, 11}, gui::EditNavigatorStyle::kSpinLower | gui::EditNavigatorStyle::kNavHovered);
+    buttons.draw({x, 83, 16, 11},
+                 uint32_t(gui::EditNavigatorStyle::kSpinLower) | gui::EditNavigatorStyle::kNavHovered);
     buttons._navFlags = gui::EditNavigatorStyle::kNoLeftEdge;
     buttons.draw({x + 22, 72, 20, 22}, gui::EditNavigatorStyle::kEditFocused);
 }
@@ -109,12 +111,26 @@ void drawWindowRow() {
     floating.drawBody({265, 176, 50, 56}, gui::kWindowPopup | gui::kWindowNoCaptionText);
 }
 
+void drawCellRow() {
+    gui::GridStyle style(gui::GridStyle::instance());
+    style._cellRadius = 4;
+    using G = gui::GridStyle;
+    style.drawCellFrame({215, 130, 30, 16}, 0xF5F5F500, G::kCellLeft | G::kCellTop);
+    style.drawCellFrame({245, 130, 30, 16}, 0xF5F5F500, G::kCellTop | G::kCellRight);
+    style.drawCellFrame({215, 146, 30, 16}, gui::Colors::clNone, G::kCellLeft | G::kCellBottom);
+    style.drawCellFrame({245, 146, 30, 16}, gui::Colors::clNone, G::kCellRight | G::kCellBottom);
+    style._cellRadius = 0;
+    style.drawCellFrame({285, 130, 30, 32}, gui::Colors::clNone,
+                        G::kCellLeft | G::kCellRight | G::kCellTop | G::kCellBottom);
+}
+
 void styleFacesSheet() {
     drawFrameRow();
     drawButtonRow();
     drawEditRow();
     drawCheckRow();
     drawNavigatorRow();
+    drawCellRow();
     drawWindowRow();
 }
 
