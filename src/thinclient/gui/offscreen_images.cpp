@@ -1,7 +1,7 @@
 // The off-screen painter's images and text runs: SDL blits into its
 // surface, quarter turns by pixel copies, runs from the text caches or
 // rendered straight into the surface.
-#include <cstring>
+#include <cmath>
 
 #include "adt/adt_strings.h"
 #include "gui/agg_font.h"
@@ -136,7 +136,8 @@ void OffScreen::drawTextRotated(int angle, const char* text, int length, int x, 
     const int deviceX = (x - _originX) * s;
     int deviceY;
     FontTexture* entry;
-    if (Fl::text_zoom == 1.0) {
+    // The same test of zoom 1 as the GL painter's, so both draw the same entry.
+    if (std::fabs(Fl::text_zoom - 1.0) < 1e-12) {
         entry = FontTextureCache::get(globalFontTextureCache(), 1.0, key);
         deviceY = (y - _originY) * s - font->ascent();
     } else {

@@ -56,7 +56,9 @@ void OffScreen::uploadTexture() {
 void OffScreen::drawTexture(int x, int y) {
     surfaceVersion = wantedVersion;
     setOrigin(x, y);
-    if (Gl_Texture* texture = _texture.get()) texture->draw_rotated(x * _pixelScale, y * _pixelScale, 0);
+    // The place is on the window, at the window's scale now.
+    const int s = Fl::pixel_scale;
+    if (Gl_Texture* texture = _texture.get()) texture->draw_rotated(x * s, y * s, 0);
 }
 
 void OffScreen::beginCapture(OffScreenCapture& capture, int x, int y, int w, int h) {
