@@ -1,15 +1,29 @@
 // The global image list: icons by id from the server's collection, the
-// built-in table and local files, drawn through the standard image cache.
-// Today it holds the ICO decoding the surfaces need; the list itself (its
-// items, the icon request, drawing by id) joins it later. UI thread only.
+// built-in table and local files, rendered once per id, pixel size, look
+// and SVG colours into the standard image cache and drawn from there.
+//
+// Sources in order: the server's collection (theme::CollectionIcons, also
+// holding the local files and the icons the icon request brought), then
+// the built-in table. Ids no source knows are asked for with one icon
+// request (code 563) per frame at most, one at a time, each id once per
+// process. UI thread only: replies come through the main loop's tasks.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <set>
 
+#include "adt/adt_hash.h"
 #include "adt/adt_memorybuffer.h"
+#include "adt/adt_ptr.h"
 #include "adt/adt_strings.h"
+#include "common/svg_icon.h"
+#include "core/request_task.h"
+
+namespace gui {
+class StandardImageCacheItem;
+}
 
 // One icon of a set: its ICO data (any number of square images) and/or its
 // SVG text; null and 0 for a part it lacks.
@@ -36,8 +50,103 @@ struct IcoEntry {
     int pixelHeight() const { return height ? height : 256; }
 };
 
-class ImageList {
+// The (id, pixel size) of a built-in icon item.
+struct IconSizeKey {
+    int id = 0;
+    int size = 0;
+};
+
+// The key of a built-in icon item.
+class ImageListKey : public adt::HashListItem {
 public:
+    ImageListKey(int id, int size) : id(id), size(size) {}
+    uint32_t hashCode() const override { return keyHash({id, size}); }
+    static uint32_t keyHash(const IconSizeKey& key) {
+        const auto u = uint32_t(key.id);
+        return ((u << 3) | (u >> 29)) ^ uint32_t(key.size);
+    }
+    bool hasKey(const IconSizeKey& key) const { return id == key.id && size == key.size; }
+
+    int id;
+    int size;
+};
+
+// One icon of the built-in table at one pixel size; its SVG is parsed on
+// first use.
+class ImageListItem : public ImageListKey {
+public:
+    ImageListItem(int id, int size, const IconDef* definition) : ImageListKey(id, size), definition(definition) {}
+
+    adt::UniquePtr<SvgIcon> svgIcon;
+    const IconDef* definition;
+    bool svgPending = true;
+};
+
+// The process-wide list of icons by id; its ICO decoding also serves the
+// surfaces and the shape libraries.
+class ImageList : public core::RequestCallback {
+public:
+    static constexpr uint32_t kIconsRequest = 563;
+    // The standard pixel sizes, smallest first.
+    static constexpr int kStandardSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+    static ImageList& instance();
+    ~ImageList() override;
+
+    // Cached widget renderings compare it to notice new icons: it grows at
+    // every reply and every error of the icon request.
+    static int replyCounter() { return _replyCounter; }
+
+    // The rendered icon (id, pixel size, look, colours; null: the default
+    // colours), rendered on first request; null while the icon has no
+    // picture, which makes the id pending for the icon request.
+    gui::StandardImageCacheItem* getIconImage(int id, int pixelSize, bool disabled,
+                                              const SvgParameters* parameters);
+    // Sends the icon request for the pending ids; the main loop calls it
+    // once per drawn frame.
+    void requestMissing();
+    // With a folder: "icons" under it becomes the local icon folder when it
+    // exists. Without one, local files are off.
+    void setLocalFolder(const char* folder);
+    // Appends the icon's SVG text, else its whole ICO data when that has an
+    // image of the size class (or a smaller standard one).
+    void iconSource(int id, int sizeClass, adt::MemoryBuffer& out);
+    // Message-box icon 1..5 at (x, y), w x h (below 1: the image's size),
+    // from its 24-pixel image when small, else the 48-pixel one.
+    void drawBuiltinIcon(int index, int x, int y, int w, int h, bool small);
+
+    // The built-in table's items at the pixel sizes of pixel scales 1 and
+    // 2; once per process.
+    void registerBuiltins();
+    // True when the definition has an image of this edge: an ICO entry of
+    // exactly that size, or SVG text (which serves every size).
+    static bool hasImage(const IconDef& definition, int size);
+    bool hasSize(int id, int size);
+    // chosen (set to wanted by the caller) becomes the largest standard
+    // size not above wanted the icon has, when it lacks wanted; the answer
+    // is whether chosen differs from wanted.
+    bool findBestSize(int id, int wanted, int& chosen);
+    // The icon's pixels, size x size, into destination (left alone when it
+    // already holds pixels): the SVG rendered (R, G, B, A bytes) or the ICO
+    // image of that size decoded (0xAARRGGBB words), greyed when asked.
+    static bool iconDefToPixelsUnchecked(const IconDef& definition, const SvgIcon* svg, int size,
+                                         adt::MemoryBuffer& destination, const SvgParameters& parameters,
+                                         bool grey);
+
+    void requestComplete(core::RequestCallbackTask* task) override;
+    void requestError(core::RequestCallbackTask* task) override;
+
+    // Toolkit hooks: the buttons' icon drawer and the cursors' icon images.
+    static void installHooks();
+
+    const std::set<int>& pendingIds() const { return _pendingIds; }
+    bool requestInFlight() const { return _requestInFlight; }
+    const adt::HashList<ImageListItem>& items() const { return _items; }
+    // Tests: forgets every item, id set, local folder and rendered icon.
+    void resetForTesting();
+
+    // The ICO format -------------------------------------------------------
+
     // ICO data is the 6-byte header (reserved 0, type 1, count) and count
     // 16-byte directory entries, each image a DIB (40-byte header, colour
     // table, rows bottom-up) or a PNG file.
@@ -73,4 +182,43 @@ public:
     // The tallest image as a PNG file appended to out; false (out unchanged)
     // when there is none or it does not encode.
     static bool icoToPng(const void* data, uint32_t size, adt::MemoryBuffer& out);
+
+private:
+    ImageList() = default;
+    void registerBuiltin(const IconDef& record, int size);
+    void loadLocalIcon(int id);
+    gui::StandardImageCacheItem* renderIcon(int id, int pixelSize, bool disabled, const SvgParameters& parameters);
+
+    static inline int _replyCounter = 0;
+    bool _builtinsRegistered = false;
+    adt::HashList<ImageListItem> _items;
+    // Ordered, so that a request lists its ids the same way every time.
+    std::set<int> _pendingIds;
+    std::set<int> _askedIds;
+    std::set<int> _requestedIds;
+    bool _requestInFlight = false;
+    adt::LongString _localFolder;
+    bool _localOn = false;
+    std::set<int> _localLookedUp;
 };
+
+namespace gui {
+
+// Icon size classes (core::iconSizePixels gives their edges).
+enum ImageDimension : int {
+    ImageSize16 = 0,
+    ImageSize24 = 1,
+    ImageSize32 = 2,
+    ImageSize48 = 3,
+    ImageSize64 = 4,
+    ImageSize128 = 5,
+    ImageSize256 = 6,
+};
+
+// Draws icon id at the size class (times the pixel scale) at (x, y),
+// greyed when disabled, with the SVG colours (null: none); nothing while
+// the icon has no picture.
+void drawImageListIcon(int id, int sizeClass, int x, int y, bool disabled = false,
+                       const SvgParameters* parameters = nullptr);
+
+}  // namespace gui

@@ -122,6 +122,18 @@ void CollectionIcons::addIcon(int32_t id, const adt::MemoryBuffer& data, const a
     _icons.InsertNew(std::move(item));
 }
 
+void CollectionIcons::setIconSvg(int32_t id, const adt::LongString& svg) {
+    IconItem* item = find(id);
+    if (!item) {
+        addIcon(id, adt::MemoryBuffer(), svg);
+        return;
+    }
+    if (!item->svg.IsEmpty()) item->data.SetSize(0);
+    item->svg = svg;
+    // Parsed again from the new text on the next request.
+    item->svgIcon.reset();
+}
+
 void CollectionIcons::readChildren(adt::TaggedReader& reader) {
     while (uint8_t tag = reader.NextTag()) {
         if (tag == 1) {

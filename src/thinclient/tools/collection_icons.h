@@ -77,6 +77,9 @@ public:
                     SvgIcon*& icon);
     // Adds an icon unless one of this id is there.
     void addIcon(int32_t id, const adt::MemoryBuffer& data, const adt::LongString& svg);
+    // Gives the icon of this id its SVG text: set on an icon without one,
+    // else the icon is replaced by one holding only the text.
+    void setIconSvg(int32_t id, const adt::LongString& svg);
 
     void requestComplete(core::RequestCallbackTask* task) override;
     void requestError(core::RequestCallbackTask* task) override;
