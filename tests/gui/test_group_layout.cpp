@@ -72,7 +72,7 @@ public:
         if (_deaths) ++*_deaths;
     }
     gui::LayoutKind kind() const override { return gui::LAYOUT_VERTICAL; }
-    bool arrange(gui::Group&) override {
+    bool layout(gui::Group&) override {
         ++arranges;
         if (unstablePasses > 0) {
             --unstablePasses;

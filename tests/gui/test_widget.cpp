@@ -368,10 +368,10 @@ TEST_CASE("The placement record is made with its defaults and handed over", "[fl
     } holder;
     gui::AlignInfo* info = gui::Alignable::newAlignInfo(holder);
     REQUIRE(info == holder.alignInfo());
-    CHECK(info->columnSpan == 0);
+    CHECK(info->colSpan == 0);
     CHECK(info->rowSpan == 0);
-    CHECK(info->extra == 0);
-    CHECK(info->fillWidth == 0);
+    CHECK(info->alignFlags == 0);
+    CHECK(info->hSizing == 0);
     CHECK(info->column == -1);
     CHECK(info->row == -1);
     CHECK(info->hAlign == 6);

@@ -63,11 +63,11 @@ TEST_CASE("A new placement record has its defaults; replacing it frees the old o
     CHECK(w.alignInfo() == nullptr);
     gui::AlignInfo* first = gui::Alignable::newAlignInfo(w);
     REQUIRE(w.alignInfo() == first);
-    CHECK(first->columnSpan == 0);
+    CHECK(first->colSpan == 0);
     CHECK(first->rowSpan == 0);
-    CHECK(first->extra == 0);
-    CHECK(first->fillWidth == 0);
-    CHECK(first->fillHeight == 0);
+    CHECK(first->alignFlags == 0);
+    CHECK(first->hSizing == 0);
+    CHECK(first->vSizing == 0);
     CHECK(first->column == -1);
     CHECK(first->row == -1);
     CHECK(first->hAlign == 6);

@@ -99,7 +99,7 @@ void Group::layout() {
     if (d & FL_LAYOUT_GEOMETRY) redraw();
     layout_damage(0);
     if (_layout) {
-        if ((d & kArrangeDamage) && _layout->arrange(*this)) {
+        if ((d & kArrangeDamage) && _layout->layout(*this)) {
             _relayoutScheduled = true;
             // Arms the one entry of this group, or re-arms it.
             Fl::add_timeout(0.0, relayoutLater, this);

@@ -132,6 +132,14 @@ public:
 
     uchar layout_damage() const { return layout_damage_; }
     void layout_damage(uchar bits) { layout_damage_ = bits; }
+    // The size a self-sizing widget (a label) publishes for the grid layout;
+    // 0 or less is unset, and the current size counts.
+    int preferred_w() const { return preferred_w_; }
+    int preferred_h() const { return preferred_h_; }
+    void preferred_size(int W, int H) {
+        preferred_w_ = int16_t(W);
+        preferred_h_ = int16_t(H);
+    }
 
     // Fields of the widget library's layouts, stored only here.
     // Margins: left, top, right, bottom.
@@ -355,6 +363,8 @@ private:
     int16_t min_h_ = 0;
     int16_t grid_column_ = -1;
     int16_t grid_row_ = -1;
+    int16_t preferred_w_ = -1;
+    int16_t preferred_h_ = -1;
     uchar options_ = 0;
     const char* tooltip_ = nullptr;
     uchar rich_tooltip_ = 0;

@@ -5,25 +5,47 @@
 
 #include <cstdint>
 
+namespace adt {
+class TaggedReader;
+}
+
 namespace gui {
 
-// Where a widget sits in a grid layout.
+// Where a widget goes in its group's layout: its grid cell and spans, line
+// breaks of the flow layout, whether it fills its cell, and its alignment
+// there. A widget without a record is placed as if it had the defaults.
 struct AlignInfo {
-    // 0 or 1 mean one column or row.
-    int32_t columnSpan = 0;
+    // alignFlags bits.
+    // Flow: start a new line; grid: go to the next row when auto-placed.
+    static constexpr int kLineBreak = 1;
+    // Flow: stay on the line of the item before.
+    static constexpr int kKeepWithPrevious = 2;
+
+    // Columns and rows covered; below 1 means 1.
+    int32_t colSpan = 0;
     int32_t rowSpan = 0;
-    // Not set by the widget layer; the grid copies it into its cells.
-    int32_t extra = 0;
-    // 1: stretch to the cell's width or height.
-    uint8_t fillWidth = 0;
-    uint8_t fillHeight = 0;
-    // -1: not placed.
+    int32_t alignFlags = 0;
+    // 1: fill the cell's width (grid) or stretch (flow); 0 and 2 keep the
+    // widget's own width.
+    uint8_t hSizing = 0;
+    // 1: fill the cell's height; in a vertical layout the row stretches.
+    uint8_t vSizing = 0;
+    // -1 (or a column out of range): auto-placed.
     int32_t column = -1;
     int32_t row = -1;
-    // In the cell: 1 centre, 2 right (4 bottom), 6 the grid's default, else
-    // left (top).
+    // 0 left, 1 centre, 2 right; 6 the layout's default; any other value
+    // places as left.
     uint8_t hAlign = 6;
+    // 1 centre, 3 top, 4 bottom; 6 the layout's default.
     uint8_t vAlign = 6;
+
+    bool lineBreak() const { return (alignFlags & kLineBreak) != 0; }
+    bool keepWithPrevious() const { return (alignFlags & kKeepWithPrevious) != 0; }
+
+    // Reads a placement record of a form description over the values held.
+    // Raises the reader's error ("Invalid tag size(") for a value item that
+    // is not 4 bytes. Built with the layouts of the widget library.
+    void readDescription(adt::TaggedReader& reader);
 };
 
 // The layouts' view of a widget's placement.
