@@ -9,6 +9,7 @@
 #include "gui/fltk/Fl_Box.h"
 #include "gui/fltk/Fl_Tooltip.h"
 #include "gui/gui_window.h"
+#include "gui_test_util.h"
 #include "window_test_util.h"
 
 using namespace guitest;
@@ -25,9 +26,9 @@ public:
     bool visible = false;
     Fl_Widget* widget() override { return &box; }
     bool replace_after_enter() override { return false; }
-    void apply_style(const std::shared_ptr<gui::TooltipWindowStyle>&) override {}
-    std::shared_ptr<gui::TooltipWindowStyle> style() const override {
-        return std::make_shared<gui::TooltipWindowStyle>();
+    void apply_style(const std::shared_ptr<gui::toolkit::TooltipWindowStyle>&) override {}
+    std::shared_ptr<gui::toolkit::TooltipWindowStyle> style() const override {
+        return std::make_shared<gui::toolkit::TooltipWindowStyle>();
     }
     void set_text(const char* t, bool) override { text = t; }
     void fit_size(int& w, int& h) override {
@@ -752,4 +753,144 @@ TEST_CASE("A cut caption shows as a tooltip at its corner", "[gui][window]") {
     if (Fl_Tooltip::view() == &view) Fl_Tooltip::view_destroyed();
     Fl_Tooltip::make_view = nullptr;
     Fl::option(OPTION_SHOW_TOOLTIPS, option);
+}
+
+TEST_CASE("Caption buttons: order, tooltips, flags and their row", "[gui][window]") {
+    WindowScene s;
+    const uint32_t all =
+        Window::CLOSE_BUTTON | Window::MAXIMIZE_BUTTON | Window::MINIMIZE_BUTTON | Window::PLACEMENT_BUTTON;
+    auto* w = newWindow(s, 100, 100, 400, 300, all, "Окно");
+    REQUIRE(w->children() == 4);
+    CHECK(w->child(0) == &w->placementButton());
+    CHECK(w->child(1) == &w->minimizeButton());
+    CHECK(w->child(2) == &w->maximizeButton());
+    CHECK(w->child(3) == &w->closeButton());
+    CHECK(std::string(w->closeButton().tooltip()) == "Закрыть");
+    CHECK(std::string(w->minimizeButton().tooltip()) == "Свернуть");
+    CHECK(std::string(w->maximizeButton().tooltip()) == "Раскрыть");
+    CHECK(std::string(w->placementButton().tooltip()) == "Расположение");
+    CHECK(w->closeButton().glyph() == gui::BarButton::GlyphClose);
+    CHECK(w->maximizeButton().glyph() == gui::BarButton::GlyphMaximise);
+    CHECK(w->minimizeButton().glyph() == gui::BarButton::GlyphMinimise);
+
+    w->showIn(&s.top);
+    w->layout();
+    // Buttons of caption height - 2, right to left from the border.
+    CHECK(w->closeButton().x() == 462);
+    CHECK(w->closeButton().y() == 110);
+    CHECK(w->closeButton().w() == 28);
+    CHECK(w->maximizeButton().x() == 433);
+    CHECK(w->minimizeButton().x() == 404);
+    CHECK(w->placementButton().x() == 375);
+    CHECK(w->captionRight() == 110 + 380 - 4 * 30);
+
+    SECTION("a rounded style moves the row inwards") {
+        adt::SharedPtr<gui::WindowStyle> rounded(new gui::WindowStyle(gui::WindowStyle::instance()));
+        rounded->_radius = 8;
+        w->setStyle(rounded);
+        w->layout();
+        CHECK(w->closeButton().x() == 462 - 4);
+    }
+    SECTION("only flagged buttons show") {
+        auto* d = newWindow(s, 100, 100, 400, 300, Window::CLOSE_BUTTON | Window::DIALOG_LOOK);
+        CHECK(d->closeButton().visible());
+        CHECK(!d->maximizeButton().visible());
+        CHECK(!d->minimizeButton().visible());
+        CHECK(!d->placementButton().visible());
+        d->showIn(&s.top);
+        d->layout();
+        // Dialog look: border 5, caption 26, buttons 24.
+        CHECK(d->closeButton().x() == 100 + 400 - 5 - 24);
+        CHECK(d->closeButton().w() == 24);
+    }
+    SECTION("maximise switches its glyph to restore and back") {
+        w->maximizeClicked();
+        CHECK(w->maximizeButton().glyph() == gui::BarButton::GlyphRestore);
+        w->maximizeClicked();
+        CHECK(w->maximizeButton().glyph() == gui::BarButton::GlyphMaximise);
+    }
+    SECTION("a click on the close button hides the window") {
+        const int cx = w->closeButton().x() + 14, cy = w->closeButton().y() + 14;
+        s.pointer(FL_PUSH, cx, cy);
+        s.pointer(FL_RELEASE, cx, cy);
+        CHECK(!w->visible());
+    }
+    SECTION("the placement button opens the installed placement menu") {
+        static Window* opened = nullptr;
+        opened = nullptr;
+        Window::placementMenuHook = [](Window& window) { opened = &window; };
+        Window::placementButtonCallback(&w->placementButton(), nullptr);
+        Window::placementMenuHook = nullptr;
+        CHECK(opened == w);
+    }
+}
+
+TEST_CASE("Client insets: borders, caption, style margins and corners", "[gui][window]") {
+    WindowScene s;
+    const int margin = gui::WindowStyle::instance()._leftInset;
+    auto* w = newWindow(s, 0, 0, 400, 300);
+    CHECK(w->clientLeft() == margin + 10);
+    CHECK(w->clientTop() == 30 + 10);
+    CHECK(w->nonClientWidth() == 2 * margin + 20);
+    CHECK(w->nonClientHeight() == 30 + 20);
+    w->setPadding(3, 4);
+    CHECK(w->clientLeft() == margin + 3 + 10);
+    CHECK(w->clientTop() == 30 + 4 + 10);
+    CHECK(w->nonClientHeight() == 30 + 8 + 20);
+    w->setPadding(0, 0);
+
+    SECTION("without left, top and bottom border") {
+        w->setState(Window::NO_LEFT_TOP_BOTTOM_BORDER);
+        CHECK(w->clientLeft() == margin);
+        CHECK(w->nonClientWidth() == 2 * margin + 10);
+        CHECK(w->nonClientHeight() == 30);
+    }
+    SECTION("without left, top and right border") {
+        w->setState(Window::NO_LEFT_TOP_RIGHT_BORDER);
+        CHECK(w->clientTop() == 30);
+        CHECK(w->nonClientWidth() == 2 * margin);
+        CHECK(w->nonClientHeight() == 30 + 10);
+    }
+    SECTION("a rounded style adds its radius, at most the caption height") {
+        adt::SharedPtr<gui::WindowStyle> rounded(new gui::WindowStyle(gui::WindowStyle::instance()));
+        rounded->_radius = 12;
+        w->setStyle(rounded);
+        CHECK(w->clientLeft() == margin + 12 + 10);
+        CHECK(w->nonClientWidth() == 2 * (margin + 12) + 20);
+    }
+}
+
+TEST_CASE("A style rounder than the caption is copied with the radius cut", "[gui][window]") {
+    WindowScene s;
+    adt::SharedPtr<gui::WindowStyle> round(new gui::WindowStyle(gui::WindowStyle::instance()));
+    round->_radius = 40;
+    auto* captioned = newWindow(s, 0, 0, 400, 300, 0, "Заголовок");
+    captioned->setStyle(round);
+    CHECK(&captioned->style() != round.get());
+    CHECK(captioned->style()._radius == 30);
+    CHECK(captioned->style()._copied == 1);
+    CHECK(round->_radius == 40);
+
+    auto* bare = newWindow(s, 0, 0, 400, 300, Window::NO_CAPTION);
+    bare->setStyle(round);
+    CHECK(&bare->style() == round.get());
+
+    // Without a style of its own the window uses the current instance.
+    auto* plain = newWindow(s, 0, 0, 400, 300);
+    CHECK(&plain->style() == &gui::WindowStyle::instance());
+}
+
+TEST_CASE("Drawing marks a caption wider than its area", "[gui][window]") {
+    Frame frame(1);
+    WindowScene s;
+    auto* w = newWindow(s, 10, 10, 160, 100, Window::CLOSE_BUTTON, "Заголовок, который не помещается в окне");
+    auto* fits = newWindow(s, 200, 10, 300, 100, Window::CLOSE_BUTTON, "Окно");
+    for (Window* win : {static_cast<Window*>(w), static_cast<Window*>(fits)}) {
+        win->showIn(&s.top);
+        win->layout();
+        win->clear_damage(FL_DAMAGE_ALL);
+        static_cast<Fl_Widget*>(win)->draw();
+    }
+    CHECK((w->state() & Window::CAPTION_TRUNCATED));
+    CHECK(!(fits->state() & Window::CAPTION_TRUNCATED));
 }

@@ -29,6 +29,23 @@ Window::Window(const adt::LongString& caption, uint32_t flags)
     _border = dialog ? kDialogBorder : kWindowBorder;
     _captionHeight = (flags & NO_CAPTION) ? 0 : dialog ? kDialogCaptionHeight : kWindowCaptionHeight;
     Fl::watch_widget_pointer(_savedFocus);
+    const struct {
+        BarButton& button;
+        const char* tooltip;
+        uint32_t flag;
+        Fl_Callback* action;
+    } buttons[] = {
+        {_placementButton, "Расположение", PLACEMENT_BUTTON, placementButtonCallback},
+        {_minimizeButton, "Свернуть", MINIMIZE_BUTTON, minimizeButtonCallback},
+        {_maximizeButton, "Раскрыть", MAXIMIZE_BUTTON, maximizeButtonCallback},
+        {_closeButton, "Закрыть", CLOSE_BUTTON, closeButtonCallback},
+    };
+    for (const auto& b : buttons) {
+        b.button.tooltip(b.tooltip);
+        b.button.callback(b.action);
+        Group::add(&b.button);
+        if (!(flags & b.flag)) b.button.clear_visible();
+    }
     if (dialog && labelfont() < TableFont::count()) {
         bool loading = false;
         labelfont(TableFont::variant(labelfont(), labelsize(), kBoldStyle, loading));
@@ -40,6 +57,8 @@ Window::~Window() {
     closeModal();
     Fl::release_widget_pointer(_savedFocus);
     _modality.clearModal();
+    // The caption buttons are members: the group must not delete them.
+    for (BarButton* b : {&_placementButton, &_minimizeButton, &_maximizeButton, &_closeButton}) remove(*b);
     // The bindings leave their receivers before the group goes.
     _closedCallback.reset();
     _resultCallback.reset();
@@ -145,20 +164,22 @@ void Window::layout() {
     updateCaptionArea();
 }
 
-int Window::styleRadius() const {
-    return 0;
+void Window::setMaximizeGlyph(bool maximized) {
+    _maximizeButton.setGlyph(maximized ? BarButton::GlyphRestore : BarButton::GlyphMaximise);
 }
 
-void Window::setMaximizeGlyph(bool) {}
-
 bool Window::isCaptionButton(const Fl_Widget* w) const {
-    for (const Fl_Widget* b : _captionButtons)
-        if (b && b == w) return true;
-    return false;
+    return w == &_closeButton || w == &_maximizeButton || w == &_minimizeButton || w == &_placementButton;
 }
 
 void Window::layoutCaptionButtonRow() {
-    static constexpr uint32_t kButtonFlags[4] = {CLOSE_BUTTON, MAXIMIZE_BUTTON, MINIMIZE_BUTTON, PLACEMENT_BUTTON};
+    const struct {
+        BarButton& button;
+        uint32_t flag;
+    } row[] = {{_closeButton, CLOSE_BUTTON},
+               {_maximizeButton, MAXIMIZE_BUTTON},
+               {_minimizeButton, MINIMIZE_BUTTON},
+               {_placementButton, PLACEMENT_BUTTON}};
     const int size = _captionHeight - 2;
     int x0 = x() + w() - _border - size;
     const int y0 = y() + leftTopBorder();
@@ -170,9 +191,9 @@ void Window::layoutCaptionButtonRow() {
         x0 -= radius / 2;
         if (radius > size) x0 -= 6;
     }
-    for (int i = 0; i < 4; ++i) {
-        if (!(_flags & kButtonFlags[i])) continue;
-        if (Fl_Widget* b = _captionButtons[i]) b->resize(x0, y0, size, size);
+    for (const auto& entry : row) {
+        if (!(_flags & entry.flag)) continue;
+        entry.button.resize(x0, y0, size, size);
         _captionRight = x0 - 1;
         x0 -= size + 1;
     }

@@ -18,10 +18,13 @@
 #include <cstdint>
 
 #include "adt/adt_array.h"
+#include "adt/adt_ptr.h"
 #include "adt/adt_strings.h"
 #include "core/core_callback.h"
+#include "gui/gui_button_bar.h"
 #include "gui/gui_group.h"
 #include "gui/modal_chain.h"
+#include "gui/style_window.h"
 
 namespace gui {
 
@@ -206,6 +209,13 @@ public:
     // Back to the saved rectangle (clamped to the work area in mobile mode).
     virtual void restore(bool& ok);
 
+    // --- Look ----------------------------------------------------------------
+
+    // Null: the current window style. A captioned window whose style rounds
+    // beyond the caption height keeps a private copy with the radius cut.
+    void setStyle(adt::SharedPtr<WindowStyle> style);
+    const WindowStyle& style() const;
+
     // --- Frame, caption and state -----------------------------------------
 
     uint32_t windowFlags() const { return _flags; }
@@ -248,6 +258,12 @@ public:
     // The drop-target preview painted before the window.
     void setHighlight(bool on, int x, int y, int w, int h, Fl_Color colour);
 
+    // The caption buttons ("Закрыть", "Раскрыть", "Свернуть", "Расположение").
+    BarButton& closeButton() { return _closeButton; }
+    BarButton& maximizeButton() { return _maximizeButton; }
+    BarButton& minimizeButton() { return _minimizeButton; }
+    BarButton& placementButton() { return _placementButton; }
+
     // Caption-button actions; the toolkit callbacks of the buttons call
     // them on the window that is the button's parent.
     void closeClicked();
@@ -256,6 +272,12 @@ public:
     static void closeButtonCallback(Fl_Widget* button, void* data);
     static void minimizeButtonCallback(Fl_Widget* button, void* data);
     static void maximizeButtonCallback(Fl_Widget* button, void* data);
+    // Opens the window's placement menu through placementMenuHook.
+    static void placementButtonCallback(Fl_Widget* button, void* data);
+    // The placement menu's code installs this: it opens the menu of the
+    // window (whose chosen side reaches dockTo). Unset: the button does
+    // nothing.
+    static inline void (*placementMenuHook)(Window& window) = nullptr;
 
     // --- Subclass hooks ---------------------------------------------------
 
@@ -284,11 +306,20 @@ public:
     void show() override;
     void hide() override;
 
+    // ClientSize: the frame's borders, the caption and the style's insets
+    // and corner radius.
+    int clientLeft() const override;
+    int clientTop() const override;
+    int nonClientWidth() const override;
+    int nonClientHeight() const override;
+
     // CalcSize: the preferred size at the current position (the height
     // kept with 0x2000, the width with 0x4000).
     void resizeToPreferred();
 
 protected:
+    void draw() override;
+
     // Drag start: window position minus pointer position, size at press.
     int _dragOffsetX = 0;
     int _dragOffsetY = 0;
@@ -307,6 +338,12 @@ private:
     bool isCaptionButton(const Fl_Widget* w) const;
     // The corner radius of the effective window style.
     int styleRadius() const;
+    // The style's radius, or the caption height when that is smaller.
+    int cornerTerm() const;
+    // The style flags of a draw: construction flags, popup, dock side.
+    uint32_t styleFlags(bool captionToBottom);
+    void drawFrame();
+    void drawCaptionText(int L, int frameW);
     // The maximise button shows the restore glyph while maximised.
     void setMaximizeGlyph(bool maximized);
     void layoutChildrenExtent();
@@ -318,13 +355,14 @@ private:
     void setHitZone(int zone) { _state = (_state & ~uint32_t(HIT_ZONE_MASK)) | uint32_t(zone); }
     static void batchTimeout(void* window);
 
-    // Close, maximise, minimise and placement, in the row's right-to-left
-    // order.
-    Fl_Widget* _captionButtons[4] = {};
     core::Callback _resultCallback;
     core::Callback _closedCallback;
     int _border = 10;
     int _extraButtonCount = 0;
+    BarButton _closeButton{BarButton::GlyphClose, BarButton::BackgroundBox};
+    BarButton _maximizeButton{BarButton::GlyphMaximise, BarButton::BackgroundBox};
+    BarButton _minimizeButton{BarButton::GlyphMinimise, BarButton::BackgroundBox};
+    BarButton _placementButton{BarButton::GlyphChevronDown, BarButton::BackgroundBox};
     Window* _ownerModal = nullptr;
     uint32_t _flags = 0;
     adt::LongString _caption;
@@ -345,6 +383,7 @@ private:
     int _restoreX = 0, _restoreY = 0, _restoreW = 0, _restoreH = 0;
     int _anchorLeft = 0, _anchorTop = -1, _anchorRight = -1, _anchorBottom = 0;
     bool _shadowRings = true;
+    adt::SharedPtr<WindowStyle> _style;
 };
 
 }  // namespace gui

@@ -228,4 +228,9 @@ void Window::maximizeButtonCallback(Fl_Widget* button, void*) {
     if (auto* window = dynamic_cast<Window*>(button->parent())) window->maximizeClicked();
 }
 
+void Window::placementButtonCallback(Fl_Widget* button, void*) {
+    auto* window = dynamic_cast<Window*>(button->parent());
+    if (window && placementMenuHook) placementMenuHook(*window);
+}
+
 }  // namespace gui
