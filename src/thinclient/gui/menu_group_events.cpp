@@ -54,6 +54,9 @@ int MenuGroup::handle(int event) {
         cancelHover();
         return 1;
     case FL_ENTER:
+        // The pointer's first move into the list arrives as the enter.
+        handleMouse(FL_MOVE);
+        return 1;
     case FL_FOCUS:
     case FL_UNFOCUS:
         return 1;
