@@ -202,6 +202,27 @@ void MenuWindow::calcSize(int& W, int& H) {
         H += editH + 5;
 }
 
+void MenuWindow::draw() {
+    Window::draw();
+    int cx, cy, cw, ch;
+    clientArea(cx, cy, cw, ch);
+    fl_push_clip(cx, cy, cw, ch);
+    for (int i = 0; i < children(); ++i) {
+        Fl_Widget* c = Fl_Group::child(i);
+        if (!c->visible() || c->type() >= kWindowType || !fl_not_clipped(c->x(), c->y(), c->w(), c->h())) continue;
+        c->clear_damage(FL_DAMAGE_ALL);
+        c->draw();
+        c->clear_damage();
+    }
+    fl_pop_clip();
+    fl_push_no_clip();
+    for (int i = 0; i < children(); ++i) {
+        Fl_Widget* c = Fl_Group::child(i);
+        if (c->visible() && c->type() >= kWindowType) c->draw();
+    }
+    fl_pop_clip();
+}
+
 void MenuWindow::layout() {
     MenuGroup& group = *menuGroup();
     if (group.layout_damage()) group.layout();
@@ -337,6 +358,13 @@ DefaultMenuWindow::DefaultMenuWindow(MenuItem* items, MenuItem* parentItem, Menu
     _group.onRightWithoutItem.bind(this, onRightWithoutItem);
     _group.onCloseRequest.bind(this, onCloseRequest);
     _group._largeIcons = largeIcons;
+    // A menu without a form style takes the look of the current window
+    // style, as its submenus do.
+    const WindowStyle& look = WindowStyle::instance();
+    _group.color(look._color);
+    _group.labelfont(look._font);
+    _group.labelsize(Fl_Fontsize(look._fontSize));
+    _group.labelcolor(look._textColor);
     if (auto* parentDefault = dynamic_cast<DefaultMenuWindow*>(parentWindow))
         _group.onItemChosen = parentDefault->_group.onItemChosen;
     if (root)

@@ -92,7 +92,13 @@ public:
     void show() override;
     int handle(int event) override;
     int windowKind() override { return 2; }
+    // The window draws its children itself: submenu windows reach past
+    // the frame of the window they live in.
+    bool drawsChildren() override { return false; }
     void calcSize(int& w, int& h) override;
+
+protected:
+    void draw() override;
 
 private:
     static void searchChanged(Fl_Widget* edit, void* window);
