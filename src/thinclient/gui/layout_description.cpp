@@ -213,7 +213,7 @@ void Layout::setGrid(int columnCount, int rowCount, int columnWeight, int rowWei
 namespace {
 
 // The track at index, or null when the list is missing or too short.
-LayoutTrack* trackAt(LayoutTracks* list, int index) {
+LayoutTrack* layoutTrackAt(LayoutTracks* list, int index) {
     if (!list || index < 0 || uint32_t(index) >= list->count()) return nullptr;
     return &(*list)[size_t(index)];
 }
@@ -221,19 +221,19 @@ LayoutTrack* trackAt(LayoutTracks* list, int index) {
 }  // namespace
 
 void Layout::setColumnGap(int index, int gap) {
-    if (LayoutTrack* t = trackAt(columns.get(), index)) t->gap = gap;
+    if (LayoutTrack* t = layoutTrackAt(columns.get(), index)) t->gap = gap;
 }
 
 void Layout::setRowGap(int index, int gap) {
-    if (LayoutTrack* t = trackAt(rows.get(), index)) t->gap = gap;
+    if (LayoutTrack* t = layoutTrackAt(rows.get(), index)) t->gap = gap;
 }
 
 void Layout::setColumnStretch(int index) {
-    if (LayoutTrack* t = trackAt(columns.get(), index)) t->sizing = LayoutTrack::kStretch;
+    if (LayoutTrack* t = layoutTrackAt(columns.get(), index)) t->sizing = LayoutTrack::kStretch;
 }
 
 void Layout::setRowStretch(int index) {
-    if (LayoutTrack* t = trackAt(rows.get(), index)) t->sizing = LayoutTrack::kStretch;
+    if (LayoutTrack* t = layoutTrackAt(rows.get(), index)) t->sizing = LayoutTrack::kStretch;
 }
 
 void AlignInfo::readDescription(adt::TaggedReader& reader) {

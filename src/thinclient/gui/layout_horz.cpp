@@ -14,11 +14,11 @@ namespace gui {
 namespace {
 
 // hAlign and vAlign values.
-constexpr uint8_t kAlignLeft = 0;
-constexpr uint8_t kAlignRight = 2;
-constexpr uint8_t kAlignTop = 3;
-constexpr uint8_t kAlignBottom = 4;
-constexpr uint8_t kAlignDefault = 6;
+constexpr uint8_t kFlowAlignLeft = 0;
+constexpr uint8_t kFlowAlignRight = 2;
+constexpr uint8_t kFlowAlignTop = 3;
+constexpr uint8_t kFlowAlignBottom = 4;
+constexpr uint8_t kFlowAlignDefault = 6;
 
 int flowSaturated(int64_t v) {
     return int(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
@@ -31,8 +31,8 @@ bool flowStretches(const HorzLayout::LayoutCell& cell) {
 // The item's alignment group on its line: 0 left, 1 centre, 2 right; an
 // item never goes into a group left of the one before it.
 uint8_t flowAlignGroup(const HorzLayout::LayoutCell& cell, uint8_t defaultHAlign, uint8_t previous) {
-    uint8_t a = cell.info->hAlign == kAlignDefault ? defaultHAlign : cell.info->hAlign;
-    if (a > kAlignRight) a = kAlignLeft;
+    uint8_t a = cell.info->hAlign == kFlowAlignDefault ? defaultHAlign : cell.info->hAlign;
+    if (a > kFlowAlignRight) a = kFlowAlignLeft;
     return std::max(a, previous);
 }
 
@@ -188,7 +188,7 @@ bool HorzLayout::layoutLine(adt::Array<LayoutCell>& cells, uint32_t first, uint3
     if (alignGroups) {
         int64_t groupWidth[3] = {0, 0, 0};
         int groupCount[3] = {0, 0, 0};
-        uint8_t previous = kAlignLeft;
+        uint8_t previous = kFlowAlignLeft;
         for (uint32_t k = first; k < last; ++k) {
             const uint8_t g = previous = flowAlignGroup(cells[k], defaultHAlign, previous);
             groupWidth[g] += (groupCount[g] ? spacing : 0) + cells[k].width;
@@ -205,7 +205,7 @@ bool HorzLayout::layoutLine(adt::Array<LayoutCell>& cells, uint32_t first, uint3
 
     int64_t lineWidth = 0;
     int64_t previousEnd = 0;
-    uint8_t previous = kAlignLeft;
+    uint8_t previous = kFlowAlignLeft;
     for (uint32_t k = first; k < last; ++k) {
         LayoutCell& cell = cells[k];
         Fl_Widget& w = *cell.widget;
@@ -215,11 +215,11 @@ bool HorzLayout::layoutLine(adt::Array<LayoutCell>& cells, uint32_t first, uint3
         cursor[g] = nx + cell.width + spacing;
         previousEnd = nx + cell.width;
 
-        const uint8_t va = cell.info->vAlign == kAlignDefault ? defaultVAlign : cell.info->vAlign;
+        const uint8_t va = cell.info->vAlign == kFlowAlignDefault ? defaultVAlign : cell.info->vAlign;
         int64_t ny;
-        if (va == kAlignTop)
+        if (va == kFlowAlignTop)
             ny = lineTop;
-        else if (va == kAlignBottom)
+        else if (va == kFlowAlignBottom)
             ny = lineTop + lineHeight - w.h();
         else
             ny = lineTop + (lineHeight - w.h()) / 2;
