@@ -301,8 +301,8 @@ void ImageList::requestError(core::RequestCallbackTask* task) {
         line.Append(", detail: ");
         adt::AppendLogSafe(line, task->details.c_str());
         adt::WriteLog(adt::LogErrorLevel, line.c_str());
+        core::RequestCallback::detachRequest(task);
     }
-    core::RequestCallback::detachRequest(task);
 }
 
 void ImageList::resetForTesting() {
