@@ -241,10 +241,12 @@ TEST_CASE("A bar button renders its glyph again only when its look changes", "[b
 }
 
 TEST_CASE("A round close bar button draws the cached close glyph", "[buttons]") {
+    ToolkitState state;
     Frame frame(1);
     gui::BarButton b(gui::BarButton::GlyphClose, gui::BarButton::BackgroundRound);
     b.resize(0, 0, 16, 16);
     Recording rec;
+    Fl::pushed(&b);
     b.draw();
     CHECK(b.renderCount() == 0);
     CHECK_FALSE(rec.painter.calls.empty());
@@ -309,7 +311,14 @@ void drawButtonSheet() {
                 bar.selection_color(0x9FB4CC00);
                 if (look == 1) mouseEvent(bar, FL_MOVE, bar.x() + 2, bar.y() + 2);
                 if (look == 2) bar.value(1);
+                // The round close glyph is the shared mark: shown pressed
+                // only, its other looks belong to the marks' own sheet.
+                if (background == 1 && glyph == gui::BarButton::GlyphClose) {
+                    if (look != 2) continue;
+                    Fl::pushed(&bar);
+                }
                 bar.draw();
+                if (Fl::pushed() == &bar) Fl::pushed(nullptr);
             }
 }
 

@@ -56,7 +56,12 @@ void BarButton::draw() {
         _cacheValid = 1;
         ++_renderCount;
     }
-    if (_cache) _cache->drawTexture(x(), y());
+    if (!_cache) return;
+    paint::Painter* painter = paint::activePainter;
+    // Inside another widget's off-screen rendering the image is drawn
+    // through that painter; on screen from the texture.
+    if (painter && !painter->usesGl && _cache->surface()) painter->drawImage(_cache->surface(), x(), y());
+    else _cache->drawTexture(x(), y());
 }
 
 void BarButton::renderGlyph(int state) {
