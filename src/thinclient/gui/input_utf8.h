@@ -1,0 +1,46 @@
+// Character steps of the edit field over bytes that may be any bytes:
+// lengths come from the lead byte (up to six), and no step leaves the text.
+#pragma once
+
+namespace gui {
+
+inline bool inputIsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The byte length of the character at p announced by its lead byte (a
+// stray continuation byte counts 1), cut at end.
+inline int inputCharLength(const char* p, const char* end) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    int n = 1;
+    if (c >= 0xFC && c <= 0xFD) n = 6;
+    else if (c >= 0xF8 && c <= 0xFB) n = 5;
+    else if (c >= 0xF0 && c <= 0xF7) n = 4;
+    else if (c >= 0xE0) n = (c <= 0xEF) ? 3 : 1;
+    else if (c >= 0xC0) n = 2;
+    const int left = int(end - p);
+    return n < left ? n : (left > 0 ? left : 1);
+}
+
+// Back to the first byte of the character holding offset i.
+inline int inputSnapBack(const char* text, int size, int i) {
+    while (i > 0 && i < size && inputIsContinuation(text[i])) --i;
+    return i;
+}
+// On past the continuation bytes at offset i.
+inline int inputSnapForward(const char* text, int size, int i) {
+    while (i < size && i > 0 && inputIsContinuation(text[i])) ++i;
+    return i;
+}
+// The start of the character before offset i.
+inline int inputPreviousChar(const char* text, int size, int i) {
+    if (i <= 0) return 0;
+    return inputSnapBack(text, size, i - 1);
+}
+// The start of the character after the one at offset i.
+inline int inputNextChar(const char* text, int size, int i) {
+    if (i >= size) return size;
+    return inputSnapForward(text, size, i + 1);
+}
+
+}  // namespace gui
