@@ -475,3 +475,34 @@ TEST_CASE("Random bytes and edits keep cursor and mark on character starts", "[i
         REQUIRE(gui::Input::charCount(f.value(), f.size()) <= 300 + 6);
     }
 }
+
+TEST_CASE("Edits near the limit keep a valid text within it", "[input-field]") {
+    ToolkitState guard;
+    std::mt19937 rng(3);
+    FieldProbe f;
+    f.setMaximumSize(40);
+    f.set("", 0);
+    const char* const pieces[] = {"ж", "ab", "ёлка", "x", "", "€€"};
+    for (int round = 0; round < 4000; ++round) {
+        const int a = int(rng() % unsigned(f.size() + 1)), b = int(rng() % unsigned(f.size() + 1));
+        if (rng() % 5 == 0) {
+            f.undo();
+        } else {
+            f.replace(a, b, pieces[rng() % 6], 0);
+        }
+        REQUIRE(gui::Input::charCount(f.value(), f.size()) <= 40);
+    }
+    // Filled to the limit, one more character is refused and a replacement
+    // of one by one is not.
+    std::string full;
+    for (int i = 0; i < 40; ++i) full += "ё";
+    f.set(full, 0);
+    CHECK(f.replace(0, 0, "a", 1) == 0);
+    CHECK(f.replace(0, 2, "a", 1) == 1);
+    CHECK(f.replace(0, 0, "bc", 2) == 0);
+    // Deleting one makes room for the first of two.
+    CHECK(f.deleteCharRight() == 1);
+    CHECK(f.replace(0, 0, "bc", 2) == 1);
+    CHECK(f.text().substr(0, 2) == "ba");
+    CHECK(gui::Input::charCount(f.value(), f.size()) == 40);
+}

@@ -43,7 +43,7 @@ void fieldSheet(int scale) {
     gui::Input* placeholder = addField(*root, 34, "");
     placeholder->_placeholder = "Поиск";
     gui::Input* hint = addField(*root, 62, "");
-    hint->_hintText = const_cast<char*>("Загрузка...");
+    hint->setHint("Загрузка...", true);
     hint->_hintVisible = 1;
     gui::Input* pending = addField(*root, 90, "accepted");
     pending->_pendingText = "xyz";
@@ -59,11 +59,10 @@ void fieldSheet(int scale) {
     // Drawing a substitute leaves the field's own text alone.
     CHECK(placeholder->size() == 0);
     CHECK(hint->size() == 0);
-    hint->_hintText = nullptr;
     Fl::focus(nullptr);
 }
 
-std::string expanded(const gui::Input& f, int from = 0) {
+std::string fieldExpanded(const gui::Input& f, int from = 0) {
     char buf[gui::Input::kExpandBuffer];
     f.expand(f.value() + from, buf);
     return buf;
@@ -83,22 +82,22 @@ TEST_CASE("The displayed form of a line", "[input-field]") {
     f._textFont = 1;
     f._textSize = 13;
     f.set("a\nb\rc", 0);
-    CHECK(expanded(f) == "abc");
+    CHECK(fieldExpanded(f) == "abc");
     f.set(std::string("x\x01y\x7F\tz", 6), 0);
-    CHECK(expanded(f) == "x^Ay^?^Iz");
+    CHECK(fieldExpanded(f) == "x^Ay^?^Iz");
     f.type(gui::Input::KindMultiline);
     f.set("ab\tc\nxyzabcdefgh\td", 0);
-    CHECK(expanded(f) == "ab      c");
-    CHECK(expanded(f, 5) == "xyzabcdefgh     d");
+    CHECK(fieldExpanded(f) == "ab      c");
+    CHECK(fieldExpanded(f, 5) == "xyzabcdefgh     d");
     f.set("\t", 0);
-    CHECK(expanded(f) == "        ");
+    CHECK(fieldExpanded(f) == "        ");
     f.type(gui::Input::KindSecret);
     f.set(std::string(400, 's'), 0);
-    const std::string bullets = expanded(f);
+    const std::string bullets = fieldExpanded(f);
     CHECK(bullets.size() == 1020);
     CHECK(bullets.substr(0, 3) == "\xE2\x80\xA2");
     f.set("пароль", 0);
-    CHECK(expanded(f).size() == 18);
+    CHECK(fieldExpanded(f).size() == 18);
     // A single-line text with a line feed: the cursor after it stands where
     // the next character is drawn.
     f.type(gui::Input::KindText);

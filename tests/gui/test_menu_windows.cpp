@@ -143,6 +143,19 @@ TEST_CASE("A menu taller than the screen shows whole rows and scrolls by rows", 
         CHECK(g._highlighted == 4);
         CHECK(g._topItem == 4);
     }
+    SECTION("a right-button drag scrolls in proportion to the view") {
+        int x, y;
+        MenuScene::rowCentre(g, 2, x, y);
+        m.pointer(FL_PUSH, x, y, 3);
+        CHECK(g._dragging);
+        const int span = g.h() - g.nonClientHeight();
+        m.pointer(FL_DRAG, x, y - span / 2, 3);
+        CHECK(g._topItem == (span / 2) * int(g._visibleRows) / span);
+        CHECK(g.vertPos() == g._topItem * row);
+        m.pointer(FL_RELEASE, x, y - span / 2, 3);
+        CHECK_FALSE(g._dragging);
+        CHECK(m.log.chosen.empty());
+    }
     SECTION("row lookup stops at the client area's bottom") {
         int x, y;
         MenuScene::rowCentre(g, int(g._visibleRows) - 1, x, y);
@@ -348,6 +361,23 @@ TEST_CASE("Submenus open from the keyboard and by hovering", "[menu-window]") {
         CHECK(m.window->handle(FL_SHORTCUT) == 0);
         CHECK(m.log.chosen.empty());
     }
+}
+
+TEST_CASE("Resting on an item shows its hint", "[menu-window]") {
+    MenuScene m;
+    MenuItems items{"С подсказкой", "Без"};
+    items[0].hint = "Открывает файл";
+    m.open(items.data());
+    gui::MenuGroup& g = m.group();
+    int x, y;
+    gui::runState().frameCounter = 3;
+    MenuScene::rowCentre(g, 0, x, y);
+    m.pointer(FL_MOVE, x, y);
+    REQUIRE(g.tooltip() != nullptr);
+    CHECK(std::string(g.tooltip()) == "Открывает файл");
+    MenuScene::rowCentre(g, 1, x, y);
+    m.pointer(FL_MOVE, x, y);
+    CHECK(g.tooltip() == nullptr);
 }
 
 TEST_CASE("Search hides what does not match, dividers while text is present", "[menu-window]") {

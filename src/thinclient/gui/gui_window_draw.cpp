@@ -7,7 +7,6 @@
 #include "gui/fltk/fl_draw.h"
 #include "gui/global_image_list.h"
 #include "gui/gui_window.h"
-#include "gui/paint/paint_font.h"
 #include "gui/style_frame.h"
 #include "gui/style_panel.h"
 #include "gui/text_draw.h"

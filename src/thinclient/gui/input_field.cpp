@@ -77,6 +77,22 @@ void Input::setStyle(adt::SharedPtr<EditStyle> st) {
     redraw();
 }
 
+void Input::setHint(const char* text, bool copy) {
+    if (_hintOwned) adt::Free(_hintText);
+    _hintText = nullptr;
+    _hintOwned = 0;
+    if (!text) return;
+    if (copy) {
+        const size_t n = std::strlen(text) + 1;
+        _hintText = static_cast<char*>(adt::Allocate(n));
+        std::memcpy(_hintText, text, n);
+        _hintOwned = 1;
+    } else {
+        _hintText = const_cast<char*>(text);
+    }
+    redraw();
+}
+
 bool Input::wantsVirtualKeyboard() const {
     return Fl_Input::virtual_keyboard_mode && editable();
 }
@@ -94,6 +110,7 @@ int Input::setValue(const char* text, int len) {
     if (s.undoOwner == this) s.undoOwner = nullptr;
     if (!text || len < 0) len = 0;
     if (text == _value && len == _size) return 0;
+    _charCountCache = -1;
     if (len > 0) {
         if (_xScroll || _yScroll) {
             _xScroll = _yScroll = 0;
@@ -262,9 +279,15 @@ int Input::replace(int b, int e, const char* text, int ilen, bool reportChange, 
     int maskFilled = -1;
     if (*_mask) maskFilled = applyMask(b, e, inserted);
 
-    // Characters beyond the limit are cut silently.
-    int kept = charCount(_value, b) + charCount(_value + e, _size - e);
-    {
+    // Characters beyond the limit are cut silently. A text with no more
+    // bytes than the limit allows characters need not be counted.
+    const bool mayReachLimit = _size - (e - b) + int(inserted.size()) > _maximumSize;
+    int kept = 0;
+    if (mayReachLimit) {
+        // The count of the whole text is kept between edits, so that an
+        // edit counts only what it removes.
+        if (_charCountCache < 0) _charCountCache = charCount(_value, _size);
+        kept = std::max(_charCountCache - charCount(_value + b, e - b), 0);
         const char* p = inserted.data();
         const char* end = p + inserted.size();
         int taken = 0;
@@ -276,6 +299,8 @@ int Input::replace(int b, int e, const char* text, int ilen, bool reportChange, 
     }
     ilen = int(inserted.size());
     if (b == e && ilen == 0) return 0;
+    // kept now counts the taken characters too.
+    _charCountCache = mayReachLimit ? kept : -1;
 
     const int oldPosition = _position, oldMark = _mark;
     putInBuffer(_size - (e - b) + ilen);
@@ -346,6 +371,7 @@ int Input::undo() {
         return 0;
     }
     const int b1 = b;
+    _charCountCache = -1;
     putInBuffer(_size + cutLen);
     if (cutLen) {
         std::memmove(_buffer + b + cutLen, _buffer + b, size_t(_size - b + 1));
@@ -374,8 +400,17 @@ int Input::undo() {
 
 int Input::charCount(const char* text, int len) {
     int count = 0;
-    const char* end = text + len;
-    for (const char* p = text; p < end; p += inputCharLength(p, end)) ++count;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* const end = p + len;
+    // Whole six-byte steps cannot pass the end before the last six bytes.
+    while (end - p >= 6) {
+        p += kInputLeadLengths.length[*p];
+        ++count;
+    }
+    while (p < end) {
+        p += inputCharLength(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end));
+        ++count;
+    }
     return count;
 }
 

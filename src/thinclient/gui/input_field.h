@@ -229,6 +229,10 @@ public:
     // The template text the format gives (ordinary or alternative).
     const char* templateText() const;
 
+    // The grey hint of an empty field: kept as given, or a private copy
+    // freed with the field; null shows the tooltip text instead.
+    void setHint(const char* text, bool copy);
+
     // Completion state and the callbacks it runs.
     int listIndex() const { return _listIndex; }
     const adt::LongString& pendingText() const { return _pendingText; }
@@ -306,6 +310,9 @@ public:
     int _pasteTo = 0;
     int _pasteCharCount = 0;
     uchar _pastePending = 0;
+    // The text's character count while known (-1: count again); the
+    // limit check of long texts reads it instead of counting every edit.
+    int _charCountCache = -1;
 
 protected:
     // Partial redraws from a byte offset (the lower of two).

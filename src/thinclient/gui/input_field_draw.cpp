@@ -16,12 +16,12 @@ namespace gui {
 namespace {
 
 // Frame flags of the edit style.
-constexpr uint32_t kFrameHovered = EditStyle::kEditHovered;
-constexpr uint32_t kFrameFocused = EditStyle::kEditFocused;
-constexpr uint32_t kFrameDisabled = EditStyle::kEditDisabled;
-constexpr uint32_t kFrameNoEdge = EditStyle::kEditNoEdge;
-constexpr uint32_t kFrameError = EditStyle::kEditError;
-constexpr uint32_t kFrameNoRounding = EditStyle::kEditNoRounding;
+constexpr uint32_t kFieldFrameHovered = EditStyle::kEditHovered;
+constexpr uint32_t kFieldFrameFocused = EditStyle::kEditFocused;
+constexpr uint32_t kFieldFrameDisabled = EditStyle::kEditDisabled;
+constexpr uint32_t kFieldFrameNoEdge = EditStyle::kEditNoEdge;
+constexpr uint32_t kFieldFrameError = EditStyle::kEditError;
+constexpr uint32_t kFieldFrameNoRounding = EditStyle::kEditNoRounding;
 // The selected text's colour.
 constexpr Fl_Color kSelectedTextColor = 255;
 
@@ -59,15 +59,15 @@ void Input::draw() {
     if (full && (!_owner || _pendingText.Length())) {
         uint32_t flags;
         if (!active_r()) {
-            flags = kFrameDisabled;
+            flags = kFieldFrameDisabled;
         } else if (_pendingText.Length()) {
-            flags = kFrameError | (_owner ? kFrameNoRounding : 0);
+            flags = kFieldFrameError | (_owner ? kFieldFrameNoRounding : 0);
         } else if (focused || (_owner && _owner->looksFocused())) {
-            flags = kFrameFocused;
+            flags = kFieldFrameFocused;
         } else {
-            flags = _hovered ? kFrameHovered : 0;
+            flags = _hovered ? kFieldFrameHovered : 0;
         }
-        if (box() == 0) flags |= kFrameNoEdge;
+        if (box() == 0) flags |= kFieldFrameNoEdge;
         drawFrame(flags);
     }
     int X, Y, W, H;

@@ -57,10 +57,10 @@ std::string maskPlaceholder(const MaskPosition& pos) {
     return pos.literal ? pos.chars : std::string("_");
 }
 
-bool isAsciiLetter(const std::string& c) {
+bool maskIsAsciiLetter(const std::string& c) {
     return c.size() == 1 && ((c[0] >= 'A' && c[0] <= 'Z') || (c[0] >= 'a' && c[0] <= 'z'));
 }
-bool isAsciiDigit(const std::string& c) {
+bool maskIsAsciiDigit(const std::string& c) {
     return c.size() == 1 && c[0] >= '0' && c[0] <= '9';
 }
 
@@ -69,12 +69,12 @@ bool fitsMask(const MaskPosition& pos, const std::string& c) {
     if (pos.literal) return c == pos.chars;
     const bool underscore = c == "_";
     switch (pos.chars[0]) {
-    case '0': return isAsciiDigit(c);
-    case '9': return isAsciiDigit(c) || underscore;
-    case 'L': return isAsciiLetter(c);
-    case 'l': return isAsciiLetter(c) || underscore;
-    case 'A': return isAsciiLetter(c) || isAsciiDigit(c);
-    case 'a': return isAsciiLetter(c) || isAsciiDigit(c) || underscore;
+    case '0': return maskIsAsciiDigit(c);
+    case '9': return maskIsAsciiDigit(c) || underscore;
+    case 'L': return maskIsAsciiLetter(c);
+    case 'l': return maskIsAsciiLetter(c) || underscore;
+    case 'A': return maskIsAsciiLetter(c) || maskIsAsciiDigit(c);
+    case 'a': return maskIsAsciiLetter(c) || maskIsAsciiDigit(c) || underscore;
     case 'C': return !underscore;
     default: return true;  // 'c'
     }

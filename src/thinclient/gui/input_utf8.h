@@ -8,18 +8,31 @@ inline bool inputIsContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// The byte length of the character at p announced by its lead byte (a
-// stray continuation byte counts 1), cut at end.
+// The byte length a lead byte announces: 0xxxxxxx 1, 110xxxxx 2, 1110xxxx
+// 3, 11110xxx 4, 111110xx 5, 1111110x 6; a stray continuation byte and
+// 0xFE, 0xFF count 1.
+struct InputLeadLengths {
+    unsigned char length[256];
+    constexpr InputLeadLengths() : length() {
+        for (int c = 0; c < 256; ++c) {
+            int n = 1;
+            if (c >= 0xFC && c <= 0xFD) n = 6;
+            else if (c >= 0xF8 && c <= 0xFB) n = 5;
+            else if (c >= 0xF0 && c <= 0xF7) n = 4;
+            else if (c >= 0xE0 && c <= 0xEF) n = 3;
+            else if (c >= 0xC0 && c <= 0xDF) n = 2;
+            length[c] = static_cast<unsigned char>(n);
+        }
+    }
+};
+inline constexpr InputLeadLengths kInputLeadLengths{};
+
+// The byte length of the character at p announced by its lead byte, cut
+// at end.
 inline int inputCharLength(const char* p, const char* end) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    int n = 1;
-    if (c >= 0xFC && c <= 0xFD) n = 6;
-    else if (c >= 0xF8 && c <= 0xFB) n = 5;
-    else if (c >= 0xF0 && c <= 0xF7) n = 4;
-    else if (c >= 0xE0) n = (c <= 0xEF) ? 3 : 1;
-    else if (c >= 0xC0) n = 2;
-    const int left = int(end - p);
-    return n < left ? n : (left > 0 ? left : 1);
+    const int n = kInputLeadLengths.length[static_cast<unsigned char>(*p)];
+    const long left = end - p;
+    return n <= left ? n : (left > 0 ? int(left) : 1);
 }
 
 // Back to the first byte of the character holding offset i.

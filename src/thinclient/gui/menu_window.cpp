@@ -103,6 +103,8 @@ MenuWindow::MenuWindow(MenuItem* parentItem, MenuWindow* parentWindow, int align
     add(searchIcon);
     searchIcon->hide();
     clear_visible_focus();
+    // Arrow keys move through the menu, never between its widgets.
+    setNoArrowNavigation(true);
 }
 
 MenuWindow::~MenuWindow() {
