@@ -239,7 +239,10 @@ void NavigatorButton::draw() {
         } else {
             const int textX = cx + (iconPart ? b + 7 : 4);
             const int room = cw - (iconPart ? b : 0) - (has(kDropDown) ? kDropZoneWidth : 0) - 8;
-            drawText(text, textX, cy, std::max(0, room), ch, TextAlignLeft | TextClip, true);
+            // The cut measures glyph by glyph and may differ from the
+            // width the button was sized by: a caption that fits is drawn whole.
+            const bool fits = fl_width(text) <= room;
+            drawText(text, textX, cy, std::max(0, room), ch, TextAlignLeft | TextClip, !fits);
         }
         fl_font(savedFont, savedSize);
     }
