@@ -179,6 +179,7 @@ TEST_CASE("draw_children: clip to the insets, every visible child whole, overlay
     CHECK(fills[0].clipped);
     CHECK((fills[0].clip.x == 12 && fills[0].clip.y == 12 && fills[0].clip.w == 196 && fills[0].clip.h == 96));
     CHECK(fl_graphics_driver->clip_depth() == 0);
+    (void)b;
     (void)outside;
 
     SECTION("with damage beyond the child bit the box is drawn first") {
