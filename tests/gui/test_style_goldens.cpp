@@ -61,7 +61,8 @@ void drawEditRow() {
     gui::EditNavigatorStyle buttons(gui::EditNavigatorStyle::instance());
     buttons._outerRadius = 4;
     buttons.draw({x, 72, 16, 11}, gui::EditNavigatorStyle::kSpinUpper);
-    buttons.draw({x, 83, 16, 11}, gui::EditNavigatorStyle::kSpinLower | gui::EditNavigatorStyle::kNavHovered);
+    buttons.draw({x, 83, 16, 11},
+                 uint32_t(gui::EditNavigatorStyle::kSpinLower) | gui::EditNavigatorStyle::kNavHovered);
     buttons._navFlags = gui::EditNavigatorStyle::kNoLeftEdge;
     buttons.draw({x + 22, 72, 20, 22}, gui::EditNavigatorStyle::kEditFocused);
 }

@@ -130,6 +130,8 @@ gui::StandardImageCacheItem* ImageList::getIconImage(int id, int pixelSize, bool
     const SvgParameters look = parameters ? *parameters : SvgParameters();
     gui::StandardImageKey key{id, pixelSize, disabled, look};
     if (gui::StandardImageCacheItem* cached = gui::standardImageCache().FindKey(key)) return cached;
+    // Without the built-ins a built-in id would look missing and be asked for.
+    registerBuiltins();
     loadLocalIcon(id);
     return renderIcon(id, pixelSize, disabled, look);
 }
@@ -301,8 +303,8 @@ void ImageList::requestError(core::RequestCallbackTask* task) {
         line.Append(", detail: ");
         adt::AppendLogSafe(line, task->details.c_str());
         adt::WriteLog(adt::LogErrorLevel, line.c_str());
+        core::RequestCallback::detachRequest(task);
     }
-    core::RequestCallback::detachRequest(task);
 }
 
 void ImageList::resetForTesting() {

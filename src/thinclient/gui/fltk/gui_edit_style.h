@@ -44,3 +44,9 @@ private:
 };
 
 }  // namespace gui::toolkit
+
+namespace gui {
+// The unset marker is one value for the toolkit looks and the widget
+// library alike.
+using toolkit::kUnsetColor;
+}  // namespace gui
