@@ -292,6 +292,26 @@ public:
     virtual void filterIconClick(const GridColumnRef& column) {}
     virtual void closeFastFilter() {}
 
+    // Moving the current cell, for subclasses and dialogs.
+    void setCurrentRow(int row) { setCurrentRow(row, 0); }
+    // Makes a visible column current; a hidden one changes nothing.
+    void makeColumnCurrent(const GridColumnRef& column);
+    // Makes the column (a band: its first shown leaf) current and scrolls
+    // it to the middle of the view when it can.
+    void focusColumnCentred(const GridColumnRef& column);
+    // Moves source to the place of target's ancestor that is its sibling.
+    void moveColumn(const GridColumnRef& target, const GridColumnRef& source);
+    // Applies the current cell again, scrolling it into view; the edit is
+    // left alone.
+    void revalidateCurrent();
+    // The same after ending the edit; whether the cell changed.
+    bool revalidateCurrentEnded();
+    // As revalidateCurrentEnded, telling currentCellChanged on a change.
+    void revalidateCurrentNotify();
+    // Zoom: one wheel step, and the view after a zoom change.
+    bool zoomStep(int wheelDelta);
+    void resetView(bool showZoom);
+
     // Geometry (zoomed pixels).
     void dataArea(int& x, int& y, int& w, int& h);
     void headerArea(int& x, int& y, int& w, int& h);
@@ -443,11 +463,39 @@ protected:
     template <class F>
     void walkShownColumns(int startX, F f);
 
+    void setGridCursor(int kind);
+    int mousePush(int ex, int ey);
+    int mouseDrag(int ex, int ey);
+    int mouseRelease(int ex, int ey);
+    int mouseMove(int ex, int ey);
+    // The flat index of a column, a band's being that of its first shown leaf.
+    int leafIndexOf(const GridColumn* column) const;
+    bool scrolledAtLeftEdge(int ex);
+    bool scrollsAtRightEdge(int ex);
+    int typedEdit();
+    void popupMenuAtCurrent(PopupMenu& menu);
+
     static void deferredRowMove(void* grid);
     static void deferredCellMove(void* grid);
     static void revalidateCurrentLater(void* grid);
     static void hideZoomLater(void* grid);
     static void autoScrollTick(void* grid);
 };
+
+template <class F>
+inline void Grid::walkShownColumns(int startX, F f) {
+    const int count = columnCount();
+    int x = startX;
+    for (int c = 0; c < _fixedCols && c < count; ++c) {
+        const int w = zoomed(column(c)->width);
+        if (!f(c, x, w)) return;
+        x += w + 1;
+    }
+    for (int c = std::max(_firstCol, _fixedCols); c < count; ++c) {
+        const int w = zoomed(column(c)->width);
+        if (!f(c, x, w)) return;
+        x += w + 1;
+    }
+}
 
 }  // namespace gui

@@ -25,22 +25,6 @@ void walkGridRows(int fixedRows, int topRow, int rowCount, F f) {
 
 }  // namespace
 
-template <class F>
-void Grid::walkShownColumns(int startX, F f) {
-    const int count = columnCount();
-    int x = startX;
-    for (int c = 0; c < _fixedCols && c < count; ++c) {
-        const int w = zoomed(column(c)->width);
-        if (!f(c, x, w)) return;
-        x += w + 1;
-    }
-    for (int c = std::max(_firstCol, _fixedCols); c < count; ++c) {
-        const int w = zoomed(column(c)->width);
-        if (!f(c, x, w)) return;
-        x += w + 1;
-    }
-}
-
 int Grid::vertBarRoom() {
     if (!isVertScrollable()) return 0;
     if (barMode() == 2 || (barMode() == 0 && alwaysVisible())) return scrollBarSize();
@@ -308,8 +292,13 @@ void Grid::updateHorzScroll(bool relayoutAllowed) {
             ++counted;
         }
     }
-    const int page = ended ? std::max(counted, 1) : counted;
-    if (_totalWidth <= dw) _firstCol = _fixedCols;
+    int page = ended ? std::max(counted, 1) : counted;
+    if (_totalWidth <= dw) {
+        // Everything fits: one page holds every scrollable column, so no
+        // bar shows for a position that was scrolled before.
+        _firstCol = _fixedCols;
+        page = std::max(count - _fixedCols, 0);
+    }
     const int position = std::max(_firstCol - _fixedCols, 0);
     const int range = std::max(count - _fixedCols, 0);
     const bool wasVisible = isHorzScrollable();
@@ -555,11 +544,7 @@ void Grid::layout() {
 void Grid::revalidateCurrentLater(void* data) {
     Grid* grid = static_cast<Grid*>(data);
     if (grid->endEdit(false) != core::AsyncBool::True) return;
-    const int col = grid->_curCol, row = grid->_curRow;
-    grid->_curCol = -1;
-    grid->moveToColumn(col, 0, false);
-    grid->_curRow = -1;
-    grid->moveToRow(row, 0, false, true);
+    grid->revalidateCurrent();
     grid->invalidate();
     Fl_Layout_Switches::relayout_all = true;
     Fl::damage(FL_DAMAGE_CHILD);
@@ -681,6 +666,77 @@ void Grid::deferredRowMove(void* data) {
         case core::AsyncBool::False:
             break;
     }
+}
+
+void Grid::makeColumnCurrent(const GridColumnRef& target) {
+    for (int c = 0; c < columnCount(); ++c) {
+        if (column(c) == target.get()) {
+            setCurrentColumn(c, 1);
+            return;
+        }
+    }
+}
+
+void Grid::focusColumnCentred(const GridColumnRef& target) {
+    const GridColumn* leaf = target.get();
+    while (leaf && leaf->hasChildren()) {
+        const GridColumn* next = nullptr;
+        for (uint32_t i = 0; i < leaf->children.count(); ++i) {
+            if (leaf->children[i]->isShown()) {
+                next = leaf->children[i].get();
+                break;
+            }
+        }
+        if (!next) break;
+        leaf = next;
+    }
+    int index = -1;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (column(c).get() == leaf) index = c;
+    }
+    if (index < 0) return;
+    int dx, dy, dw, dh;
+    dataArea(dx, dy, dw, dh);
+    const int count = columnCount();
+    // (a) the first column from which every column up to the last fits.
+    int fitFirst = count - 1;
+    int used = count > 0 ? zoomed(column(count - 1)->width) + 1 : 0;
+    while (fitFirst - 1 >= 0 && used + zoomed(column(fitFirst - 1)->width) + 1 <= dw) {
+        --fitFirst;
+        used += zoomed(column(fitFirst)->width) + 1;
+    }
+    // (b) the first column that puts the target in the middle.
+    int centred = _fixedCols;
+    int sum = zoomed(column(index)->width) + 1;
+    for (int c = index - 1; c >= 0; --c) {
+        sum += zoomed(column(c)->width) + 1;
+        if (sum >= dw / 2) {
+            centred = c + 1;
+            break;
+        }
+    }
+    _firstCol = std::max(std::min(fitFirst, centred), _fixedCols);
+    updateHorzScroll(true);
+    setCurrentColumn(index, 0);
+}
+
+void Grid::revalidateCurrent() {
+    const int col = _curCol, row = _curRow;
+    _curCol = -1;
+    moveToColumn(col, 0, false);
+    _curRow = -1;
+    moveToRow(row, 0, false, true);
+}
+
+bool Grid::revalidateCurrentEnded() {
+    endEdit(false);
+    const int col = _curCol, row = _curRow;
+    revalidateCurrent();
+    return col != _curCol || row != _curRow;
+}
+
+void Grid::revalidateCurrentNotify() {
+    if (revalidateCurrentEnded()) currentCellChanged();
 }
 
 }  // namespace gui
