@@ -136,6 +136,9 @@ bool Grid::drawCells(int ax, int ay, int aw, int ah) {
 
     const int dataTop = info.curY;
     const int fixedRows = effectiveFixedRows();
+    // A row cut by the bottom must not paint over the footer or the
+    // load-more line below it.
+    fl_push_clip(ax - 1, top, aw + 1, std::max(0, info.bottom - top));
     int fixedLineY = 0;
     int rowsEnd = info.curY;
     int rowsRight = info.curX;
@@ -210,15 +213,16 @@ bool Grid::drawCells(int ax, int ay, int aw, int ah) {
     const GridStyle& st = style();
     if (rowsEnd < info.bottom && st._color != kNone)
         fl_rectf(ax, rowsEnd, info.right - ax, info.bottom - rowsEnd, Fl_Color(st._color));
+    _lines.draw();
+    fl_pop_clip();
     if (_moreHeight) {
-        _moreTop = rowsEnd;
+        _moreTop = std::min(rowsEnd, info.bottom);
         fl_font_scaled_style(labelfont(), 1, zoomed(labelsize()));
         fl_color(Fl_Color(_moreColor));
         fl_draw(_moreText.c_str(), ax, _moreTop + zoomed(_moreHeight));
     } else {
         _moreTop = -1;
     }
-    _lines.draw();
 
     afterDraw();
     drawScrollBars(*this, x() + w(), y() + h());
