@@ -65,6 +65,9 @@ public:
     void moreClicked() override { log.push_back("more"); }
     gui::PopupMenu* contextMenu() override { return menu; }
 
+    bool autoScrolling() const { return Fl::has_timeout(&Grid::autoScrollTick, const_cast<TestGrid*>(this)); }
+    bool zoomLabelArmed() const { return Fl::has_timeout(&Grid::hideZoomLater, const_cast<TestGrid*>(this)); }
+
     // Runs the layout pass now with every bit.
     void layoutNow(uint8_t bits = 0xFF) {
         relayout(bits);
