@@ -7,14 +7,24 @@
 #include <vector>
 
 #include "gui/fltk/Fl.h"
+#include "gui/fltk/Fl_Layout_Switches.h"
 #include "gui/fltk/fl_draw.h"
 #include "gui/grid.h"
 #include "gui/text_draw.h"
 
 namespace guitest {
 
+// Puts the relayout-all switch back: the grid's deferred work raises it
+// and no frame of the tests clears it.
+struct LayoutSwitchGuard {
+    bool saved = Fl_Layout_Switches::relayout_all;
+    ~LayoutSwitchGuard() { Fl_Layout_Switches::relayout_all = saved; }
+};
+
 // A grid whose cells show "r:c" and whose hooks append to log.
 class TestGrid : public gui::Grid {
+    LayoutSwitchGuard _layoutSwitch;
+
 public:
     explicit TestGrid(Fl_Group* parent = nullptr, uint8_t tree = 0) : gui::Grid(parent, tree) {}
 
