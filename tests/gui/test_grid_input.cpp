@@ -7,6 +7,7 @@
 #include "grid_test_util.h"
 #include "gui/style_grid.h"
 #include "gui_test_util.h"
+#include "sdl_event_fixture.h"
 #include "style_test_util.h"
 #include "toolkit_fixture.h"
 
@@ -375,4 +376,40 @@ TEST_CASE("grid context menu: pending only within 4 pixels of the right press", 
     CHECK((grid._state & Grid::kContextMenuPending) == 0);
     // No menu: the Menu key is not taken.
     CHECK(gridKey(grid, FL_Menu) == 0);
+}
+
+TEST_CASE("grid input through SDL events: a click, arrow keys and the wheel", "[grid][input][sdl]") {
+    SdlEventScope scope;
+    ThemeSettingsGuard theme;
+    useInitialThemeSettings();
+    ToolkitState toolkit;
+    Fl_Window window{400, 300};
+    TestGrid* grid = new TestGrid(&window);
+    grid->_flags |= Grid::kNoHeader;
+    setUpGrid(*grid, {50, 50, 50}, 40, 300, 200);
+    window.end();
+    window.show();
+    pump(window, 1000);
+    int x, y, w, h;
+    REQUIRE(grid->cellRect(1, 2, x, y, w, h));
+    scope.input.x = x + 5;
+    scope.input.y = y + 5;
+    queueButton(true, SDL_BUTTON_LEFT, 1010);
+    queueButton(false, SDL_BUTTON_LEFT, 1020);
+    pump(window, 1030);
+    CHECK(grid->currentColumn() == 1);
+    CHECK(grid->currentRow() == 2);
+    CHECK(Fl::focus() == grid);
+    queueKey(true, SDLK_DOWN, SDL_SCANCODE_DOWN, KMOD_NONE, 1040);
+    queueKey(false, SDLK_DOWN, SDL_SCANCODE_DOWN, KMOD_NONE, 1045);
+    queueKey(true, SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_NONE, 1050);
+    queueKey(false, SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_NONE, 1055);
+    pump(window, 1060);
+    CHECK(grid->currentRow() == 3);
+    CHECK(grid->currentColumn() == 2);
+    // One notch, then two: one row each.
+    queueWheel(0, -120, 1070);
+    queueWheel(0, -240, 1071);
+    pump(window, 1080);
+    CHECK(grid->_topRow == 3);
 }
