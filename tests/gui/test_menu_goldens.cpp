@@ -8,6 +8,7 @@
 
 #include "gui/menu_window.h"
 #include "gui/modal_chain.h"
+#include "gui/style_edit.h"
 #include "gui_test_util.h"
 #include "image_list_test_util.h"
 #include "menu_test_util.h"
