@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "adt/adt_ptr.h"
 #include "gui/cached_draw.h"
@@ -25,8 +26,22 @@ int cachedMarkCount() {
     return n;
 }
 
-const gui::CachedDrawItemEx& newestMark() {
-    return static_cast<const gui::CachedDrawItemEx&>(*gui::cachedDrawItems().Tail());
+// The cached mark of these parameters at the current pixel scale, made by
+// this test or by any that ran before it. Kinds with the same parameter
+// layout (corner pies and masks) are told apart by the tests' colours: a
+// key must name one item.
+const gui::CachedDrawItemEx& markWithKey(std::initializer_list<int> key) {
+    adt::Array<gui::CachedDrawItemEx*> items;
+    for (auto it = gui::cachedDrawItems().begin(); it; ++it)
+        items.add(static_cast<gui::CachedDrawItemEx*>(&*it));
+    adt::Array<int> parameters;
+    for (int v : key) parameters.add(v);
+    const int index = gui::findCachedDrawItem(items, parameters);
+    REQUIRE(index >= 0);
+    adt::Array<gui::CachedDrawItemEx*> rest;
+    for (uint32_t i = uint32_t(index) + 1; i < items.count(); ++i) rest.add(items[i]);
+    REQUIRE(gui::findCachedDrawItem(rest, parameters) == -1);
+    return *items[uint32_t(index)];
 }
 
 // R, G, B, A of a pixel of a mark's image.
@@ -62,15 +77,17 @@ TEST_CASE("One cached item per key and pixel scale", "[cached_draw]") {
     REQUIRE(draws.size() == 2);
     CHECK(draws[0].ints == std::vector<int>{10, 20, 0});
     CHECK(draws[1].ints == std::vector<int>{30, 40, 0});
-    const gui::CachedDrawItemEx& first = newestMark();
+    const gui::CachedDrawItemEx& first = markWithKey({0, int(colour)});
     CHECK(first.image.width == 11);
     CHECK(first.parameters.count() == 2);
     {
         const adt::ValueRestorer<int> scale(Fl::pixel_scale, 2);
         gui::drawExpandChevron(10, 20, false, colour);
         CHECK(cachedMarkCount() == before + 2);
-        CHECK(newestMark().image.width == 22);
-        CHECK(newestMark().pixelScale == 2);
+        const gui::CachedDrawItemEx& doubled = markWithKey({0, int(colour)});
+        CHECK(&doubled != &first);
+        CHECK(doubled.image.width == 22);
+        CHECK(doubled.pixelScale == 2);
     }
     gui::drawExpandChevron(0, 0, false, colour);
     gui::drawExpandChevron(0, 0, true, colour);
@@ -112,7 +129,7 @@ TEST_CASE("Arrow marks: refusals, sizes and centring", "[cached_draw][arrow]") {
     for (const Case& c : {Case{1, 5, 9}, Case{2, 5, 9}, Case{3, 9, 5}, Case{4, 9, 5}, Case{5, 9, 8}}) {
         rec.painter.calls.clear();
         gui::drawArrowMark(100, 200, 16, 15, c.direction, 9, true, 0x11223300, false);
-        const gui::CachedDrawItemEx& item = newestMark();
+        const gui::CachedDrawItemEx& item = markWithKey({c.direction, 9, 1, 0x11223300, 0});
         INFO("direction " << c.direction);
         CHECK(item.image.width == c.width);
         CHECK(item.image.height == c.height);
@@ -123,7 +140,7 @@ TEST_CASE("Arrow marks: refusals, sizes and centring", "[cached_draw][arrow]") {
     }
     // Direction 1 points left: the apex at the middle of the left edge.
     gui::drawArrowMark(0, 0, 5, 9, 1, 9, true, 0x11223400, false);
-    const gui::CachedDrawItemEx& left = newestMark();
+    const gui::CachedDrawItemEx& left = markWithKey({1, 9, 1, 0x11223400, 0});
     CHECK(markNearColour(markPixel(left, 4, 4), 0x11223400, 3));
     CHECK(markNearColour(markPixel(left, 1, 4), 0x11223400, 3));
     CHECK(markPixel(left, 0, 0)[3] == 0);
@@ -132,10 +149,14 @@ TEST_CASE("Arrow marks: refusals, sizes and centring", "[cached_draw][arrow]") {
 TEST_CASE("Check boxes: the tick's pixels, disabled colours and the radius limit", "[cached_draw][check]") {
     Recording rec;
     const unsigned white = 0xFFFFFF00, tick = 0x00602000, square = 0x0000FF00, border = 0x40404000;
+    auto checkBoxMark = [&](int state, bool enabled, int radius) -> const gui::CachedDrawItemEx& {
+        return markWithKey(
+            {16, state, enabled ? 1 : 0, int(white), int(tick), int(square), int(border), radius});
+    };
 
     SECTION("a ticked 16-pixel box") {
         gui::drawCheckBoxIcon(0, 0, 16, 1, true, white, tick, square, border, 0);
-        const gui::CachedDrawItemEx& box = newestMark();
+        const gui::CachedDrawItemEx& box = checkBoxMark(1, true, 0);
         REQUIRE(box.image.width == 16);
         // The first line from (3, 6) to (6, 9) and on to (12, 3); the
         // others one and two pixels lower.
@@ -153,23 +174,23 @@ TEST_CASE("Check boxes: the tick's pixels, disabled colours and the radius limit
     }
     SECTION("indeterminate: the inner square") {
         gui::drawCheckBoxIcon(0, 0, 16, 2, true, white, tick, square, border, 0);
-        const gui::CachedDrawItemEx& box = newestMark();
+        const gui::CachedDrawItemEx& box = checkBoxMark(2, true, 0);
         CHECK(markPixel(box, 3, 3) == markOpaque(square));
         CHECK(markPixel(box, 12, 12) == markOpaque(square));
         CHECK(markPixel(box, 13, 13) == markOpaque(white));
     }
     SECTION("disabled colours are averaged with the background") {
         gui::drawCheckBoxIcon(0, 0, 16, 2, false, white, tick, square, border, 0);
-        const gui::CachedDrawItemEx& box = newestMark();
+        const gui::CachedDrawItemEx& box = checkBoxMark(2, false, 0);
         CHECK(markPixel(box, 8, 8) == markOpaque(fl_color_average(square, FL_BACKGROUND_COLOR, 0.33f)));
         CHECK(markPixel(box, 1, 1) == markOpaque(fl_color_average(white, FL_BACKGROUND_COLOR, 0.33f)));
         CHECK(markPixel(box, 0, 8) == markOpaque(fl_color_average(border, FL_BACKGROUND_COLOR, 0.33f)));
     }
     SECTION("a radius past half the size is half the size") {
         gui::drawCheckBoxIcon(0, 0, 16, 1, true, white, tick, square, border, 100);
-        const gui::CachedDrawItemEx& huge = newestMark();
+        const gui::CachedDrawItemEx& huge = checkBoxMark(1, true, 100);
         gui::drawCheckBoxIcon(0, 0, 16, 1, true, white, tick, square, border, 8);
-        const gui::CachedDrawItemEx& half = newestMark();
+        const gui::CachedDrawItemEx& half = checkBoxMark(1, true, 8);
         REQUIRE(&huge != &half);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) REQUIRE(markPixel(huge, x, y) == markPixel(half, x, y));
@@ -183,12 +204,12 @@ TEST_CASE("Radio marks: the dot only when on", "[cached_draw]") {
     Recording rec;
     const unsigned back = 0xFFFFFF00, dot = 0x20408000, border = 0x60606000;
     gui::drawRadioIcon(0, 0, 16, true, true, back, dot, border);
-    const gui::CachedDrawItemEx& on = newestMark();
+    const gui::CachedDrawItemEx& on = markWithKey({16, 1, 1, int(back), int(dot), int(border)});
     CHECK(markPixel(on, 8, 8) == markOpaque(dot));
     CHECK(markNearColour(markPixel(on, 8, 2), back, 3));
     CHECK(markPixel(on, 0, 0)[3] == 0);
     gui::drawRadioIcon(0, 0, 16, false, true, back, dot, border);
-    CHECK(markPixel(newestMark(), 8, 8) == markOpaque(back));
+    CHECK(markPixel(markWithKey({16, 0, 1, int(back), int(dot), int(border)}), 8, 8) == markOpaque(back));
 }
 
 TEST_CASE("The circular arrow refuses small sizes and no colours", "[cached_draw]") {
@@ -211,7 +232,8 @@ TEST_CASE("The circular arrow refuses small sizes and no colours", "[cached_draw
 
     Recording rec;
     gui::drawRoundArrowButton(0, 0, 0x3060C000);
-    const gui::CachedDrawItemEx& button = newestMark();
+    const gui::CachedDrawItemEx& button =
+        markWithKey({24, int(gui::Direction::Right), int(0xFFFFFF00u), int(0x3060C000u)});
     CHECK(button.image.width == 24);
     CHECK(markPixel(button, 3, 12) == markOpaque(0x3060C000));
     // The head's tip, right of the middle, is white.
@@ -221,19 +243,22 @@ TEST_CASE("The circular arrow refuses small sizes and no colours", "[cached_draw
 TEST_CASE("Corners: empty at alpha 0, an unknown corner refused", "[cached_draw][corner]") {
     Recording rec;
     gui::drawCornerPie(0, 0, 8, gui::CornerTopLeft, 0xFF000000, 0x0000FF00, 0);
-    const gui::CachedDrawItemEx& empty = newestMark();
+    const gui::CachedDrawItemEx& empty =
+        markWithKey({int(0xFF000000u), 0x0000FF00, gui::CornerTopLeft, 9, 0});
     CHECK(empty.image.width == 9);
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 9; ++x) REQUIRE(markPixel(empty, x, y)[3] == 0);
     CHECK_THROWS(gui::drawCornerMask(0, 0, 8, 4, 0xFF000000, 0x0000FF00));
     // The mask of the top-left corner fills the corner itself; the pie the
     // quarter towards the centre.
-    gui::drawCornerMask(0, 0, 16, gui::CornerTopLeft, 0xFF000000, 0xFFFFFF1F);
-    const gui::CachedDrawItemEx& mask = newestMark();
-    CHECK(markPixel(mask, 0, 0) == markOpaque(0xFF000000));
+    gui::drawCornerMask(0, 0, 16, gui::CornerTopLeft, 0x00FF0000, 0xFFFFFF1F);
+    const gui::CachedDrawItemEx& mask =
+        markWithKey({0x00FF0000, int(0xFFFFFF1Fu), gui::CornerTopLeft, 17, 255});
+    CHECK(markPixel(mask, 0, 0) == markOpaque(0x00FF0000));
     CHECK(markPixel(mask, 7, 7)[3] == 0);
     gui::drawCornerPie(0, 0, 16, gui::CornerTopLeft, 0xFF000000, 0xFFFFFF1F, 255);
-    const gui::CachedDrawItemEx& pie = newestMark();
+    const gui::CachedDrawItemEx& pie =
+        markWithKey({int(0xFF000000u), int(0xFFFFFF1Fu), gui::CornerTopLeft, 17, 255});
     CHECK(markPixel(pie, 0, 0)[3] == 0);
     CHECK(markPixel(pie, 6, 6) == markOpaque(0xFF000000));
     CHECK(gui::arcAnglesForCorner(gui::CornerBottomRight).start == 270);
@@ -242,14 +267,14 @@ TEST_CASE("Corners: empty at alpha 0, an unknown corner refused", "[cached_draw]
 TEST_CASE("The close glyph renders into its 16 x 16 item", "[cached_draw]") {
     Recording rec;
     gui::drawCloseGlyph(0, 0, 1);
-    const gui::CachedDrawItemEx& hovered = newestMark();
+    const gui::CachedDrawItemEx& hovered = markWithKey({16, 1});
     CHECK(hovered.image.width == 16);
     CHECK(hovered.image.height == 16);
     CHECK(hovered.image.surface.height() == 16);
     CHECK(markPixel(hovered, 3, 8) == std::array<int, 4>{224, 147, 146, 255});
     CHECK(markNearColour(markPixel(hovered, 8, 8), 0xFFFFFF00, 3));
     gui::drawCloseGlyph(0, 0, 0);
-    const gui::CachedDrawItemEx& plain = newestMark();
+    const gui::CachedDrawItemEx& plain = markWithKey({16, 0});
     CHECK(markNearColour(markPixel(plain, 8, 8), fl_cmap[FL_FOREGROUND_COLOR], 3));
     CHECK(markPixel(plain, 3, 8)[3] == 0);
 }
@@ -288,13 +313,13 @@ TEST_CASE("The connection picture comes from the connection's bytes", "[cached_d
     Recording rec;
     const adt::ValueRestorer<decltype(gui::connectionPictureSource)> hook(gui::connectionPictureSource, nullptr);
     gui::drawConnectionPicture(0, 0, 31);
-    CHECK(newestMark().image.surface.isEmpty());
+    CHECK(markWithKey({31}).image.surface.isEmpty());
     CHECK(rec.painter.of("drawImageRotated").empty());
 
     connectionPictureBytes = solidMarkPng(0xFF10A030);
     gui::connectionPictureSource = testConnectionPicture;
     gui::drawConnectionPicture(5, 6, 32);
-    const gui::CachedDrawItemEx& picture = newestMark();
+    const gui::CachedDrawItemEx& picture = markWithKey({32});
     REQUIRE_FALSE(picture.image.surface.isEmpty());
     CHECK(picture.image.width == 32);
     CHECK(picture.image.surface.width() == 4);

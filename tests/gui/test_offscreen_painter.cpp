@@ -1,14 +1,18 @@
 // The off-screen painter: the empty painter, captures and their restoring,
-// vertex modes, written points, opaque and translucent fills, the
-// gradient's extent, image scaling and quarter turns, the clip of text and
+// vertex modes, written points, opaque and translucent fills, one-pixel
+// lines along rows and columns against the general stroke, the gradient's
+// extent, image scaling and quarter turns, the clip of text and
 // images, strokes and arcs next to Cairo's; the off-screen card drawn as a
 // texture at pixel scale 1 and 2.
 #include <catch2/catch.hpp>
 
+#include <agg_conv_stroke.h>
+#include <agg_path_storage.h>
 #include <cairo.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "adt/adt_ptr.h"
@@ -227,6 +231,115 @@ TEST_CASE("Off-screen rectangle fills replace when opaque and blend the same pix
             }
         }
     CHECK(replaced == 24);
+}
+
+namespace {
+
+// One stroke of the general kind: the path widened by AGG's own stroker to
+// a width of one pixel with square caps and miter joins, rasterised and
+// blended pixel by pixel. The off-screen painter draws slanted lines so.
+void offscreenReferenceStroke(gui::Painter& painter, agg::path_storage& path) {
+    agg::conv_stroke<agg::path_storage> stroke(path);
+    stroke.width(1.0);
+    stroke.line_cap(agg::square_cap);
+    stroke.line_join(agg::miter_join);
+    stroke.miter_limit(paint::OffScreen::kMiterLimit);
+    const Gles2Color c = gles2_current_color;
+    painter.setColor(c.r, c.g, c.b, c.a);
+    painter.rasterizer().reset();
+    painter.rasterizer().add_path(stroke);
+    agg::scanline_u8 scanline;
+    agg::render_scanlines(painter.rasterizer(), scanline, painter.solidRenderer());
+}
+
+}  // namespace
+
+TEST_CASE("One-pixel lines along rows and columns come out as the general stroke draws them", "[offscreen]") {
+    // Such lines cover whole pixels and are blended as boxes of pixels; the
+    // bytes must stay those of the stroked path: every pixel once, also
+    // where segments cross or overlap in a translucent colour.
+    OffscreenColourGuard guard;
+    struct Lines {
+        const char* name;
+        std::vector<SDL_Point> points;  // pairs; four points make a rectangle when rect is set
+        bool rect;
+    };
+    const Lines cases[] = {
+        {"rectangle", {{5, 4}, {6, 5}}, true},
+        {"2 x 2 rectangle", {{9, 7}, {2, 2}}, true},
+        {"2 x 9 rectangle", {{30, 3}, {2, 9}}, true},
+        {"rectangle past the right and bottom", {{25, 14}, {30, 30}}, true},
+        {"rectangle past the top and left", {{0, 0}, {6, 5}}, true},
+        {"1 x 1 rectangle", {{14, 20}, {1, 1}}, true},
+        {"row", {{5, 5}, {20, 5}}, false},
+        {"row drawn backwards", {{20, 9}, {5, 9}}, false},
+        {"column", {{7, 3}, {7, 28}}, false},
+        {"a point beside a row", {{9, 11}, {9, 11}, {9, 12}, {15, 12}}, false},
+        {"crossing", {{4, 14}, {16, 14}, {10, 10}, {10, 20}}, false},
+        {"overlapping on one row", {{4, 16}, {12, 16}, {8, 16}, {18, 16}}, false},
+        {"a slanted one among them", {{4, 18}, {12, 22}, {4, 24}, {12, 24}}, false},
+        {"past the surface", {{-50, 25}, {500, 25}, {38, -9}, {38, 90}}, false},
+    };
+    for (int scale : {1, 2}) {
+        const adt::ValueRestorer<int> pixelScale(Fl::pixel_scale, scale);
+        for (bool clipped : {false, true}) {
+            for (int alpha : {255, 128}) {
+                const int ox = 3, oy = 2, w = 40, h = 30;
+                paint::OffScreen ours(ox, oy, w, h);
+                SDL_Surface* surface = ours.surface()->surface();
+                for (int y = 0; y < surface->h; ++y) {
+                    uint8_t* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
+                    for (int x = 0; x < surface->w * 4; ++x) row[x] = uint8_t(x * 7 + y * 13);
+                    for (int x = 0; x < surface->w; x += 3) row[x * 4 + 3] = x % 2 ? 0 : 255;
+                }
+                std::vector<uint8_t> reference(
+                    static_cast<uint8_t*>(surface->pixels),
+                    static_cast<uint8_t*>(surface->pixels) + size_t(surface->h) * size_t(surface->pitch));
+                gui::Painter painter(reference.data(), surface->w, surface->h, surface->pitch);
+                painter.rasterizer().clip_box(-2, -2, surface->w + 2, surface->h + 2);
+                if (clipped) {
+                    ours.setClip(10, 8, 20, 15);
+                    painter.addClipBox((10 - ox) * scale, (8 - oy) * scale, (30 - ox) * scale,
+                                       (23 - oy) * scale);
+                }
+                fl_set_alpha(alpha);
+                fl_color(200, 40, 90);
+                auto centre = [&](const SDL_Point& p) {
+                    return std::pair<double, double>{(p.x - ox) * scale + 0.5, (p.y - oy) * scale + 0.5};
+                };
+                for (const Lines& c : cases) {
+                    agg::path_storage path;
+                    if (c.rect) {
+                        const SDL_Rect r{c.points[0].x, c.points[0].y, c.points[1].x, c.points[1].y};
+                        ours.drawRect(&r);
+                        const double ax = (r.x - ox) * scale, ay = (r.y - oy) * scale;
+                        const double bx = (r.x + r.w - ox) * scale, by = (r.y + r.h - oy) * scale;
+                        path.move_to(ax + 1, ay + 0.5);
+                        path.line_to(bx - 0.5, ay + 0.5);
+                        path.line_to(bx - 0.5, by - 0.5);
+                        path.line_to(ax + 0.5, by - 0.5);
+                        path.line_to(ax + 0.5, ay + 0.5);
+                    } else {
+                        ours.drawLines(c.points.data(), int(c.points.size()));
+                        for (size_t i = 0; i + 1 < c.points.size(); i += 2) {
+                            const auto a = centre(c.points[i]), b = centre(c.points[i + 1]);
+                            path.move_to(a.first, a.second);
+                            path.line_to(b.first, b.second);
+                        }
+                    }
+                    offscreenReferenceStroke(painter, path);
+                    INFO(c.name << " at scale " << scale << ", alpha " << alpha
+                                << (clipped ? ", clipped" : ""));
+                    bool same = true;
+                    for (int y = 0; same && y < surface->h; ++y)
+                        same = std::memcmp(static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
+                                           &reference[size_t(y) * size_t(surface->pitch)],
+                                           size_t(surface->w) * 4) == 0;
+                    CHECK(same);
+                }
+            }
+        }
+    }
 }
 
 TEST_CASE("The off-screen gradient covers one more row and column and falls to zero", "[offscreen]") {

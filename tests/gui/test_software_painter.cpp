@@ -114,6 +114,45 @@ TEST_CASE("Software painter clears to transparent white", "[software-painter]") 
     }
 }
 
+TEST_CASE("Rendering blends runs of one coverage as the pixel-by-pixel sweep does", "[software-painter]") {
+    // A large shape has long inside runs that render() blends as one span
+    // each; AGG's unpacked scanline hands every pixel over with its own
+    // coverage. Both must leave the same bytes, over transparent, opaque
+    // and translucent pixels, inside and across clip boxes.
+    const int w = 97, h = 61;
+    Pixels start(w, h);
+    std::mt19937 random(777);
+    for (uint8_t& b : start.bytes) b = uint8_t(random());
+    for (int i = 0; i < w * h; ++i)
+        if (i % 5 == 0) start.bytes[size_t(i) * 4 + 3] = i % 10 == 0 ? 0 : 255;
+    for (int alpha : {255, 200, 77}) {
+        for (bool clipped : {false, true}) {
+            Pixels runs = start, pixels = start;
+            auto draw = [&](Pixels& target, bool byRuns) {
+                gui::Painter painter(target.bytes.data(), w, h, target.stride());
+                if (clipped) {
+                    painter.addClipBox(5, 3, 60, 40);
+                    painter.addClipBox(50, 20, 90, 58);
+                }
+                painter.setColor(uint8_t(30), uint8_t(140), uint8_t(220), uint8_t(alpha));
+                addTriangle(painter, -4.3, 2.6, 101.2, 17.9, 20.4, 66.1);
+                addTriangle(painter, 10.5, 10.5, 80.25, 12.75, 40.0, 50.0);
+                if (byRuns) {
+                    painter.render();
+                } else {
+                    agg::scanline32_u8 scanline;
+                    agg::render_scanlines(painter.rasterizer(), scanline, painter.solidRenderer());
+                }
+            };
+            draw(runs, true);
+            draw(pixels, false);
+            INFO("alpha " << alpha << (clipped ? ", clipped" : ""));
+            CHECK(runs.bytes == pixels.bytes);
+            CHECK(runs.bytes != start.bytes);
+        }
+    }
+}
+
 TEST_CASE("A bottom-up buffer gets the same picture", "[software-painter]") {
     const int w = 23, h = 17;
     Pixels topDown(w, h), bottomUp(w, h);

@@ -57,7 +57,7 @@ void Painter::drawCoverage(double x, double y, const uint8_t* data, unsigned siz
 }
 
 void Painter::render() {
-    agg::render_scanlines(_rasterizer, _scanline, _solid);
+    agg::render_scanlines(_rasterizer, _runScanline, _solid);
     _rasterizer.reset();
 }
 

@@ -11,6 +11,7 @@
 #include <agg_renderer_mclip.h>
 #include <agg_renderer_scanline.h>
 #include <agg_rendering_buffer.h>
+#include <agg_scanline_p.h>
 #include <agg_scanline_storage_aa.h>
 #include <agg_scanline_u.h>
 
@@ -103,7 +104,9 @@ public:
     void drawCoverage(double x, double y, const uint8_t* data, unsigned size, uint8_t r, uint8_t g, uint8_t b,
                       uint8_t a);
     // What the rasterizer holds, in the solid colour; the rasterizer is
-    // empty afterwards.
+    // empty afterwards. Runs of one coverage (the inside of a fill) are
+    // blended as whole runs, not pixel by pixel; the pixels come out the
+    // same.
     void render();
 
     // Text runs on scaled faces (text_run_drawing.cpp). Positions are
@@ -123,6 +126,10 @@ public:
     // One prepared glyph in the solid colour; coverage-form glyphs ignore
     // the angle.
     void drawGlyph(AggFont& face, const GlyphCache& glyph, double x, double y, double angle);
+
+private:
+    // The scanline render() sweeps into: runs of one coverage stay one span.
+    agg::scanline32_p8 _runScanline;
 };
 
 }  // namespace gui

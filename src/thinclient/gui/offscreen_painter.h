@@ -140,6 +140,25 @@ private:
     DevicePoint edgePoint(int x, int y) const;
     DevicePoint centrePoint(int x, int y) const;
     void useCurrentColour();
+    // An inclusive box of device pixels.
+    struct PixelBox {
+        int x1, y1, x2, y2;
+    };
+    enum class Hairline { Box, Nothing, Slanted };
+    // What a one-pixel stroke between the centres of two logical pixels
+    // covers: along a row or a column, the whole pixels from one end to the
+    // other (the square caps fill the outer halves of the end pixels); one
+    // point draws nothing.
+    Hairline hairlineBox(int x1, int y1, int x2, int y2, PixelBox& box) const;
+    // The box of device pixels, kept within a pixel or two of the surface.
+    PixelBox devicePixelBox(int64_t x1, int64_t y1, int64_t x2, int64_t y2) const;
+    // Each pixel of the boxes blended once at full coverage in the current
+    // colour, through the clip, as the rasterizer would; the boxes do not
+    // overlap unless the colour is opaque.
+    void fillPixelBoxes(const PixelBox* boxes, int count);
+    // Line pairs of a one-pixel width along rows and columns drawn as boxes
+    // of pixels; false, with nothing drawn, for any other.
+    bool drawHairlines(Points points, int count, int dx, int dy);
     // The shared path store, stroked or filled in the current colour.
     void strokePath(bool bevelJoins = false);
     void fillPath();

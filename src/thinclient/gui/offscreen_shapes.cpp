@@ -4,7 +4,9 @@
 #include <agg_bezier_arc.h>
 #include <agg_conv_curve.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "gui/fltk/fl_draw.h"
 #include "gui/fltk/gles2_render.h"
@@ -28,7 +30,88 @@ uchar offscreenFallenChannel(uchar start, float fall, int row, int rows) {
     return v <= 0 ? 0 : uchar(int(v));
 }
 
+// The rectangle, cut to the surface's clip rectangle, set to one pixel
+// value. SDL_FillRect does the same with stores that bypass the cache,
+// which costs more than it saves on the small areas widgets fill and
+// leaves the pixels out of the cache for whatever blends over them next.
+void offscreenFillRows(SDL_Surface* surface, const SDL_Rect& rect, uint32_t pixel) {
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&rect, &surface->clip_rect, &area)) return;
+    uint8_t* row =
+        static_cast<uint8_t*>(surface->pixels) + size_t(area.y) * size_t(surface->pitch) + size_t(area.x) * 4;
+    for (int y = 0; y < area.h; ++y, row += surface->pitch)
+        std::fill_n(reinterpret_cast<uint32_t*>(row), area.w, pixel);
+}
+
 }  // namespace
+
+OffScreen::PixelBox OffScreen::devicePixelBox(int64_t x1, int64_t y1, int64_t x2, int64_t y2) const {
+    // Whatever lies further out is cut by the renderer anyway; this keeps
+    // far-off coordinates within int.
+    const int64_t right = _painter->width() + 1, bottom = _painter->height() + 1;
+    auto cut = [](int64_t v, int64_t high) { return int(std::clamp<int64_t>(v, -2, high)); };
+    return {cut(std::min(x1, x2), right), cut(std::min(y1, y2), bottom), cut(std::max(x1, x2), right),
+            cut(std::max(y1, y2), bottom)};
+}
+
+OffScreen::Hairline OffScreen::hairlineBox(int x1, int y1, int x2, int y2, PixelBox& box) const {
+    if (x1 == x2 && y1 == y2) return Hairline::Nothing;
+    if (x1 != x2 && y1 != y2) return Hairline::Slanted;
+    const int64_t s = _pixelScale;
+    box = devicePixelBox((int64_t(x1) - _originX) * s, (int64_t(y1) - _originY) * s,
+                         (int64_t(x2) - _originX) * s, (int64_t(y2) - _originY) * s);
+    return Hairline::Box;
+}
+
+void OffScreen::fillPixelBoxes(const PixelBox* boxes, int count) {
+    useCurrentColour();
+    const agg::rgba8 colour = _painter->color();
+    for (int i = 0; i < count; ++i) {
+        const PixelBox& b = boxes[i];
+        _painter->blendBar(b.x1, b.y1, b.x2, b.y2, colour, agg::cover_full);
+    }
+}
+
+bool OffScreen::drawHairlines(Points points, int count, int dx, int dy) {
+    if (lineWidth != 1.0) return false;
+    // The rasterizer counts a pixel that two segments cover once. An opaque
+    // colour blended twice comes out the same, so only translucent
+    // segments need to be told apart, and only a few are.
+    constexpr int kCheckedSegments = 16;
+    const bool opaque = gles2_current_color.a == 255;
+    PixelBox boxes[kCheckedSegments];
+    int boxCount = 0;
+    for (int i = 0; i + 1 < count; i += 2) {
+        PixelBox box;
+        switch (hairlineBox(points[i].x + dx, points[i].y + dy, points[i + 1].x + dx, points[i + 1].y + dy,
+                            box)) {
+            case Hairline::Slanted:
+                return false;
+            case Hairline::Nothing:
+                continue;
+            case Hairline::Box:
+                break;
+        }
+        if (opaque) continue;
+        if (boxCount == kCheckedSegments) return false;
+        for (int j = 0; j < boxCount; ++j) {
+            const PixelBox& o = boxes[j];
+            if (box.x1 <= o.x2 && o.x1 <= box.x2 && box.y1 <= o.y2 && o.y1 <= box.y2) return false;
+        }
+        boxes[boxCount++] = box;
+    }
+    if (!opaque) {
+        fillPixelBoxes(boxes, boxCount);
+        return true;
+    }
+    for (int i = 0; i + 1 < count; i += 2) {
+        PixelBox box;
+        if (hairlineBox(points[i].x + dx, points[i].y + dy, points[i + 1].x + dx, points[i + 1].y + dy,
+                        box) == Hairline::Box)
+            fillPixelBoxes(&box, 1);
+    }
+    return true;
+}
 
 void OffScreen::drawVertices(int mode, Points points, int count, int dx, int dy) {
     if (!hasSurface() || !points || count <= 0) return;
@@ -39,6 +122,7 @@ void OffScreen::drawVertices(int mode, Points points, int count, int dx, int dy)
         for (int i = 0; i < count; ++i) drawPoint(points[i].x + dx, points[i].y + dy);
         break;
     case ModeLines:
+        if (drawHairlines(points, count, dx, dy)) break;
         path.remove_all();
         for (int i = 0; i + 1 < count; i += 2) {
             const DevicePoint a = at(i), b = at(i + 1);
@@ -115,6 +199,20 @@ void OffScreen::drawLoop(Points points, int count) {
 
 void OffScreen::drawRect(Rect rect) {
     if (!hasSurface() || !rect) return;
+    const int64_t s = _pixelScale;
+    const int64_t left = (int64_t(rect->x) - _originX) * s, top = (int64_t(rect->y) - _originY) * s;
+    const int64_t right = left + int64_t(rect->w) * s - 1, bottom = top + int64_t(rect->h) * s - 1;
+    if (lineWidth == 1.0 && right > left && bottom > top) {
+        // The one-pixel outline along the inside of the rectangle: whole
+        // pixels, each once. Thinner rectangles fold the stroke over
+        // itself and are left to the rasterizer.
+        const PixelBox sides[4] = {devicePixelBox(left, top, right, top),
+                                   devicePixelBox(left, bottom, right, bottom),
+                                   devicePixelBox(left, top + 1, left, bottom - 1),
+                                   devicePixelBox(right, top + 1, right, bottom - 1)};
+        fillPixelBoxes(sides, bottom - top > 1 ? 4 : 2);
+        return;
+    }
     const DevicePoint a = edgePoint(rect->x, rect->y);
     const DevicePoint b = edgePoint(rect->x + rect->w, rect->y + rect->h);
     agg::path_storage& path = offscreenPathStore();
@@ -138,7 +236,8 @@ void OffScreen::fillRect(Rect rect) {
     SDL_Rect device{(x - _originX) * s, (y - _originY) * s, w * s, h * s};
     const Gles2Color c = gles2_current_color;
     if (c.a == 255) {
-        SDL_FillRect(_surface->surface(), &device, 0xFF000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
+        offscreenFillRows(_surface->surface(), device,
+                          0xFF000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
         return;
     }
     _painter->blendBar(device.x, device.y, device.x + device.w - 1, device.y + device.h - 1,
@@ -155,6 +254,11 @@ void OffScreen::fillGradientRect(Rect rect) {
     const Gles2Color top = gles2_current_color;
     agg::path_storage& path = offscreenPathStore();
     auto strokeRow = [&](int row) {
+        if (lineWidth == 1.0) {
+            const PixelBox box = devicePixelBox(x0, row, x1, row);
+            fillPixelBoxes(&box, 1);
+            return;
+        }
         path.remove_all();
         path.move_to(x0 + 0.5, row + 0.5);
         path.line_to(x1 + 0.5, row + 0.5);
