@@ -1,6 +1,7 @@
 #include "gui/page_slider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "gui/fltk/Fl.h"
@@ -10,6 +11,7 @@
 #include "gui/gui_mixins.h"
 #include "gui/gui_scroll.h"
 #include "gui/offscreen_painter.h"
+#include "gui/paint/gui_sdl_surface.h"
 
 namespace gui {
 
@@ -39,6 +41,45 @@ int32_t slideDistance(int32_t width, uint32_t elapsed, uint32_t divisor) {
     if (divisor == 0 || width <= 0) return 0;
     const uint64_t d = uint64_t(uint32_t(width)) * elapsed / divisor;
     return int32_t(std::min<uint64_t>(d, uint64_t(INT32_MAX / 2)));
+}
+
+// Composites colour at alpha over one straight-alpha B, G, R, A pixel.
+void blendGlowPixel(uint8_t* p, uint32_t colour, uint8_t alpha) {
+    const double sa = alpha / 255.0, da = p[3] / 255.0;
+    const double oa = sa + da * (1 - sa);
+    if (oa <= 0) return;
+    const uint8_t src[3] = {uint8_t(colour >> 8), uint8_t(colour >> 16), uint8_t(colour >> 24)};  // B, G, R
+    for (int i = 0; i < 3; ++i) p[i] = uint8_t((src[i] * sa + p[i] * da * (1 - sa)) / oa + 0.5);
+    p[3] = uint8_t(oa * 255 + 0.5);
+}
+
+// The half of the ellipse in the box (boxX, 0, w, h) that faces into the
+// page: filled, then its arc (not the chord) one logical pixel wide. The
+// painter's own arcs are circular, so the glow is rasterised here.
+void paintHalfEllipseGlow(paint::OffScreen& image, int boxX, int w, int h, bool leftHalf) {
+    const adt::SharedPtr<SdlSurface>& holder = image.surface();
+    SDL_Surface* surface = holder ? holder->surface() : nullptr;
+    if (!surface || w <= 0 || h <= 0) return;
+    const double s = image.pixelScale();
+    const double cx = (boxX + w / 2.0 - image.originX()) * s, cy = (h / 2.0 - image.originY()) * s;
+    const double rx = w * s / 2.0, ry = h * s / 2.0;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (int py = 0; py < surface->h; ++py) {
+        auto* row = static_cast<uint8_t*>(surface->pixels) + size_t(py) * size_t(surface->pitch);
+        for (int px = 0; px < surface->w; ++px) {
+            const double x = px + 0.5 - cx, y = py + 0.5 - cy;
+            if (leftHalf ? x > 0 : x < 0) continue;
+            const double v = (x * x) / (rx * rx) + (y * y) / (ry * ry);
+            // Distance to the ellipse, to first order.
+            const double gx = 2 * x / (rx * rx), gy = 2 * y / (ry * ry);
+            const double grad = std::sqrt(gx * gx + gy * gy);
+            const double distance = grad > 0 ? (v - 1) / grad : -rx;
+            uint8_t* p = row + size_t(px) * 4;
+            if (v <= 1) blendGlowPixel(p, Slider::kGlowFill, Slider::kGlowFillAlpha);
+            if (std::fabs(distance) <= s / 2) blendGlowPixel(p, Slider::kGlowEdge, Slider::kGlowEdgeAlpha);
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 }  // namespace
@@ -323,13 +364,7 @@ void Slider::drawEdgeGlow(bool rightEdge) {
     if (!_effectImage) {
         paint::OffScreenCapture capture(_effectImage, 0, 0, a + 2, _areaH + 2);
         if (!capture.installed()) return;
-        paint::Painter* painter = paint::activePainter;
-        const int boxX = rightEdge ? 0 : -a / 2;
-        const double start = rightEdge ? 90 : 270;
-        fl_color_with_alpha(kGlowFill, kGlowFillAlpha);
-        painter->drawArc(boxX, 0, a, _areaH - 1, start, 180, true);
-        fl_color_with_alpha(kGlowEdge, kGlowEdgeAlpha);
-        painter->drawArc(boxX, 0, a, _areaH - 1, start, 180, false);
+        paintHalfEllipseGlow(*_effectImage, rightEdge ? 0 : -a / 2, a, _areaH - 1, rightEdge);
         capture.end();
     }
     if (!_effectImage) return;
