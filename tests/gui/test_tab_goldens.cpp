@@ -15,25 +15,25 @@ using namespace guitest;
 
 namespace {
 
-using Pages = gui::PagesStyle;
+using TabPages = gui::PagesStyle;
 
 const int kTabSheetW = 320;
 const int kTabSheetH = 200;
 
 // Current, other and highlighted faces on one header side, then a panel.
-void drawTabRow(Pages& style, int y, bool top) {
-    const uint32_t side = top ? Pages::kTabHeadersTop : 0;
+void drawTabRow(TabPages& style, int y, bool top) {
+    const uint32_t side = top ? TabPages::kTabHeadersTop : 0;
     const int faceY = top ? y : y + 40;
-    style.drawPanel({5, top ? y + 22 : y, 150, 40}, top ? Pages::kPanelHeadersAbove : 0);
-    style.drawTabFace(Pages::kTabCurrent | Pages::kTabFirstRow | side, gui::Colors::clNone, 5, faceY, 48, 22);
-    style.drawTabFace(Pages::kTabOther | Pages::kTabFirstRow | side, gui::Colors::clNone, 53, faceY, 48, 22);
-    style.drawTabFace(Pages::kTabOther | Pages::kTabHighlighted | Pages::kTabFirstRow | side,
+    style.drawPanel({5, top ? y + 22 : y, 150, 40}, top ? TabPages::kPanelHeadersAbove : 0);
+    style.drawTabFace(TabPages::kTabCurrent | TabPages::kTabFirstRow | side, gui::Colors::clNone, 5, faceY, 48, 22);
+    style.drawTabFace(TabPages::kTabOther | TabPages::kTabFirstRow | side, gui::Colors::clNone, 53, faceY, 48, 22);
+    style.drawTabFace(TabPages::kTabOther | TabPages::kTabHighlighted | TabPages::kTabFirstRow | side,
                       gui::Colors::clNone, 101, faceY, 48, 22);
 }
 
 void tabFacesSheet() {
     fl_rectf(0, 0, kTabSheetW, kTabSheetH, 0xF4F4F400);
-    Pages plain(Pages::instance());
+    Pages plain(TabPages::instance());
     plain._lineWidth = 2;
     plain._lineColor = 0x0078D700;
     plain._disabledHeaderColor = 0xE8E8E800;
@@ -41,23 +41,23 @@ void tabFacesSheet() {
     drawTabRow(plain, 75, false);
     // Rounded faces beside the square ones; a highlighted face's line takes
     // the header bottom line colour.
-    Pages shifted(plain);
+    TabPages shifted(plain);
     shifted._radius = 5;
     shifted._headerBottomLineColor = 0xFF8C0000;
-    shifted.drawPanel({165, 27, 150, 40}, Pages::kPanelHeadersAbove | Pages::kPanelNoRight);
-    shifted.drawTabFace(Pages::kTabCurrent | Pages::kTabFirstRow | Pages::kTabHeadersTop, gui::Colors::clNone,
+    shifted.drawPanel({165, 27, 150, 40}, TabPages::kPanelHeadersAbove | TabPages::kPanelNoRight);
+    shifted.drawTabFace(TabPages::kTabCurrent | TabPages::kTabFirstRow | TabPages::kTabHeadersTop, gui::Colors::clNone,
                         165, 5, 48, 22);
-    shifted.drawTabFace(Pages::kTabOther | Pages::kTabHeadersTop, 0xDDEEFF00, 213, 5, 48, 22);
-    shifted.drawTabFace(Pages::kTabOther | Pages::kTabHighlighted | Pages::kTabFirstRow | Pages::kTabHeadersTop,
+    shifted.drawTabFace(TabPages::kTabOther | TabPages::kTabHeadersTop, 0xDDEEFF00, 213, 5, 48, 22);
+    shifted.drawTabFace(TabPages::kTabOther | TabPages::kTabHighlighted | TabPages::kTabFirstRow | TabPages::kTabHeadersTop,
                         gui::Colors::clNone, 261, 5, 48, 22);
-    shifted.drawPanel({165, 75, 150, 40}, Pages::kPanelNoLeft);
-    shifted.drawTabFace(Pages::kTabCurrent | Pages::kTabFirstRow, gui::Colors::clNone, 165, 115, 48, 22);
-    shifted.drawTabFace(Pages::kTabOther, gui::Colors::clNone, 213, 115, 48, 22);
-    shifted.drawTabFace(Pages::kTabOther | Pages::kTabHighlighted, gui::Colors::clNone, 261, 115, 48, 22);
+    shifted.drawPanel({165, 75, 150, 40}, TabPages::kPanelNoLeft);
+    shifted.drawTabFace(TabPages::kTabCurrent | TabPages::kTabFirstRow, gui::Colors::clNone, 165, 115, 48, 22);
+    shifted.drawTabFace(TabPages::kTabOther, gui::Colors::clNone, 213, 115, 48, 22);
+    shifted.drawTabFace(TabPages::kTabOther | TabPages::kTabHighlighted, gui::Colors::clNone, 261, 115, 48, 22);
     // Panels: fill only, and two sides around a left-out far side.
     plain._color = 0xFFF8DC00;
     plain.drawPanel({5, 150, 70, 40}, 0x1E);
-    plain.drawPanel({85, 150, 70, 40}, Pages::kPanelHeadersAbove | Pages::kPanelNoBottom);
+    plain.drawPanel({85, 150, 70, 40}, TabPages::kPanelHeadersAbove | TabPages::kPanelNoBottom);
 }
 
 // Three coloured pages for the slider pictures.

@@ -301,9 +301,9 @@ void Slider::animationStep() {
 void Slider::slideProgress(double& towardPrevious, double& towardNext) const {
     towardPrevious = towardNext = 0;
     if (!(_active || _animating) || _areaW <= 0) return;
-    const double part = std::min(double(std::abs(_currentX - _startX)) / _areaW, 1.0);
-    if (_kind == kToPrevious) towardPrevious = part;
-    else if (_kind == kToNext) towardNext = part;
+    const double share = std::min(double(std::abs(_currentX - _startX)) / _areaW, 1.0);
+    if (_kind == kToPrevious) towardPrevious = share;
+    else if (_kind == kToNext) towardNext = share;
 }
 
 bool Slider::drawSlideEffect() {
