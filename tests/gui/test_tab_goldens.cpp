@@ -33,7 +33,7 @@ void drawTabRow(TabPages& style, int y, bool top) {
 
 void tabFacesSheet() {
     fl_rectf(0, 0, kTabSheetW, kTabSheetH, 0xF4F4F400);
-    Pages plain(TabPages::instance());
+    TabPages plain(TabPages::instance());
     plain._lineWidth = 2;
     plain._lineColor = 0x0078D700;
     plain._disabledHeaderColor = 0xE8E8E800;

@@ -84,6 +84,8 @@ void paintHalfEllipseGlow(paint::OffScreen& image, int boxX, int w, int h, bool 
 
 }  // namespace
 
+Slider::Slider() = default;
+
 Slider::~Slider() {
     unbind();
     _effectImage.reset();

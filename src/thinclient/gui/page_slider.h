@@ -60,7 +60,7 @@ public:
     static constexpr double kSlideDelay = 0.0075;
     static constexpr double kGlowDelay = 0.01;
 
-    Slider() = default;
+    Slider();
     Slider(const Slider&) = delete;
     Slider& operator=(const Slider&) = delete;
     ~Slider();
