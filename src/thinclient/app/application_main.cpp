@@ -32,6 +32,7 @@
 #include "core/configuration_storage.h"
 #include "core/core_tasks.h"
 #include "gui/fltk/Fl.h"
+#include "gui/run_state.h"
 #include "gui/theme_settings.h"
 #include "net/connection_setup.h"
 #include "net/launch_helpers.h"
@@ -40,6 +41,7 @@
 #include "tools/activation.h"
 #include "tools/install.h"
 #include "tools/scheme_text_conversion.h"
+#include "tools/theme.h"
 
 namespace app {
 
@@ -50,6 +52,19 @@ constexpr const char* kWindowTitle = "ORVO";
 constexpr const char* kSchemeName = "orvo_theme";
 // The window's pixel scale in mobile mode: DPI per 160, rounded.
 constexpr float kMobileDpiPerPixel = 160.0f;
+
+// The theme file the start-up found, applied before the first window shows;
+// a file that cannot be read leaves the built-in theme and says why.
+void loadThemeSettingsBesideProgram(const adt::LongString& path) {
+    std::string folder(path.c_str());
+    const size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+    try {
+        theme::loadThemeFile(adt::LongString(folder.c_str()));
+    } catch (const adt::Exception& e) {
+        adt::WriteLog(adt::LogErrorLevel, (std::string("theme.ini: ") + e.what()).c_str());
+    }
+}
 
 ShellDeferredErrorSink& deferredErrorSinkOfShell() {
     static ShellDeferredErrorSink sink;
@@ -367,6 +382,9 @@ int applicationMain(int argc, char** argv) {
     ::setenv("FLTK_SCHEME", std::string(kSchemeName).substr(0, 0x3FF).c_str(), 1);
 
     Fl::event_dispatch(s.guiTestRun ? &dispatchEventRecordingClicks : &dispatchEventGuarded);
+    gui::runState().mobile = s.mobileMode;
+    gui::runState().batch = s.batchMode;
+    if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
     if (ShellHooks::loadThemeSettings) {
         // Beside the program, else in the installation's shared folder.
         std::string themePath = std::string(id.programFolder.c_str()) + "/theme.ini";

@@ -21,6 +21,7 @@
 #include "core/request_queue.h"
 #include "gui/fltk/Fl.h"
 #include "gui/fltk/Fl_Window.h"
+#include "gui/run_state.h"
 #include "js/duktape/duk_async.h"
 #include "net/receiving_part.h"
 #include "net/sending_part.h"
@@ -92,6 +93,7 @@ void runFrameStages(MainLoopState& s) {
     core::mainLoopIterationNumber = s.frameNumber;
     net::mainLoopTick = s.frameStart;
     Fl::frame_time = s.frameStart;
+    gui::runState().frameCounter = uint32_t(s.frameNumber);
 
     const adt::LongString report = frameReportText(s);
     if (!report.IsEmpty() && ShellHooks::inspectorEvent) ShellHooks::inspectorEvent(kFrameReportCode, 0, report);
