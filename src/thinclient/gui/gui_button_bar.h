@@ -39,6 +39,7 @@ public:
     ~BarButton() override;
 
     int glyph() const { return _glyph; }
+    void setGlyph(int glyph) { _glyph = glyph, _cacheValid = 0, redraw(); }
     int background() const { return _background; }
     // The cached image was rendered this many times (tests, diagnostics).
     int renderCount() const { return _renderCount; }

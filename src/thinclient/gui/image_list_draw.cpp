@@ -20,7 +20,7 @@ void drawButtonIcon(int id, int sizeClass, int x, int y, bool greyed, const Fl_I
     }
     SvgParameters parameters;
     for (int i = 0; i < SvgParameters::kSlotCount; ++i)
-        if (recolor->colors[i] != gui::toolkit::kUnsetColor) parameters.setColor(i, recolor->colors[i]);
+        if (recolor->colors[i] != gui::kUnsetColor) parameters.setColor(i, recolor->colors[i]);
     if (recolor->state) parameters.state = SvgParameters::State(recolor->state);
     gui::drawImageListIcon(id, sizeClass, x, y, greyed, &parameters);
 }

@@ -222,7 +222,7 @@ void SimpleHTMLRender::drawLine(int line, int x, int y) const {
     for (const HTMLRenderItem& piece : _placed) {
         if (piece.line != line) continue;
         const int runTop = top + _lineHeight - piece.height;
-        if (piece.backgroundColour != Colors::flNone) {
+        if (piece.backgroundColour != ::Colors::flNone) {
             fl_color(_inactive ? fl_inactive(piece.backgroundColour) : piece.backgroundColour);
             fl_rectf(runX, runTop, piece.width, piece.height);
         }
@@ -232,7 +232,7 @@ void SimpleHTMLRender::drawLine(int line, int x, int y) const {
         } else if (piece.visibleLength > 0) {
             applyRunFont(piece);
             unsigned colour = piece.textColour;
-            if (colour == 0 && _colour != Colors::flNone) colour = _colour;
+            if (colour == 0 && _colour != ::Colors::flNone) colour = _colour;
             fl_color(_inactive ? fl_inactive(colour) : colour);
             const std::string visible = piece.text.substr(0, size_t(piece.visibleLength));
             drawText(visible.c_str(), runX, runTop, piece.width, piece.height, 21);

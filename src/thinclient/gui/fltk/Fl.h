@@ -296,6 +296,10 @@ public:
     // Raised by display and window changes; make the next frame draw.
     static inline bool display_changed = false;
     static inline bool window_size_changed = false;
+    // The SDL window was resized or an in-app window shown or hidden: asks
+    // for a frame, and the frame's layout re-places windows; cleared once
+    // the frame is drawn.
+    static inline bool screen_changed = false;
     // Set while a pointer event that comes from a finger is dispatched.
     static inline int fingerEevent = 0;
     // Set by a widget on its FL_PUSH when it wants double clicks detected.

@@ -44,6 +44,7 @@ bool Fl::present_frame(bool& drawn, bool& input_handled) {
     damage(FL_DAMAGE_CHILD);
     window->damage(FL_DAMAGE_ALL | FL_DAMAGE_EXPOSE, 0, 0, window->w(), window->h());
     flush_windows();
+    screen_changed = false;
     if ((damage() || window->layout_damage()) && input_activity == 0) input_activity = 1;
     window->clear_damage();
     if (p.window) SDL_GL_SwapWindow(p.window);

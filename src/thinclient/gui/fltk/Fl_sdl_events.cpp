@@ -54,6 +54,7 @@ void windowEvent(const SDL_WindowEvent& e) {
         Fl::window_pixel_w = e.data1;
         Fl::window_pixel_h = e.data2;
         Fl::window_size_changed = true;
+        Fl::screen_changed = true;
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
         // The move and resize that came with maximizing are undone in the
@@ -219,6 +220,7 @@ bool Fl::process_sdl_events(Fl_Window* window) {
         ++input_activity;
         window_size_changed = false;
     }
+    if (screen_changed) ++input_activity;
     input_activity = keyHandled ? kKeyActivityFrames : std::min(input_activity, 1);
     return keyHandled;
 }
