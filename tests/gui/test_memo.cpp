@@ -199,6 +199,13 @@ TEST_CASE("Memo scrolling: the wheel and the bars stay within the text", "[memo]
         mouseEvent(*memo, FL_MOUSEWHEEL, 230, 115);
         CHECK(memo->yscroll_ == 0);
     }
+    SECTION("a press on the vertical bar gives the memo the focus") {
+        REQUIRE(Fl::focus() != memo);
+        mouseEvent(*memo, FL_PUSH, memo->x() + memo->w() - 2, memo->y() + 40);
+        CHECK(Fl::focus() == memo);
+        mouseEvent(*memo, FL_RELEASE, memo->x() + memo->w() - 2, memo->y() + 40);
+        Fl::focus(nullptr);
+    }
     SECTION("bar positions scroll by whole lines, clamped") {
         memo->doVertScrollEx(4, gui::Scrollable::Push::NONE);
         CHECK(memo->yscroll_ == 4 * lineH);

@@ -154,7 +154,11 @@ int Memo::handle(int event) {
         if (lineH > 0) scrollVertTo(int(std::ceil(double(std::max(target, 0)) / lineH)));
         used = 1;
     } else {
-        if (event == FL_PUSH && Fl::focus() != this) Fl::focus(this);
+        if (event == FL_PUSH && Fl::focus() != this) {
+            // Also a press on a bar: the memo takes the keys afterwards.
+            Fl::focus(this);
+            handle(FL_FOCUS);
+        }
         used = handleScrollBars(*this, event);
         if (!used) used = Fl_Input::handle(event);
     }
