@@ -179,8 +179,14 @@ TEST_CASE("The picture is placed and drawn by the look the flags ask for", "[ima
             Recording rec;
             image->draw();
             REQUIRE(rec.painter.calls.size() == 1);
-            CHECK(rec.painter.calls[0].slot == c.slot);
-            CHECK(rec.painter.calls[0].ints == c.drawn);
+            if (c.copy && scale > 1) {
+                // The logical-size copy is stretched to its logical size.
+                CHECK(rec.painter.calls[0].slot == "drawImageScaled");
+                CHECK(rec.painter.calls[0].ints == std::vector<int>{c.ix, c.iy, c.iw, c.ih});
+            } else {
+                CHECK(rec.painter.calls[0].slot == c.slot);
+                CHECK(rec.painter.calls[0].ints == c.drawn);
+            }
         }
     }
     Fl::pixel_scale = 1;

@@ -201,10 +201,15 @@ void Image::draw() {
         return;
     }
     if (_copyValid && !_scaled.isEmpty()) {
-        if (_imageW > W || _imageH > H)
-            _scaled.drawAt(X, Y);
+        const bool overflows = _imageW > W || _imageH > H;
+        const int at = overflows ? X : std::max(_imageX, X);
+        const int top = overflows ? Y : std::max(_imageY, Y);
+        // The copy is made in logical pixels: drawn at its own pixel size
+        // on a scaled display it would come out a fraction of the box.
+        if (Fl::pixel_scale == 1)
+            _scaled.drawAt(at, top);
         else
-            _scaled.drawAt(std::max(_imageX, X), std::max(_imageY, Y));
+            _scaled.draw(at, top, _scaled.width(), _scaled.height());
     } else if (_imageW <= W && _imageH <= H) {
         _surface.draw(std::max(_imageX, X), std::max(_imageY, Y), _imageW, _imageH);
     } else {
