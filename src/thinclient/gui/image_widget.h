@@ -76,7 +76,8 @@ public:
 
     // Decodes the data again; used whenever the data changed.
     void reload();
-    // Rebuilds the scaled copy after a size change and places the picture.
+    // Rebuilds the scaled copy after a size change (or a full relayout,
+    // which reload asks for) and places the picture.
     void refresh();
 
     void layout() override;
@@ -127,7 +128,7 @@ private:
     void refreshWith(bool rebuild);
     void drawPlaceholder();
     void copyToClipboard();
-    void pasteFromClipboard(bool retry);
+    void pasteFromClipboard();
     void pasteFromFile();
     void saveToFile();
     void clearData();

@@ -211,7 +211,7 @@ void Image::runCommand(int32_t id) {
     switch (id) {
         case ImageMenuView: view(); break;
         case ImageMenuCopy: copyToClipboard(); break;
-        case ImageMenuPaste: pasteFromClipboard(false); break;
+        case ImageMenuPaste: pasteFromClipboard(); break;
         case ImageMenuClear: clearData(); break;
         case ImageMenuCentred:
             centred = !centred;
@@ -294,11 +294,12 @@ void Image::copyToClipboard() {
 }
 
 void Image::pasteRetry(void* widget) {
-    static_cast<Image*>(widget)->pasteFromClipboard(true);
+    static_cast<Image*>(widget)->pasteFromClipboard();
 }
 
-void Image::pasteFromClipboard(bool retry) {
-    (void)retry;  // the proxy is never emptied by a paste, first try or not
+// A retry asks again without emptying anything: the proxy keeps the load
+// it started.
+void Image::pasteFromClipboard() {
     core::ProxyClipboard& clipboard = core::ProxyClipboard::instance();
     adt::Array<core::Clipboard::Format> wanted;
     wanted.add(core::Clipboard::Dib);
