@@ -154,8 +154,12 @@ void SplitButton::setFlags(uint16_t flags) {
     constexpr uint16_t kKept = kArrowDirectionMask | kOwnsArrowTooltip;
     const uint16_t next = uint16_t((_flags & kKept) | (flags & ~kKept));
     if (next == _flags) return;
+    const bool measuresChanged = ((next ^ _flags) & (kAutoSize | kSurfaceInDevicePixels)) != 0;
     _flags = next;
-    relayoutButton();
+    if (measuresChanged)
+        relayoutButton();
+    else
+        redraw();
 }
 
 void SplitButton::style(adt::SharedPtr<ButtonStyle> style) {
