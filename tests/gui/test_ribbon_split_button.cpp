@@ -431,3 +431,40 @@ TEST_CASE("A ribbon line sets its visible groups in a row 5 pixels apart", "[rib
         delete line;
     }
 }
+
+TEST_CASE("A ribbon group shows its content or its minimised form by mode", "[ribbon]") {
+    guitest::GlWindow::instance();
+    guitest::WindowScene scene;
+    struct TestRibbonGroup : gui::RibbonGroup {
+        int mode = 1, minimizedLayouts = 0;
+        gui::Group* content = new gui::Group();
+        gui::Group* minimized = new gui::Group();
+        TestRibbonGroup() {
+            add(content);
+            add(minimized);
+        }
+        int ribbonMode() const override { return mode; }
+        gui::Group* contentGroup() override { return content; }
+        Fl_Widget* minimizedStateWidget() override { return minimized; }
+        void minimizedLayout() override { ++minimizedLayouts; }
+    };
+    auto* group = new TestRibbonGroup();
+    scene.top.add(group);
+    scene.top.set_visible();
+    group->resize(0, 0, 10, 10);
+    group->content->resize(0, 0, 120, 80);
+    group->content->hide();
+
+    group->layout();
+    CHECK(group->content->visible());
+    CHECK_FALSE(group->minimized->visible());
+    CHECK(group->w() >= 120);
+    CHECK(group->h() >= 80);
+
+    group->mode = 3;
+    group->layout();
+    CHECK(group->minimizedLayouts == 1);
+
+    group->mode = 4;
+    CHECK_THROWS_AS(group->layout(), adt::Exception);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adt/adt_assert.h"
+#include "gui/fltk/Fl_Layout_Switches.h"
 #include "gui/fltk/fl_draw.h"
 
 namespace gui {
@@ -44,12 +45,20 @@ void RibbonGroup::layout() {
 }
 
 void RibbonLine::layout() {
-    if (!visible()) return;
+    if (!layoutRow()) return;
+    // One more pass for what the resize disturbed; anything further waits
+    // for the next frame.
+    if (layout_damage()) layoutRow();
+}
+
+bool RibbonLine::layoutRow() {
+    if (!visible()) return false;
+    if (Fl_Layout_Switches::relayout_all) layout_damage(uchar(layout_damage() | FL_LAYOUT_W | FL_LAYOUT_H));
     const uchar damage = layout_damage();
-    if (!damage) return;
+    if (!damage) return false;
     if (damage & FL_LAYOUT_GEOMETRY) redraw();
     layout_damage(0);
-    if (children() == 0) return;
+    if (children() == 0) return false;
 
     int cx = 0, cy = 0, cw = 0, ch = 0;
     clientArea(cx, cy, cw, ch);
@@ -65,7 +74,7 @@ void RibbonLine::layout() {
         tallest = std::max(tallest, child->h());
     }
     // With every group hidden the line keeps its size.
-    if (tallest < 0) return;
+    if (tallest < 0) return false;
     if (equalHeights(next)) {
         for (int i = 0; i < children(); ++i) {
             Fl_Widget* child = this->child(i);
@@ -73,11 +82,7 @@ void RibbonLine::layout() {
         }
     }
     resize(x(), y(), std::max(w(), widths), tallest);
-    if (layout_damage()) {
-        // One more pass for what the resize disturbed; a further change
-        // waits for the next frame.
-        layout();
-    }
+    return true;
 }
 
 }  // namespace gui

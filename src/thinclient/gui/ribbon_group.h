@@ -65,6 +65,10 @@ public:
     }
 
     void layout() override;
+
+private:
+    // One pass over the row; false when it stopped before placing anything.
+    bool layoutRow();
 };
 
 }  // namespace gui
