@@ -88,6 +88,7 @@ struct RibbonScene {
     }
     ~RibbonScene() {
         while (gui::Window* top = gui::Modality::top()) top->closeModal();
+        Fl_Tooltip::reset();
     }
     // The centre of a part in window coordinates.
     void centre(int part, int& x, int& y) const {
@@ -294,6 +295,16 @@ TEST_CASE("A split button runs the part's callback and shows the part's tooltip"
         CHECK(s.b->state() == SplitButton::Idle);
         CHECK(s.b->value() == 0);
     }
+    // A button that goes takes its armed tip with it.
+    {
+        SplitButton gone("", Layout::Vertical);
+        gone.arrowCallback(ribbonArrowClicked, &s.log);
+        gone.arrowTooltip("Уходит");
+        gone.setState(SplitButton::ArrowHover);
+        Fl_Tooltip::enter_area(&gone, 0, 0, gone.w(), gone.h(), gone.actualTooltip());
+        REQUIRE(Fl_Tooltip::widget() == &gone);
+    }
+    CHECK(Fl_Tooltip::widget() == nullptr);
     // Leaving resets the state.
     int x = 0, y = 0;
     s.centre(SplitButtonRect::ImageRect, x, y);

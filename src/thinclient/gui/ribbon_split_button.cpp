@@ -36,6 +36,8 @@ SplitButton::SplitButton(const char* label, LayoutType layoutType)
 }
 
 SplitButton::~SplitButton() {
+    // The armed tip names this button and may be its arrow part's text.
+    if (Fl_Tooltip::widget() == this) Fl_Tooltip::exit_(nullptr);
     if (_flags & kOwnsArrowTooltip) std::free(_arrowTooltip);
     _arrowTooltip = nullptr;
     _imageSurface = nullptr;
