@@ -186,8 +186,7 @@ int QuestionDialog::recordResult(core::Callback* binding) {
 }
 
 int QuestionDialog::deleteWhenEnded(core::Callback* binding) {
-    if (auto* dialog = dynamic_cast<QuestionDialog*>(binding->sender))
-        Fl::add_timeout(0.0, [](void* d) { delete static_cast<QuestionDialog*>(d); }, dialog);
+    if (auto* dialog = dynamic_cast<QuestionDialog*>(binding->sender)) deleteWindowWhenIdle(*dialog);
     return 0;
 }
 

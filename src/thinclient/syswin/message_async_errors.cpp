@@ -35,7 +35,7 @@ public:
         adt::LongString text(_view->value());
         if (!text.IsEmpty()) text += "\n";
         text += batch;
-        _view->value(text.c_str());
+        _view->copy_value(text.c_str(), text.Length());
         if (Fl_Group* parent = this->parent()) parent->remove(*this);
         showIn(nullptr);
     }

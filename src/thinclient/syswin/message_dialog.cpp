@@ -17,14 +17,8 @@ constexpr int kMessageTextIndent = 32;
 // What the message window's frame adds above a plain window's insets.
 constexpr int kMessageExtraTop = 10;
 
-// A deleted-when-closed window goes on the next pass of the main loop: the
-// button whose callback ended it is still inside its own event handling.
-void deleteClosedWindowLater(void* window) {
-    delete static_cast<Window*>(window);
-}
-
 int deleteMessageWindowWhenClosed(core::Callback* binding) {
-    if (auto* window = dynamic_cast<Window*>(binding->sender)) Fl::add_timeout(0.0, deleteClosedWindowLater, window);
+    if (auto* window = dynamic_cast<Window*>(binding->sender)) deleteWindowWhenIdle(*window);
     return 0;
 }
 
@@ -40,6 +34,12 @@ void measureMessageText(const char* text, int width, int& w, int& h) {
 }
 
 }  // namespace
+
+void deleteWindowWhenIdle(Window& window) {
+    // Out of its parent at once, so that nothing else deletes it meanwhile.
+    if (Fl_Group* parent = window.parent()) parent->remove(window);
+    Fl::add_timeout(0.0, [](void* w) { delete static_cast<Window*>(w); }, &window);
+}
 
 bool isSuppressedErrorText(const char* text) {
     if (!text) return false;

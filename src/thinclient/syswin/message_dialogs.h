@@ -38,6 +38,11 @@ constexpr int kDialogResultNo = 7;
 // holding the marker "[$!|@#2]". Null and empty texts are shown.
 bool isSuppressedErrorText(const char* text);
 
+// Deletes a closed window on the next pass of the main loop: the widget
+// whose event ended it is still inside its own handling. The window leaves
+// its parent at once.
+void deleteWindowWhenIdle(Window& window);
+
 // Text with CR LF and lone CR turned into LF.
 adt::LongString normalizedLineBreaks(const char* text);
 // Text without its trailing line feeds.

@@ -25,8 +25,7 @@ constexpr uchar kVersionRed = 172, kVersionGreen = 168, kVersionBlue = 153;
 constexpr int kVersionRightGap = 12;
 
 int deleteErrorBoxWhenClosed(core::Callback* binding) {
-    if (auto* box = dynamic_cast<ErrorMessageBox*>(binding->sender))
-        Fl::add_timeout(0.0, [](void* b) { delete static_cast<ErrorMessageBox*>(b); }, box);
+    if (auto* box = dynamic_cast<ErrorMessageBox*>(binding->sender)) deleteWindowWhenIdle(*box);
     return 0;
 }
 
