@@ -8,7 +8,9 @@
 
 #include "core/connection_seam.h"
 #include "core/net_tasks.h"
+#include "gui/fltk/Fl_Orvo_Button.h"
 #include "gui/fltk/Fl_Window.h"
+#include "gui/global_image_list.h"
 #include "gui/gui_window.h"
 #include "gui/modal_chain.h"
 #include "gui_test_util.h"
@@ -37,8 +39,12 @@ struct DialogScene {
     RunStateScope run;
     WorkAreaScope area;
     DialogTop top;
+    Fl_Orvo_Button::IconDrawer _savedIconDrawer = Fl_Orvo_Button::icon_drawer;
 
     explicit DialogScene(int w = 1280, int h = 720, int scale = 1) : frame(scale), area(w, h, scale), top(w, h) {
+        // Buttons draw their image-list icons as the program's start-up
+        // arranges.
+        ImageList::installHooks();
         top.show();
     }
     ~DialogScene() {
@@ -46,6 +52,7 @@ struct DialogScene {
         while (gui::Window* t = gui::Modality::top()) t->closeModal();
         top.clear();
         top.hide();
+        Fl_Orvo_Button::icon_drawer = _savedIconDrawer;
     }
 
     // The next frame's pass over the due timeouts (zero-delay ones run).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gui/fltk/fl_draw.h"
+#include "gui/gui_colors.h"
 #include "gui/gui_spacer.h"
 #include "syswin/confirm_dialogs.h"
 
@@ -114,6 +115,8 @@ PromptWindow::PromptWindow(const adt::LongString& caption, const char* prompt, c
     dockPromptChild(inputRow, WIDGET_ALIGN_CLIENT, 0);
     _label = new Label(_prompt.c_str());
     _label->labelsize(FL_NORMAL_SIZE + 1);
+    // On the window's own background.
+    _label->color(Colors::clNone);
     fl_font(_label->labelfont(), _label->labelsize());
     int lw = 0, lh = 0;
     if (!_prompt.IsEmpty()) fl_measure(_prompt.c_str(), lw, lh);

@@ -85,9 +85,12 @@ int AlertIcon::pictureSize() {
 
 void AlertIcon::draw() {
     if (_kind <= ALERT_NONE || _kind > ALERT_SHIELD) return;
+    // The image list keeps the message-box pictures in the system's order:
+    // notice, warning, error, question, stop.
+    static constexpr int kPictureOfKind[] = {0, 2, 4, 3, 1, 5};
     const int size = pictureSize();
-    ImageList::instance().drawBuiltinIcon(_kind, x() + (w() - size) / 2, y() + (h() - size) / 2, size, size,
-                                          size == 24);
+    ImageList::instance().drawBuiltinIcon(kPictureOfKind[_kind], x() + (w() - size) / 2, y() + (h() - size) / 2,
+                                          size, size, size == 24);
 }
 
 // --------------------------------------------------------------- MessageDialog
@@ -100,14 +103,15 @@ MessageDialog::MessageDialog(const adt::LongString& caption, const char* text, c
       _closeOnEscape(closeOnEscape) {
     setPadding(3, 3);
     _body = new Group();
-    _body->box(FL_FLAT_BOX);
-    _body->color(color());
+    // The window's body shows through: a flat box in the window's colour.
+    _body->box(FL_NO_BOX);
     _textView = new Edit();
     _textView->type(FL_MULTILINE_OUTPUT_WRAP);
     _textView->box(FL_NO_BOX);
     _textView->color(color());
     _textView->value(_text.c_str());
     _expander = new Button("@2>");
+    _expander->symbol_label(1);
     _expander->callback(expanderClicked, this);
     _detailView = new Edit();
     _detailView->type(FL_MULTILINE_OUTPUT);
