@@ -210,7 +210,7 @@ TEST_CASE("Dialog height grows with the rows and the text, width with the button
     std::unique_ptr<ConfirmDialog> three(gui::createMessageBox("Вопрос", "Коротко", 0x3, true));
     CHECK(three->w() > one->w());
     // One line of text is lower than the icon.
-    CHECK(one->h() == std::max(162, 48 + 10 + 35 + 16 + one->nonClientHeight()));
+    CHECK(one->h() == std::max(162, 48 + 10 + 35 + one->textView().scrollBarSize() + one->nonClientHeight()));
     CHECK(three->h() == one->h());
     std::string tall;
     for (int i = 0; i < 100; ++i) tall += "строка\n";

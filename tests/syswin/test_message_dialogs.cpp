@@ -113,7 +113,7 @@ TEST_CASE("Error box width: scroll bar room above 50 characters, narrow screens,
         ErrorMessageBox* b = gui::createErrorBox(fiftyOne.c_str());
         REQUIRE(a);
         REQUIRE(b);
-        CHECK(b->w() - a->w() == ErrorMessageBox::kScrollBarSize);
+        CHECK(b->w() - a->w() == a->textView().scrollBarSize());
         for (ErrorMessageBox* box : {b, a}) {
             box->closeModal();
             delete box;

@@ -72,7 +72,7 @@ QuestionDialog::QuestionDialog(const adt::LongString& caption, const adt::LongSt
     dockQuestionChild(topGap, WIDGET_ALIGN_TOP, 1);
     auto* rightGap = new Spacer(kGap);
     dockQuestionChild(rightGap, WIDGET_ALIGN_RIGHT, 1);
-    _textView = new Edit();
+    _textView = new Memo();
     _textView->type(FL_MULTILINE_OUTPUT_WRAP);
     _textView->box(FL_NO_BOX);
     _textView->color(color());
@@ -161,7 +161,7 @@ void QuestionDialog::sizeWindow(int widthLimit, int row1Width) {
     int wrap = std::max(1, width - kIconGap - L - kGap - NW + kGap);
     th = 0;
     if (!_text.IsEmpty()) fl_measure(_text.c_str(), wrap, th);
-    int height = std::max(th, _icon->h()) + kGap + kRowHeight + kScrollBarSize + NH;
+    int height = std::max(th, _icon->h()) + kGap + kRowHeight + _textView->scrollBarSize() + NH;
     if (_rows[1]) height += kGap + kRowHeight;
     if (_rows[2]) height += kGap + kRowHeight;
     _limits[0] = kMinWidth;

@@ -51,15 +51,13 @@ public:
     static constexpr int kIconGap = 15;
     static constexpr int kMinWidth = 140;
     static constexpr int kMinHeight = 162;
-    // Thickness of the text view's scroll bar.
-    static constexpr int kScrollBarSize = 16;
 
     ~QuestionDialog() override;
 
     bool narrow() const { return _narrow; }
     bool veryNarrow() const { return _veryNarrow; }
     int defaultButton() const { return _defaultButton; }
-    Edit& textView() { return *_textView; }
+    Memo& textView() { return *_textView; }
     AlertIcon& icon() { return *_icon; }
     // The buttons left to right as the arrow keys walk them (null: a slot
     // left empty).
@@ -111,7 +109,7 @@ private:
     void moveFocus(int step);
 
     adt::LongString _text;
-    Edit* _textView = nullptr;
+    Memo* _textView = nullptr;
     AlertIcon* _icon = nullptr;
     Group* _leftColumn = nullptr;
     Group* _rows[3] = {};

@@ -16,7 +16,7 @@ public:
     AsyncErrorWindow() : Window("Ошибки", CLOSE_BUTTON | RESIZABLE | CENTERED | STRICT_PLACEMENT) {
         setPadding(10, 10);
         resize(x(), y(), kAsyncErrorWidth, kAsyncErrorHeight);
-        _view = new Edit();
+        _view = new Memo();
         _view->type(FL_MULTILINE_OUTPUT);
         _view->box(FL_NO_BOX);
         _view->color(color());
@@ -28,7 +28,7 @@ public:
     }
     ~AsyncErrorWindow() override = default;
 
-    Edit& view() { return *_view; }
+    Memo& view() { return *_view; }
 
     // Appends a batch on a new line and shows the window on top.
     void append(const adt::LongString& batch) {
@@ -46,12 +46,11 @@ private:
         if (!window) return 0;
         window->hide();
         if (Fl_Group* parent = window->parent()) parent->remove(*window);
-        window->_view->value("");
-        window->_view->do_callback();
+        window->_view->setValueAndNotify("");
         return 0;
     }
 
-    Edit* _view = nullptr;
+    Memo* _view = nullptr;
 };
 
 AsyncErrorWindow*& asyncErrorInstance() {
@@ -75,7 +74,7 @@ Window* asyncErrorWindow() {
     return asyncErrorInstance();
 }
 
-Edit* asyncErrorView() {
+Memo* asyncErrorView() {
     AsyncErrorWindow* window = asyncErrorInstance();
     return window ? &window->view() : nullptr;
 }

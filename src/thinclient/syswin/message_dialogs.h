@@ -13,6 +13,7 @@
 #include "gui/gui_edit.h"
 #include "gui/gui_spacer.h"
 #include "gui/gui_widget.h"
+#include "gui/memo.h"
 #include "gui/gui_window.h"
 
 namespace gui {
@@ -115,8 +116,6 @@ public:
     static constexpr int kButtonRowHeight = 36;
     // Screens narrower than this get the narrow layout.
     static constexpr int kNarrowScreen = 560;
-    // Thickness of the text views' scroll bar.
-    static constexpr int kScrollBarSize = 16;
     // Image list ids of the detail and copy buttons.
     static constexpr int kImageDetailsOpen = 1012;
     static constexpr int kImageDetailsClosed = 1013;
@@ -134,8 +133,8 @@ public:
     bool detailShown() const { return _detailShown; }
     int topAreaHeight() const { return _topAreaHeight; }
     AlertIcon& icon() { return *_icon; }
-    Edit& textView() { return *_textView; }
-    Edit& detailView() { return *_detailView; }
+    Memo& textView() { return *_textView; }
+    Memo& detailView() { return *_detailView; }
     Button& detailsButton() { return *_detailsButton; }
     Button& copyButton() { return *_copyButton; }
     Button& okButton() { return *_okButton; }
@@ -181,8 +180,8 @@ private:
     Group* _topArea = nullptr;
     AlertIcon* _icon = nullptr;
     Group* _iconColumn = nullptr;
-    Edit* _textView = nullptr;
-    Edit* _detailView = nullptr;
+    Memo* _textView = nullptr;
+    Memo* _detailView = nullptr;
     Button* _detailsButton = nullptr;
     Button* _copyButton = nullptr;
     Button* _okButton = nullptr;
@@ -216,7 +215,7 @@ void showAsyncErrors();
 // The collecting window, null before its first use.
 Window* asyncErrorWindow();
 // The collecting window's text view, null before its first use.
-Edit* asyncErrorView();
+Memo* asyncErrorView();
 
 // A developer's report of names and values in a fixed-pitch font, built on
 // the caller's stack.

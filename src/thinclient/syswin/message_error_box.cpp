@@ -91,7 +91,7 @@ void ErrorMessageBox::buildLayout(int iconKind) {
     dockErrorBoxChild(topGap, WIDGET_ALIGN_TOP, 1);
     auto* rightGap = new Spacer(kTextRightGap);
     dockErrorBoxChild(rightGap, WIDGET_ALIGN_RIGHT, 1);
-    _textView = new Edit();
+    _textView = new Memo();
     _textView->type(FL_MULTILINE_OUTPUT_WRAP);
     _textView->box(FL_NO_BOX);
     _textView->color(color());
@@ -149,7 +149,7 @@ void ErrorMessageBox::buildLayout(int iconKind) {
     bottomRow->add(_okGroup);
     add(bottomRow);
 
-    _detailView = new Edit();
+    _detailView = new Memo();
     _detailView->type(FL_MULTILINE_OUTPUT);
     _detailView->value(_detail.c_str());
     dockErrorBoxChild(_detailView, WIDGET_ALIGN_CLIENT, 0);
@@ -162,7 +162,7 @@ void ErrorMessageBox::computeSize() {
     const int W = Window::workWidth(), H = Window::workHeight();
     const int NW = nonClientWidth();
     const int M = _textView->nonClientWidth();
-    const int S = kScrollBarSize;
+    const int S = _textView->scrollBarSize();
     const int I = _iconColumn->w();
     const int K = _okGroup->w();
     const bool narrow = W < kNarrowScreen;
