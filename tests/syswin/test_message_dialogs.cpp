@@ -11,6 +11,7 @@
 #include "core/pending_error_text.h"
 #include "dialog_test_util.h"
 #include "syswin/confirm_dialogs.h"
+#include "syswin/dialog_shell_hooks.h"
 #include "syswin/message_dialogs.h"
 
 using namespace guitest;
@@ -382,4 +383,26 @@ TEST_CASE("Debug report aligns names, writes numbers in full and defaults its ca
         DialogScene::nextFrame();
         CHECK_FALSE(alive.exists());
     }
+}
+
+TEST_CASE("Deferred errors show as error boxes through the sink; the frame work collects failures", "[messages]") {
+    DialogScene scene;
+    gui::DialogDeferredErrorSink sink;
+    core::setDeferredErrorSink(&sink);
+    core::deferErrorWithDetails(adt::LongString("Запрос не выполнен"), adt::LongString("таймаут"));
+    core::deferError(adt::LongString("silent"));
+    core::showDeferredErrors();
+    core::setDeferredErrorSink(nullptr);
+    ErrorMessageBox* box = topErrorBox();
+    REQUIRE(box);
+    CHECK(box->text() == "Запрос не выполнен");
+    CHECK(box->detail() == "таймаут");
+    CHECK(box->modality().previous() == nullptr);
+    CHECK_FALSE(sink.isBatchMode());
+
+    core::appendPendingError("Фоновая ошибка", "");
+    gui::ShellFrameWork frameWork;
+    frameWork.onFrame();
+    CHECK(std::string(gui::asyncErrorView()->value()) == "Фоновая ошибка\n");
+    gui::asyncErrorWindow()->closeClicked();
 }
