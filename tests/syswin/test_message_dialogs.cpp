@@ -90,6 +90,8 @@ TEST_CASE("Error box text loses trailing line feeds and turns CR into LF; the de
         {"одна\n\n\n", "одна"},
         {"первая\r\nвторая", "первая\nвторая"},
         {"a\rb", "a\nb"},
+        {"конец\r\n\r\n", "конец"},
+        {"x\r", "x"},
         {"", ""},
     };
     for (const Case& c : cases) {

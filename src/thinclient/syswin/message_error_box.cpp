@@ -56,7 +56,9 @@ adt::LongString errorVersionLine() {
 ErrorMessageBox::ErrorMessageBox(const adt::LongString& caption, const char* text, const char* detail, int iconKind,
                                  bool deleteWhenClosed)
     : Window(caption, CLOSE_BUTTON | RESIZABLE | SIZE_TO_CONTENT | CENTERED | STRICT_PLACEMENT),
-      _text(normalizedLineBreaks(withoutTrailingLineFeeds(text).c_str())),
+      // Line breaks first: a text ending in CR LF would otherwise keep empty
+      // lines at its end.
+      _text(withoutTrailingLineFeeds(normalizedLineBreaks(text).c_str())),
       _detail(detail ? detail : ""),
       _versionLine(errorVersionLine()) {
     setPadding(10, 10);
