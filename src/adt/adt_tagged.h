@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "adt/adt_copy.h"
 #include "adt/adt_exception.h"
 #include "adt/adt_memorybuffer.h"
 #include "adt/adt_stream.h"
@@ -212,6 +213,39 @@ public:
         Consumed();
         return data;
     }
+    // Between items (no head read, none handed back): the buffered bytes
+    // from the next item's head on, for readers that decode a run of small
+    // items of a fixed layout in one pass over the block; 0 otherwise.
+    uint32_t BufferedItems(const uint8_t*& data) const {
+        data = next_input;
+        return tag_ready ? 0 : next_input_size;
+    }
+    // Consumes size bytes of whole items seen through BufferedItems, the
+    // last of them with this tag and data size: the state reading them one
+    // by one leaves.
+    void ConsumeItems(uint32_t size, uint8_t lastTag, uint32_t lastSize) {
+        ADT_ASSERT(!tag_ready && size <= next_input_size);
+        next_input += size;
+        next_input_size -= size;
+        _tag = lastTag;
+        _size = lastSize;
+    }
+    // Between items: the data of the next item, consumed, when it has this
+    // tag and a short head and is buffered whole (size set to its size);
+    // null and nothing consumed otherwise.
+    [[gnu::always_inline]] const uint8_t* TakeBufferedItem(uint8_t tag, uint32_t& size) {
+        if (tag == 0 || tag == TAG_LONG || tag_ready || next_input_size < 2 || next_input[0] != tag)
+            return nullptr;
+        uint32_t n = next_input[1];
+        if (next_input_size - 2 < n) return nullptr;
+        const uint8_t* data = next_input + 2;
+        next_input = data + n;
+        next_input_size -= 2 + n;
+        _tag = tag;
+        _size = n;
+        size = n;
+        return data;
+    }
     void GetRaw(uint8_t tag, void* data, uint32_t data_size);
     void GetRaw4(void* data) { GetRaw(data, 4); }
     void GetRaw4(uint8_t tag, void* data) { GetRaw(tag, data, 4); }
@@ -342,7 +376,7 @@ inline void TaggedReader::GetRaw(void* data, uint32_t data_size) {
 [[gnu::always_inline]] inline void TaggedReader::GetBuffer(MemoryBuffer& buffer) {
     if (tag_ready && next_input_size >= _size && _size <= buffer.AllocSize()) {
         buffer.SetSize(_size);
-        if (_size) std::memcpy(buffer.Data(), next_input, _size);
+        CopyBytes(buffer.Data(), next_input, _size);
         next_input += _size;
         next_input_size -= _size;
         Consumed();
