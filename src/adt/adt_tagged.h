@@ -67,6 +67,21 @@ public:
     void PutBuffer(uint8_t tag, const MemoryBuffer& buffer) { PutRaw(tag, buffer.Data(), buffer.Size()); }
     void PutTagged(uint8_t tag, MemoryTaggedWriter& nested);
     void PutHeader();
+    // The head of a short item put where it goes at once, and the room for
+    // its size bytes of data returned for the caller to fill before the next
+    // call on this writer: items of a fixed layout are then written in one
+    // pass, with no copy staged on the stack. Null, and nothing put, when
+    // the item needs a long head or more room than is at hand: PutRaw it.
+    [[gnu::always_inline]] uint8_t* ShortItemRoom(uint8_t tag, uint32_t size) {
+        if (size > kTaggedShortMax || tag == 0 || tag == TAG_LONG) return nullptr;
+        uint8_t* p = _room->ExtendInPlace(size + 2);
+        if (!p) return nullptr;
+        // Little-endian on every platform this builds for; the head goes in
+        // one store.
+        uint16_t head = static_cast<uint16_t>(tag | size << 8);
+        std::memcpy(p, &head, 2);
+        return p + 2;
+    }
 
     void Flush();
     void SetBufferSize(uint32_t size);
@@ -85,15 +100,9 @@ private:
     template <class T>
     void PutFixed(uint8_t tag, T value) {
         static_assert(sizeof(T) <= kTaggedShortMax);
-        if (tag != 0 && tag != TAG_LONG) {
-            if (uint8_t* p = _room->ExtendInPlace(sizeof(T) + 2)) {
-                // Little-endian on every platform this builds for; the head
-                // goes in one store.
-                uint16_t head = static_cast<uint16_t>(tag | sizeof(T) << 8);
-                std::memcpy(p, &head, 2);
-                std::memcpy(p + 2, &value, sizeof value);
-                return;
-            }
+        if (uint8_t* p = ShortItemRoom(tag, sizeof(T))) {
+            std::memcpy(p, &value, sizeof value);
+            return;
         }
         PutFixedSlow(tag, value);
     }
@@ -116,13 +125,9 @@ private:
 
 inline void TaggedWriter::PutRaw(uint8_t tag, const void* data, uint32_t dataSize) {
     // Small items: the common case of every message.
-    if (dataSize <= kTaggedShortMax && tag != 0 && tag != TAG_LONG) {
-        if (uint8_t* p = _room->ExtendInPlace(dataSize + 2)) {
-            p[0] = tag;
-            p[1] = static_cast<uint8_t>(dataSize);
-            if (dataSize) std::memcpy(p + 2, data, dataSize);
-            return;
-        }
+    if (uint8_t* p = ShortItemRoom(tag, dataSize)) {
+        CopyBytes(p, data, dataSize);
+        return;
     }
     PutRawSlow(tag, data, dataSize);
 }
