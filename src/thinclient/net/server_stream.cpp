@@ -216,7 +216,14 @@ void inflateContent(const adt::MemoryBuffer& compressed, adt::MemoryBuffer& out,
 
 // Client to server ---------------------------------------------------------------
 
+// Headers are encoded straight into the writer's room: staged on the stack
+// and copied on in wider pieces than they were stored, every item waits for
+// the stores to drain.
 void putRequestHeader(adt::TaggedWriter& writer, const RequestHeader& header, uint8_t tag) {
+    if (uint8_t* room = writer.ShortItemRoom(tag, kRequestHeaderSize)) {
+        encodeRequestHeader(header, room);
+        return;
+    }
     uint8_t bytes[kRequestHeaderSize];
     encodeRequestHeader(header, bytes);
     writer.PutRaw(tag, bytes, sizeof bytes);
@@ -254,19 +261,32 @@ void putCancel(adt::TaggedWriter& writer, uint32_t requestId) {
 // Server to client ---------------------------------------------------------------
 
 void putResultHeader(adt::TaggedWriter& writer, uint8_t tag, const ResultHeader& header) {
+    if (uint8_t* room = writer.ShortItemRoom(tag, kResultHeaderSize)) {
+        encodeResultHeader(header, room);
+        return;
+    }
     uint8_t bytes[kResultHeaderSize];
     encodeResultHeader(header, bytes);
     writer.PutRaw(tag, bytes, sizeof bytes);
 }
 
-void putResultContent(adt::TaggedWriter& writer, const void* data, uint32_t size, bool compressed) {
-    if (!compressed) {
-        writer.PutRaw(tagContent, data, size);
-        return;
-    }
+namespace {
+
+// Out of line: its buffer and deflater would give every plain content a
+// stack frame and saved registers.
+[[gnu::noinline]] void putDeflatedResultContent(adt::TaggedWriter& writer, const void* data, uint32_t size) {
     adt::MemoryBuffer packed;
     deflateContent(data, size, packed);
     writer.PutBuffer(tagCompressedContent, packed);
+}
+
+}  // namespace
+
+void putResultContent(adt::TaggedWriter& writer, const void* data, uint32_t size, bool compressed) {
+    if (compressed)
+        putDeflatedResultContent(writer, data, size);
+    else
+        writer.PutRaw(tagContent, data, size);
 }
 
 void putExtraBlock(adt::TaggedWriter& writer, const void* data, uint32_t size) {
