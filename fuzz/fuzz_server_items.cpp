@@ -1,8 +1,8 @@
 // The client's reader of server items over arbitrary bytes: results with
-// their contents, partial results, error results and change notices, and
-// the login items. Bad input may only end in the library's exceptions, and
-// a reader fed one byte at a time must hand over exactly what a reader over
-// the whole buffer hands over.
+// their contents, partial results, error results and change notices, the
+// login items, and the server's reader of the client's items. Bad input may
+// only end in the library's exceptions, and a reader fed one byte at a time
+// must hand over exactly what a reader over the whole buffer hands over.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +112,32 @@ std::string readLoginItems(adt::TaggedReader& reader) {
     return trace;
 }
 
+// The server's side: the client's requests, chunks and cancels.
+std::string readClientItems(adt::TaggedReader& reader) {
+    std::string trace;
+    net::ClientItem item;
+    try {
+        while (uint8_t tag = net::readClientItem(reader, item, 1u << 16)) {
+            uint64_t nodeBits;
+            std::memcpy(&nodeBits, &item.header.nodeId, 8);
+            trace += std::to_string(tag) + "," + std::to_string(item.header.id) + "," +
+                     std::to_string(item.header.rq) + "," + std::to_string(nodeBits) + "," +
+                     std::to_string(item.header.auxId) + "," + std::to_string(item.compressed) +
+                     std::to_string(item.hasAttachment) + std::to_string(item.chunkEnd) + "," +
+                     std::to_string(item.requestId);
+            addBytes(trace, item.content.Data(), item.content.Size());
+            addBytes(trace, item.attachment.Data(), item.attachment.Size());
+            addBytes(trace, item.chunk.Data(), item.chunk.Size());
+            trace += ";";
+            // Tags it does not read come back unread; the next read skips them.
+        }
+        trace += "end";
+    } catch (const std::exception& e) {
+        trace += std::string("!") + e.what();
+    }
+    return trace;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -129,5 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TrickleStream trickle2(data, size);
     adt::StreamTaggedReader loginStreamed(&trickle2);
     if (readLoginItems(loginStreamed) != loginDirect) abort();
+
+    adt::TaggedBufferReader client(data, n);
+    std::string clientDirect = readClientItems(client);
+    TrickleStream trickle3(data, size);
+    adt::StreamTaggedReader clientStreamed(&trickle3);
+    if (readClientItems(clientStreamed) != clientDirect) abort();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "adt/adt_copy.h"
 #include "adt/adt_exception.h"
 #include "adt/adt_memorybuffer.h"
 #include "adt/adt_stream.h"
@@ -66,6 +67,21 @@ public:
     void PutBuffer(uint8_t tag, const MemoryBuffer& buffer) { PutRaw(tag, buffer.Data(), buffer.Size()); }
     void PutTagged(uint8_t tag, MemoryTaggedWriter& nested);
     void PutHeader();
+    // The head of a short item put where it goes at once, and the room for
+    // its size bytes of data returned for the caller to fill before the next
+    // call on this writer: items of a fixed layout are then written in one
+    // pass, with no copy staged on the stack. Null, and nothing put, when
+    // the item needs a long head or more room than is at hand: PutRaw it.
+    [[gnu::always_inline]] uint8_t* ShortItemRoom(uint8_t tag, uint32_t size) {
+        if (size > kTaggedShortMax || tag == 0 || tag == TAG_LONG) return nullptr;
+        uint8_t* p = _room->ExtendInPlace(size + 2);
+        if (!p) return nullptr;
+        // Little-endian on every platform this builds for; the head goes in
+        // one store.
+        uint16_t head = static_cast<uint16_t>(tag | size << 8);
+        std::memcpy(p, &head, 2);
+        return p + 2;
+    }
 
     void Flush();
     void SetBufferSize(uint32_t size);
@@ -84,15 +100,9 @@ private:
     template <class T>
     void PutFixed(uint8_t tag, T value) {
         static_assert(sizeof(T) <= kTaggedShortMax);
-        if (tag != 0 && tag != TAG_LONG) {
-            if (uint8_t* p = _room->ExtendInPlace(sizeof(T) + 2)) {
-                // Little-endian on every platform this builds for; the head
-                // goes in one store.
-                uint16_t head = static_cast<uint16_t>(tag | sizeof(T) << 8);
-                std::memcpy(p, &head, 2);
-                std::memcpy(p + 2, &value, sizeof value);
-                return;
-            }
+        if (uint8_t* p = ShortItemRoom(tag, sizeof(T))) {
+            std::memcpy(p, &value, sizeof value);
+            return;
         }
         PutFixedSlow(tag, value);
     }
@@ -115,13 +125,9 @@ private:
 
 inline void TaggedWriter::PutRaw(uint8_t tag, const void* data, uint32_t dataSize) {
     // Small items: the common case of every message.
-    if (dataSize <= kTaggedShortMax && tag != 0 && tag != TAG_LONG) {
-        if (uint8_t* p = _room->ExtendInPlace(dataSize + 2)) {
-            p[0] = tag;
-            p[1] = static_cast<uint8_t>(dataSize);
-            if (dataSize) std::memcpy(p + 2, data, dataSize);
-            return;
-        }
+    if (uint8_t* p = ShortItemRoom(tag, dataSize)) {
+        CopyBytes(p, data, dataSize);
+        return;
     }
     PutRawSlow(tag, data, dataSize);
 }
@@ -210,6 +216,39 @@ public:
         next_input += size;
         next_input_size -= size;
         Consumed();
+        return data;
+    }
+    // Between items (no head read, none handed back): the buffered bytes
+    // from the next item's head on, for readers that decode a run of small
+    // items of a fixed layout in one pass over the block; 0 otherwise.
+    uint32_t BufferedItems(const uint8_t*& data) const {
+        data = next_input;
+        return tag_ready ? 0 : next_input_size;
+    }
+    // Consumes size bytes of whole items seen through BufferedItems, the
+    // last of them with this tag and data size: the state reading them one
+    // by one leaves.
+    void ConsumeItems(uint32_t size, uint8_t lastTag, uint32_t lastSize) {
+        ADT_ASSERT(!tag_ready && size <= next_input_size);
+        next_input += size;
+        next_input_size -= size;
+        _tag = lastTag;
+        _size = lastSize;
+    }
+    // Between items: the data of the next item, consumed, when it has this
+    // tag and a short head and is buffered whole (size set to its size);
+    // null and nothing consumed otherwise.
+    [[gnu::always_inline]] const uint8_t* TakeBufferedItem(uint8_t tag, uint32_t& size) {
+        if (tag == 0 || tag == TAG_LONG || tag_ready || next_input_size < 2 || next_input[0] != tag)
+            return nullptr;
+        uint32_t n = next_input[1];
+        if (next_input_size - 2 < n) return nullptr;
+        const uint8_t* data = next_input + 2;
+        next_input = data + n;
+        next_input_size -= 2 + n;
+        _tag = tag;
+        _size = n;
+        size = n;
         return data;
     }
     void GetRaw(uint8_t tag, void* data, uint32_t data_size);
@@ -342,7 +381,7 @@ inline void TaggedReader::GetRaw(void* data, uint32_t data_size) {
 [[gnu::always_inline]] inline void TaggedReader::GetBuffer(MemoryBuffer& buffer) {
     if (tag_ready && next_input_size >= _size && _size <= buffer.AllocSize()) {
         buffer.SetSize(_size);
-        if (_size) std::memcpy(buffer.Data(), next_input, _size);
+        CopyBytes(buffer.Data(), next_input, _size);
         next_input += _size;
         next_input_size -= _size;
         Consumed();

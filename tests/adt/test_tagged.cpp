@@ -652,3 +652,44 @@ TEST_CASE("IsTaggedMessage recognises a block that starts with an empty tag 150"
     CHECK_FALSE(adt::IsTaggedMessage(yes, 1));
     CHECK_FALSE(adt::IsTaggedMessage(no, 3));
 }
+
+TEST_CASE("Short items of every copy step are written alike by every writer", "[tagged]") {
+    // Sizes on both sides of each step of the writers' short copies, rising
+    // and then falling, with both edges of the short head.
+    const std::vector<uint32_t> sizes{0,  1,  2,  3,  4,  5,  7,  8,   9,   15,  16,  17,
+                                      31, 32, 33, 63, 64, 65, 66, 127, 239, 240, 241, 240,
+                                      65, 64, 33, 32, 17, 16, 9,  8,   4,   3,   2,   1};
+    Bytes expected;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        expected = cat({expected, item(uint8_t(i + 1), pattern(sizes[i], uint8_t(i)))});
+    auto putAll = [&](adt::TaggedWriter& w) {
+        for (size_t i = 0; i < sizes.size(); ++i)
+            w.PutRaw(uint8_t(i + 1), pattern(sizes[i], uint8_t(i)).data(), sizes[i]);
+    };
+
+    SECTION("into a caller's buffer, growing it") {
+        CHECK(written(putAll) == expected);
+    }
+    SECTION("into a caller's buffer through a write buffer that overflows") {
+        MemoryBuffer target;
+        {
+            adt::TaggedBufferWriter w(target);
+            w.SetBufferSize(300);
+            putAll(w);
+        }
+        CHECK(toBytes(target) == expected);
+    }
+    SECTION("into a stream") {
+        RecordingOutput out;
+        {
+            adt::StreamTaggedWriter w(&out);
+            putAll(w);
+        }
+        CHECK(out.bytes == expected);
+    }
+    SECTION("into a nested record") {
+        adt::MemoryTaggedWriter w;
+        putAll(w);
+        CHECK(Bytes(w.Data(), w.Data() + w.Size()) == expected);
+    }
+}

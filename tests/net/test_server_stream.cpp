@@ -78,6 +78,34 @@ std::string errorText(const Bytes& stream) {
     return "";
 }
 
+// Hands over one byte per read: every item is then read part by part,
+// never in one pass over a buffered block.
+class OneByteInput : public adt::InputStream {
+public:
+    explicit OneByteInput(const Bytes& bytes) : _bytes(bytes) {}
+    uint32_t Read(void* buffer, uint32_t size) override {
+        if (_pos == _bytes.size() || size == 0) return 0;
+        *static_cast<uint8_t*>(buffer) = _bytes[_pos++];
+        return 1;
+    }
+
+private:
+    const Bytes& _bytes;
+    size_t _pos = 0;
+};
+
+// Content sizes on both sides of every step of the reader's short copies,
+// rising and then falling, so that contents come both beyond and within
+// the room the receiving buffer already has.
+const std::vector<uint32_t> kStepSizes{0,  1,  2,   3,   4,  5,  7,  8,  9, 15, 16, 17, 31, 32, 33, 63,
+                                       64, 65, 240, 255, 65, 33, 17, 16, 9, 8,  4,  3,  2,  1,  0};
+
+Bytes numbered(uint32_t size, uint32_t seed) {
+    Bytes b(size);
+    for (uint32_t i = 0; i < size; ++i) b[i] = uint8_t(seed * 31 + i * 7 + 1);
+    return b;
+}
+
 const Bytes kHeader7{7, 0, 0, 0, 31, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0,
                      0, 0, 4, 0, 0,  0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0};
 
@@ -533,4 +561,59 @@ TEST_CASE("a stream cut at any byte reads to an error or to its end, never beyon
             CHECK_FALSE(error.empty());
         }
     }
+}
+
+TEST_CASE("requests and results read alike from one block and a byte at a time", "[server_stream]") {
+    Bytes requests, results;
+    std::vector<std::string> expectedRequests, expectedResults;
+    for (size_t i = 0; i < kStepSizes.size(); ++i) {
+        uint32_t size = kStepSizes[i];
+        Bytes content = numbered(size, uint32_t(i));
+        Bytes header(20, 0);
+        header[0] = uint8_t(i + 1);
+        header[4] = uint8_t(size);
+        requests = cat({requests, {1, 20}, header, {3, uint8_t(size)}, content});
+        expectedRequests.push_back(std::to_string(i + 1) + " " + std::to_string(size) + " [" + hex(content) +
+                                   "]");
+        results = cat({results, resultHeader(2, 7, 31, 0), {3, uint8_t(size)}, content});
+        expectedResults.push_back("find 2 7");
+        expectedResults.push_back("content 7 [" + hex(content) + "]");
+    }
+    // A request whose content is not a plain item 3 ends the run.
+    requests = cat({requests, {1, 20}, Bytes(20, 0), {79, 0}});
+
+    auto readRequests = [](adt::TaggedReader& reader) {
+        std::vector<std::string> got;
+        net::ClientItem item;
+        try {
+            while (net::readClientItem(reader, item) == 1)
+                got.push_back(std::to_string(item.header.id) + " " + std::to_string(item.header.rq) + " [" +
+                              hex(bytesOf(item.content)) + "]");
+        } catch (const adt::TaggedReaderException& e) {
+            got.push_back(e.what());
+        }
+        return got;
+    };
+    auto readResults = [](adt::TaggedReader& reader) {
+        Recorder recorder;
+        net::ServerItemReader items;
+        while (items.readItem(reader, recorder)) {
+        }
+        return recorder.events;
+    };
+    expectedRequests.push_back("Invalid tag [need:3, but:79]");
+
+    ExactInput requestBlock(requests);
+    adt::TaggedBufferReader wholeRequests(requestBlock.data(), requestBlock.size());
+    CHECK(readRequests(wholeRequests) == expectedRequests);
+    OneByteInput requestBytes(requests);
+    adt::StreamTaggedReader trickledRequests(&requestBytes);
+    CHECK(readRequests(trickledRequests) == expectedRequests);
+
+    ExactInput resultBlock(results);
+    adt::TaggedBufferReader wholeResults(resultBlock.data(), resultBlock.size());
+    CHECK(readResults(wholeResults) == expectedResults);
+    OneByteInput resultBytes(results);
+    adt::StreamTaggedReader trickledResults(&resultBytes);
+    CHECK(readResults(trickledResults) == expectedResults);
 }

@@ -1,7 +1,10 @@
 #include "net/server_stream.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "adt/adt_log.h"
 #include "adt/adt_stream.h"
@@ -46,9 +49,9 @@ void expectTag(adt::TaggedReader& reader, uint8_t tag) {
     if (found != tag) adt::TaggedReader::RaiseInvalidTag(tag, found);
 }
 
-// Headers are read straight into their target, field by field, from the
-// buffered input where it holds them: a header returned through the stack
-// and copied in wider pieces than it was written stalls every item.
+// Headers are read straight into their target from the buffered input
+// where it holds them: a header returned through the stack and copied in
+// wider pieces than it was written stalls every item.
 [[gnu::always_inline]] inline void decodeRequestHeaderInto(const uint8_t* p, RequestHeader& header) {
     header.id = load<uint32_t>(p);
     header.rq = load<uint32_t>(p);
@@ -56,11 +59,16 @@ void expectTag(adt::TaggedReader& reader, uint8_t tag) {
     header.auxId = load<int32_t>(p);
 }
 
+// The header's fields are the wire's little-endian words in their order, so
+// one copy of 44 bytes moves them: eleven loads and stores per result
+// otherwise.
+static_assert(std::endian::native == std::endian::little);
+static_assert(std::is_trivially_copyable_v<ResultHeader> && sizeof(ResultHeader) == kResultHeaderSize &&
+              offsetof(ResultHeader, rq) == 4 && offsetof(ResultHeader, flags) == 8 &&
+              offsetof(ResultHeader, serverTimes) == 12);
+
 [[gnu::always_inline]] inline void decodeResultHeaderInto(const uint8_t* p, ResultHeader& header) {
-    header.requestId = load<uint32_t>(p);
-    header.rq = load<uint32_t>(p);
-    header.flags = load<uint32_t>(p);
-    for (uint32_t& word : header.serverTimes) word = load<uint32_t>(p);
+    std::memcpy(&header, p, kResultHeaderSize);
 }
 
 [[gnu::always_inline]] inline void readRequestHeaderInto(adt::TaggedReader& reader, RequestHeader& header) {
@@ -81,6 +89,56 @@ void expectTag(adt::TaggedReader& reader, uint8_t tag) {
     uint8_t bytes[kResultHeaderSize];
     reader.GetRaw(bytes, sizeof bytes);
     decodeResultHeaderInto(bytes, header);
+}
+
+// An item head of the short form, as the reader compares it: tag, then size.
+constexpr uint16_t shortItemHead(uint8_t tag, uint32_t size) {
+    return static_cast<uint16_t>(tag | size << 8);
+}
+
+[[gnu::always_inline]] inline uint16_t loadItemHead(const uint8_t* p) {
+    uint16_t head;
+    std::memcpy(&head, p, 2);
+    return head;
+}
+
+// Heads of an item 1 and of the item 3 after it.
+constexpr uint32_t kRequestHeads = 2 + kRequestHeaderSize + 2;
+// Head and header of an item 2.
+constexpr uint32_t kResultItemSize = 2 + kResultHeaderSize;
+
+// The buffers keep their memory from item to item.
+[[gnu::always_inline]] inline void clearClientItem(ClientItem& item) {
+    item.header = RequestHeader();
+    item.content.SetSize(0);
+    item.compressed = false;
+    item.hasAttachment = false;
+    item.attachment.SetSize(0);
+    item.requestId = 0;
+    item.chunk.SetSize(0);
+    item.chunkEnd = false;
+}
+
+// A request with plain content, both items buffered whole and the content
+// fitting the item's buffer: most of what a client sends. It is read in one
+// pass over the block, the reader's position moved once; true when it was.
+[[gnu::always_inline]] inline bool readBufferedRequest(adt::TaggedReader& reader, ClientItem& item) {
+    const uint8_t* p;
+    uint32_t buffered = reader.BufferedItems(p);
+    if (buffered < kRequestHeads || loadItemHead(p) != shortItemHead(tagRequest, kRequestHeaderSize) ||
+        p[kRequestHeads - 2] != tagContent)
+        return false;
+    uint32_t size = p[kRequestHeads - 1];
+    if (buffered - kRequestHeads < size || size > item.content.AllocSize()) return false;
+    // Consumed before the item is written: stores into it could reach the
+    // reader as far as the compiler knows.
+    reader.ConsumeItems(kRequestHeads + size, tagContent, size);
+    clearClientItem(item);
+    item.tag = tagRequest;
+    decodeRequestHeaderInto(p + 2, item.header);
+    item.content.SetSize(size);
+    adt::CopyBytes(item.content.Data(), p + kRequestHeads, size);
+    return true;
 }
 
 }  // namespace
@@ -158,7 +216,14 @@ void inflateContent(const adt::MemoryBuffer& compressed, adt::MemoryBuffer& out,
 
 // Client to server ---------------------------------------------------------------
 
+// Headers are encoded straight into the writer's room: staged on the stack
+// and copied on in wider pieces than they were stored, every item waits for
+// the stores to drain.
 void putRequestHeader(adt::TaggedWriter& writer, const RequestHeader& header, uint8_t tag) {
+    if (uint8_t* room = writer.ShortItemRoom(tag, kRequestHeaderSize)) {
+        encodeRequestHeader(header, room);
+        return;
+    }
     uint8_t bytes[kRequestHeaderSize];
     encodeRequestHeader(header, bytes);
     writer.PutRaw(tag, bytes, sizeof bytes);
@@ -196,19 +261,32 @@ void putCancel(adt::TaggedWriter& writer, uint32_t requestId) {
 // Server to client ---------------------------------------------------------------
 
 void putResultHeader(adt::TaggedWriter& writer, uint8_t tag, const ResultHeader& header) {
+    if (uint8_t* room = writer.ShortItemRoom(tag, kResultHeaderSize)) {
+        encodeResultHeader(header, room);
+        return;
+    }
     uint8_t bytes[kResultHeaderSize];
     encodeResultHeader(header, bytes);
     writer.PutRaw(tag, bytes, sizeof bytes);
 }
 
-void putResultContent(adt::TaggedWriter& writer, const void* data, uint32_t size, bool compressed) {
-    if (!compressed) {
-        writer.PutRaw(tagContent, data, size);
-        return;
-    }
+namespace {
+
+// Out of line: its buffer and deflater would give every plain content a
+// stack frame and saved registers.
+[[gnu::noinline]] void putDeflatedResultContent(adt::TaggedWriter& writer, const void* data, uint32_t size) {
     adt::MemoryBuffer packed;
     deflateContent(data, size, packed);
     writer.PutBuffer(tagCompressedContent, packed);
+}
+
+}  // namespace
+
+void putResultContent(adt::TaggedWriter& writer, const void* data, uint32_t size, bool compressed) {
+    if (compressed)
+        putDeflatedResultContent(writer, data, size);
+    else
+        writer.PutRaw(tagContent, data, size);
 }
 
 void putExtraBlock(adt::TaggedWriter& writer, const void* data, uint32_t size) {
@@ -378,12 +456,54 @@ void readChangeNotices(adt::TaggedReader& record, ServerItemHandler& handler) {
     }
 }
 
+// Inline in readItem: one call less for the most common item.
+[[gnu::always_inline]] inline void ServerItemReader::readResultContent(adt::TaggedReader& reader,
+                                                                       ServerItemHandler& handler,
+                                                                       const ResultHeader& header) {
+    _receive.SetSize(0);
+    if (header.flags & RESULT_NO_CONTENT) {
+        handler.resultContent(header, _receive, nullptr);
+        return;
+    }
+    uint32_t size;
+    if (const uint8_t* data = reader.TakeBufferedItem(tagContent, size)) {
+        _receive.SetSize(size);
+        adt::CopyBytes(_receive.Data(), data, size);
+    } else if (uint8_t content = reader.NextTag(); content == tagCompressedContent) {
+        reader.GetBuffer(_compressed);
+        inflateContent(_compressed, _receive, _inflateLimit);
+        if (_compressed.AllocSize() > kInflatePiece * 64) _compressed.Clear();
+    } else {
+        if (content != tagContent) adt::TaggedReader::RaiseInvalidTag(tagContent, content);
+        reader.GetBuffer(_receive);
+    }
+    const adt::MemoryBuffer* extra = nullptr;
+    if (header.flags & RESULT_EXTRA_BLOCK) {
+        reader.GetBuffer(tagExtraBlock, _extra);
+        extra = &_extra;
+    }
+    handler.resultContent(header, _receive, extra);
+}
+
 uint8_t ServerItemReader::readItem(adt::TaggedReader& reader, ServerItemHandler& handler) {
+    // A result whose header is buffered whole: most of what a server sends.
+    const uint8_t* p;
+    uint32_t buffered = reader.BufferedItems(p);
+    if (buffered >= kResultItemSize && loadItemHead(p) == shortItemHead(tagResult, kResultHeaderSize)) {
+        ResultHeader header;
+        decodeResultHeaderInto(p + 2, header);
+        reader.ConsumeItems(kResultItemSize, tagResult, kResultHeaderSize);
+        if (handler.findRequest(tagResult, header)) readResultContent(reader, handler, header);
+        return tagResult;
+    }
     uint8_t tag = reader.NextTag();
     switch (tag) {
-        case tagResult:
-            readResult(reader, handler);
+        case tagResult: {
+            ResultHeader header;
+            readResultHeaderInto(reader, header);
+            if (handler.findRequest(tagResult, header)) readResultContent(reader, handler, header);
             break;
+        }
         case tagFinalResult: {
             ResultHeader header;
             readResultHeaderInto(reader, header);
@@ -428,46 +548,19 @@ uint8_t ServerItemReader::readItem(adt::TaggedReader& reader, ServerItemHandler&
     return tag;
 }
 
-void ServerItemReader::readResult(adt::TaggedReader& reader, ServerItemHandler& handler) {
-    ResultHeader header;
-    readResultHeaderInto(reader, header);
-    if (!handler.findRequest(tagResult, header)) return;
-    _receive.SetSize(0);
-    if (header.flags & RESULT_NO_CONTENT) {
-        handler.resultContent(header, _receive, nullptr);
-        return;
-    }
-    if (reader.NextTag() == tagCompressedContent) {
-        reader.GetBuffer(_compressed);
-        inflateContent(_compressed, _receive, _inflateLimit);
-        if (_compressed.AllocSize() > kInflatePiece * 64) _compressed.Clear();
-    } else {
-        reader.GetBuffer(tagContent, _receive);
-    }
-    const adt::MemoryBuffer* extra = nullptr;
-    if (header.flags & RESULT_EXTRA_BLOCK) {
-        reader.GetBuffer(tagExtraBlock, _extra);
-        extra = &_extra;
-    }
-    handler.resultContent(header, _receive, extra);
-}
-
 void ServerItemReader::trimReceiveBuffer(uint32_t limit) {
     if (_receive.Size() > limit) _receive.Clear();
 }
 
 // Reading on the server side -----------------------------------------------------
 
-uint8_t readClientItem(adt::TaggedReader& reader, ClientItem& item, uint32_t inflateLimit) {
-    // The buffers keep their memory from item to item.
-    item.header = RequestHeader();
-    item.content.SetSize(0);
-    item.compressed = false;
-    item.hasAttachment = false;
-    item.attachment.SetSize(0);
-    item.requestId = 0;
-    item.chunk.SetSize(0);
-    item.chunkEnd = false;
+namespace {
+
+// Every item as its parts come: out of line, so that the common request
+// needs no registers saved.
+[[gnu::noinline]] uint8_t readClientItemByParts(adt::TaggedReader& reader, ClientItem& item,
+                                                uint32_t inflateLimit) {
+    clearClientItem(item);
     uint8_t tag = reader.NextTag();
     item.tag = tag;
     switch (tag) {
@@ -510,6 +603,13 @@ uint8_t readClientItem(adt::TaggedReader& reader, ClientItem& item, uint32_t inf
             break;
     }
     return item.tag;
+}
+
+}  // namespace
+
+uint8_t readClientItem(adt::TaggedReader& reader, ClientItem& item, uint32_t inflateLimit) {
+    if (readBufferedRequest(reader, item)) return tagRequest;
+    return readClientItemByParts(reader, item, inflateLimit);
 }
 
 }  // namespace net

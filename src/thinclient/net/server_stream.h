@@ -269,7 +269,8 @@ public:
     void trimReceiveBuffer(uint32_t limit);
 
 private:
-    void readResult(adt::TaggedReader& reader, ServerItemHandler& handler);
+    // Item 2 of a known request after its header.
+    void readResultContent(adt::TaggedReader& reader, ServerItemHandler& handler, const ResultHeader& header);
 
     uint32_t _inflateLimit = kDefaultInflateLimit;
     adt::MemoryBuffer _receive;
