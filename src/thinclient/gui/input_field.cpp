@@ -389,7 +389,9 @@ int Input::undo() {
     s.undoInsert = cutLen;
     s.undoPosition = b;
     s.upDownValid = false;
-    _position = _mark = b;
+    // Restored bytes may end before a stray continuation byte of malformed
+    // text; the cursor never stands inside a character.
+    _position = _mark = inputSnapForward(_buffer, _size, b);
     minimalUpdate(wrap() ? lineStart(b1) : b1);
     set_changed();
     if (when() & FL_WHEN_CHANGED) doChangeCallback();
