@@ -1,5 +1,9 @@
 #include "gui/theme_settings.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include <strings.h>
 
 #include "adt/adt_log.h"
@@ -239,11 +243,17 @@ int32_t parseFontStyleText(const adt::LongString& text) {
     return style;
 }
 
+static int32_t clampedPaddingSum(int64_t a, int64_t b) {
+    const int64_t sum = a + b;
+    return int32_t(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
 void recomputeDerivedSettings() {
     ThemeSettings& t = gThemeSettings;
     t.derived.formScale = t.form.scale / 100.0;
-    t.derived.cellPaddingH = t.cellPadding.left + t.cellPadding.right;
-    t.derived.cellPaddingV = t.cellPadding.top + t.cellPadding.bottom;
+    // Paddings come from outside text; their sums stay in range however large they are.
+    t.derived.cellPaddingH = clampedPaddingSum(t.cellPadding.left, t.cellPadding.right);
+    t.derived.cellPaddingV = clampedPaddingSum(t.cellPadding.top, t.cellPadding.bottom);
     t.derived.currentCellLightColor = lightenThemeColour(t.grid.currentCellColor);
     if (t.form.margin < 0 || t.form.margin > 3) t.form.margin = 0;
     if (!t.defaultFont.style.IsEmpty()) t.derived.defaultFontStyle = parseFontStyleText(t.defaultFont.style);
