@@ -14,37 +14,9 @@
 #include "gui/fltk/fl_draw.h"
 #include "gui/fltk/fl_input_clipboard.h"
 #include "gui/input_field.h"
-#include "gui/paint/paint_font.h"
+#include "fuzz_fixed_font.h"
 
 namespace {
-
-// Seven pixels per byte, metrics of a 14-pixel face.
-class FieldFuzzFont : public Font {
-public:
-    FieldFuzzFont() {
-        _name = "fixed";
-        _size = 14;
-        _pixelSize = 14;
-        _ascent = 11;
-        _descent = 3;
-        _height = 16;
-    }
-    uint32_t hashCode() const override { return 0; }
-    SDL_Surface* renderText(const char*, uint8_t, uint8_t, uint8_t, uint8_t, int, double, bool, int,
-                            int) override {
-        return nullptr;
-    }
-    int textWidth(const char*, int length, double factor) override { return int(7 * length * factor); }
-    double textWidthShaped(const char* text, int length) override { return textWidth(text, length, 1.0); }
-};
-
-class FieldFuzzTable : public FontTable {
-public:
-    Font* fromIndex(int) override { return &font; }
-    Font* obtain(const char*, int, int) override { return &font; }
-    Font* obtainPixels(const char*, double, int) override { return &font; }
-    FieldFuzzFont font;
-};
 
 class FuzzField : public gui::Input {
 public:
@@ -113,8 +85,7 @@ const char* const kFuzzMasks[] = {"", "00.00", ">LL-aa", "<cC9", "ЖЖ0"};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FieldFuzzTable table;
-    Font::installTable(&table);
+    fuzzing::installFixedWidthFont();
     static bool hooked = false;
     if (!hooked) {
         Fl_Input_Clipboard& hooks = fl_input_clipboard();

@@ -6,43 +6,10 @@
 #include <string>
 
 #include "gui/fltk/fl_draw.h"
-#include "gui/paint/paint_font.h"
-
-namespace {
-
-// Seven pixels per byte, metrics of a 14-pixel face.
-class FixedFont : public Font {
-public:
-    FixedFont() {
-        _name = "fixed";
-        _size = 14;
-        _pixelSize = 14;
-        _ascent = 11;
-        _descent = 3;
-        _height = 16;
-    }
-    uint32_t hashCode() const override { return 0; }
-    SDL_Surface* renderText(const char*, uint8_t, uint8_t, uint8_t, uint8_t, int, double, bool, int,
-                            int) override {
-        return nullptr;
-    }
-    int textWidth(const char*, int length, double factor) override { return int(7 * length * factor); }
-    double textWidthShaped(const char* text, int length) override { return textWidth(text, length, 1.0); }
-};
-
-class FixedTable : public FontTable {
-public:
-    Font* fromIndex(int) override { return &font; }
-    Font* obtain(const char*, int, int) override { return &font; }
-    Font* obtainPixels(const char*, double, int) override { return &font; }
-    FixedFont font;
-};
-
-}  // namespace
+#include "fuzz_fixed_font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FixedTable table;
-    Font::installTable(&table);
+    fuzzing::installFixedWidthFont();
     if (size < 2 || size > 4096) return 0;
     // The first byte picks width and alignment, the second the shortcut mode.
     const int width = data[0] % 120;

@@ -5,44 +5,11 @@
 #include <string>
 
 #include "gui/fltk/fl_draw.h"
-#include "gui/paint/paint_font.h"
+#include "fuzz_fixed_font.h"
 #include "gui/rich_text.h"
 
-namespace {
-
-// Seven pixels per byte, metrics of a 14-pixel face, one font for all.
-class RichFuzzFont : public Font {
-public:
-    RichFuzzFont() {
-        _name = "system";
-        _size = 10;
-        _pixelSize = 14;
-        _ascent = 11;
-        _descent = 3;
-        _height = 16;
-    }
-    uint32_t hashCode() const override { return 0; }
-    SDL_Surface* renderText(const char*, uint8_t, uint8_t, uint8_t, uint8_t, int, double, bool, int,
-                            int) override {
-        return nullptr;
-    }
-    int textWidth(const char*, int length, double factor) override { return int(7 * length * factor); }
-    double textWidthShaped(const char* text, int length) override { return textWidth(text, length, 1.0); }
-};
-
-class RichFuzzTable : public FontTable {
-public:
-    Font* fromIndex(int) override { return &font; }
-    Font* obtain(const char*, int, int) override { return &font; }
-    Font* obtainPixels(const char*, double, int) override { return &font; }
-    RichFuzzFont font;
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static RichFuzzTable table;
-    Font::installTable(&table);
+    fuzzing::installFixedWidthFont();
     if (size < 1 || size > 8192) return 0;
     const int width = data[0] % 200;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
