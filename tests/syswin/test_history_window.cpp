@@ -438,5 +438,22 @@ TEST_CASE("The history window as drawn", "[history][window][golden]") {
                                      std::to_string(scale);
             CHECK(compareGolden(goldenDir(), name, png) == "");
         }
+        // File mode: the file buttons, RowID and "Перейти" are disabled.
+        HistoryWindowPeer p(scale, scale == 1 ? 1024 : 512, scale == 1 ? 768 : 384);
+        UiSettingsScope ui(1, true);
+        historytest::RecordingExportHost host;
+        adt::MemoryBuffer file;
+        p.open().data().writeChl(file, host.origin(), adt::DateTime(kWinDate));
+        gui::InlineHistory::closeCurrent();
+        gui::executeInlineHistory(kWinTable, kOtherRecord, 6, 0, nullptr, adt::LongString());
+        gui::InlineHistory& w = *gui::InlineHistory::current();
+        w.openChlFile(file);
+        p.settle([&] { return w.recordGrid().rowCount() == 2; });
+        p.scene.layout();
+        if (scale == 2) w.resize(0, 0, 512, 384);
+        p.scene.layout();
+        p.scene.layout();
+        const std::string png = scale == 1 ? p.scene.draw(w.x(), w.y(), w.w(), w.h()) : p.scene.draw(0, 0, 512, 384);
+        CHECK(compareGolden(goldenDir(), "history_file_" + std::to_string(scale), png) == "");
     }
 }

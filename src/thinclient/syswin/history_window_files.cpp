@@ -113,6 +113,10 @@ core::AsyncBool InlineHistory::fileLoadStep() {
         showChlWarning(kChlWrongDatabase);
         return loaded;
     }
+    // The file's record, as after a record history read from the server.
+    adt::StringBuffer rowId;
+    rowId.Append(_data.recordId);
+    _rowId->input().copyValue(rowId.c_str(), rowId.Length());
     int current = -1;
     for (uint32_t i = 0; i < _data.valHistories().count(); ++i)
         if (_data.valHistories()[i].desc->id == _data.currentFieldId) current = int(i);
