@@ -16,12 +16,12 @@ namespace gui {
 namespace {
 
 // The text a header measures and shows: capitals when the style says so.
-adt::LongString tabCaseText(const adt::LongString& text, const PagesStyle& style) {
+adt::LongString singleTabCaseText(const adt::LongString& text, const PagesStyle& style) {
     return (style._options & PagesStyle::kAllCaps) ? core::toUpperText(text) : text;
 }
 
 // Style paddings count only when positive.
-int tabPositive(int32_t v) {
+int singleTabPadding(int32_t v) {
     return v > 0 ? int(v) : 0;
 }
 
@@ -49,7 +49,7 @@ SingleTabs* SingleTabButton::owner() const {
 void SingleTabButton::updateDisplayLabel() {
     SingleTabs* tabs = owner();
     const PagesStyle& st = tabs ? tabs->style() : TabsStyle::instance();
-    _displayLabel = tabCaseText(_label, st);
+    _displayLabel = singleTabCaseText(_label, st);
 }
 
 void SingleTabButton::selectLabelFont(const PagesStyle& style) const {
@@ -76,7 +76,7 @@ void SingleTabButton::layout() {
     const Fl_Font savedFont = fl_font();
     const Fl_Fontsize savedSize = fl_size();
     selectLabelFont(st);
-    const adt::LongString text = tabCaseText(adt::LongString(fullLabel()), st);
+    const adt::LongString text = singleTabCaseText(adt::LongString(fullLabel()), st);
     const int textWidth = int(fl_width(text.c_str()));
     const int fontHeight = fl_height();
     fl_font(savedFont, savedSize);
@@ -98,7 +98,7 @@ void SingleTabButton::fitLabel() {
     const PagesStyle& st = tabs->style();
     // The room of the drawn label: the style's side paddings count as in
     // the natural width.
-    const int room = w() - nonClientWidth() - tabPositive(st._paddingLeft) - tabPositive(st._paddingRight) -
+    const int room = w() - nonClientWidth() - singleTabPadding(st._paddingLeft) - singleTabPadding(st._paddingRight) -
                      extraWidth() - (_icon ? kIconRoom : 0);
     const Fl_Font savedFont = fl_font();
     const Fl_Fontsize savedSize = fl_size();
@@ -193,7 +193,7 @@ void SingleTabButton::draw() {
         fl_rect(x(), y(), w(), drawnH - 1, edge);
     }
 
-    int left = 2 + tabPositive(st._paddingLeft);
+    int left = 2 + singleTabPadding(st._paddingLeft);
     int align = 0;
     if (_icon) {
         if (Fl_Orvo_Button::icon_drawer)
@@ -203,9 +203,9 @@ void SingleTabButton::draw() {
     } else if (_service) {
         align = TextAlignLeft;
     }
-    const int top = tabPositive(st._paddingTop);
-    const int right = tabPositive(st._paddingRight);
-    const int bottom = tabPositive(st._paddingBottom);
+    const int top = singleTabPadding(st._paddingTop);
+    const int right = singleTabPadding(st._paddingRight);
+    const int bottom = singleTabPadding(st._paddingBottom);
     uint32_t textColour = st._textColor;
     if (current && st._activeTextColor != Colors::clNone) textColour = st._activeTextColor;
     const Fl_Font savedFont = fl_font();

@@ -11,7 +11,7 @@ namespace gui {
 
 namespace {
 
-void fillLineSpan(int x, int y, int w, int h, uint32_t colour) {
+void fillSingleTabLine(int x, int y, int w, int h, uint32_t colour) {
     if (w > 0 && h > 0) fl_rectf(x, y, w, h, colour);
 }
 
@@ -44,20 +44,20 @@ void SingleTabLine::drawBand(const PagesStyle& st) {
     const int margin = st._topMarginHeader;
     const int bandY = y() + (_onTop ? margin : 0);
     if (tabs->sliderBound()) {
-        fillLineSpan(x(), bandY, w(), h() - margin, st._disabledHeaderColor);
+        fillSingleTabLine(x(), bandY, w(), h() - margin, st._disabledHeaderColor);
     } else if (tabs->_flags & SingleTabs::ScrollableLine) {
         auto* last = _lastVisible >= 0 && _lastVisible < children()
                          ? dynamic_cast<SingleTabButton*>(child(_lastVisible))
                          : nullptr;
         if (_rows.size() == 1 && last) {
             const int left = last->x() + last->w() - st._radius;
-            fillLineSpan(left, bandY, x() + w() - left, h() - margin, st._disabledHeaderColor);
+            fillSingleTabLine(left, bandY, x() + w() - left, h() - margin, st._disabledHeaderColor);
         } else {
-            fillLineSpan(x(), bandY, w(), h() - margin, st._disabledHeaderColor);
+            fillSingleTabLine(x(), bandY, w(), h() - margin, st._disabledHeaderColor);
         }
     } else {
         const int inset = margin + st._radius;
-        fillLineSpan(x(), y() + (_onTop ? inset : 0), w() - 1, h() - inset, st._disabledHeaderColor);
+        fillSingleTabLine(x(), y() + (_onTop ? inset : 0), w() - 1, h() - inset, st._disabledHeaderColor);
     }
 }
 
@@ -78,11 +78,11 @@ void SingleTabLine::drawPageLine(const PagesStyle& st) {
     if (st._options & PagesStyle::kNoPageLine) return;
     const int curRight = cur->x() + cur->w();
     if (!cur->visible() || curRight < x() + 10 || curRight > x() + w()) {
-        fillLineSpan(x() + 1, lineY, w() - 1, _pageLineWidth, colour);
+        fillSingleTabLine(x() + 1, lineY, w() - 1, _pageLineWidth, colour);
         return;
     }
-    fillLineSpan(x(), lineY, cur->x() - x(), _pageLineWidth, colour);
-    if (!cur->_cut) fillLineSpan(curRight, lineY, x() + w() - curRight, _pageLineWidth, colour);
+    fillSingleTabLine(x(), lineY, cur->x() - x(), _pageLineWidth, colour);
+    if (!cur->_cut) fillSingleTabLine(curRight, lineY, x() + w() - curRight, _pageLineWidth, colour);
 }
 
 void SingleTabLine::drawSlidingMarker(const PagesStyle& st, int lineY, uint32_t lineColor) {
@@ -90,7 +90,7 @@ void SingleTabLine::drawSlidingMarker(const PagesStyle& st, int lineY, uint32_t 
     const bool noLine = (st._options & PagesStyle::kNoPageLine) != 0;
     const bool hidden = !cur->visible() || cur->x() < x() || cur->x() >= x() + w();
     if (hidden) {
-        fillLineSpan(x(), lineY, w(), _pageLineWidth, lineColor);
+        fillSingleTabLine(x(), lineY, w(), _pageLineWidth, lineColor);
         return;
     }
     double towardPrevious = 0, towardNext = 0;
@@ -117,12 +117,12 @@ void SingleTabLine::drawSlidingMarker(const PagesStyle& st, int lineY, uint32_t 
     b = std::min(b, double(x() + w()));
     const int left = int(a), right = int(b);
     if (!noLine) {
-        fillLineSpan(x(), lineY, left - x(), _pageLineWidth, lineColor);
-        fillLineSpan(right, lineY, x() + w() - right, _pageLineWidth, lineColor);
+        fillSingleTabLine(x(), lineY, left - x(), _pageLineWidth, lineColor);
+        fillSingleTabLine(right, lineY, x() + w() - right, _pageLineWidth, lineColor);
     }
     uint32_t marker = st._lineColor;
     if (marker == TabsStyle::instance()._lineColor) marker = kMarkerColor;
-    fillLineSpan(left, lineY - 3, right - left, _pageLineWidth + 3, marker);
+    fillSingleTabLine(left, lineY - 3, right - left, _pageLineWidth + 3, marker);
 }
 
 }  // namespace gui

@@ -12,17 +12,17 @@ namespace gui {
 namespace {
 
 // Places a child unless it is already there.
-void placeTabChild(Fl_Widget* c, int x, int y, int w, int h) {
+void placeSingleTabChild(Fl_Widget* c, int x, int y, int w, int h) {
     if (c->x() != x || c->y() != y || c->w() != w || c->h() != h) c->resize(x, y, w, h);
 }
 
-int largestChildHeight(const Fl_Group& g) {
+int tallestSingleTabChild(const Fl_Group& g) {
     int h = 0;
     for (int i = 0; i < g.children(); ++i) h = std::max(h, g.child(i)->h());
     return h;
 }
 
-void setChildShown(Fl_Widget* w, bool shown) {
+void showSingleTabNavi(Fl_Widget* w, bool shown) {
     if (!w || w->visible() == shown) return;
     shown ? w->set_visible() : w->clear_visible();
     w->redraw();
@@ -47,6 +47,10 @@ void SingleTabLine::layout() {
     }
     _lastVisible = children() - 1;
     _onTop = (tabs->_flags & SingleTabs::TabsOnTop) != 0;
+    const uint8_t side = _onTop ? SingleTabButton::kSideTop : SingleTabButton::kSideBottom;
+    for (int i = 0; i < children(); ++i)
+        if (auto* b = dynamic_cast<SingleTabButton*>(child(i)))
+            b->_state = uint8_t((b->_state & ~SingleTabButton::kSideMask) | side);
     if (damage & FL_LAYOUT_GEOMETRY) redraw();
     _pinnedWidth = 0;
     measureChildren(damage);
@@ -106,8 +110,9 @@ void SingleTabLine::finishLayout(uchar damage) {
 void SingleTabLine::multilineLayout() {
     Client c;
     clientArea(c.x, c.y, c.w, c.h);
-    const int rowH = 1 + largestChildHeight(*this);
-    _rows.assign(1, {});
+    const int rowH = 1 + tallestSingleTabChild(*this);
+    // No headers, no rows: the line takes no height.
+    _rows.assign(children() ? 1 : 0, {});
     int running = 0;
     for (int i = 0; i < children(); ++i) {
         Fl_Widget* w = child(i);
@@ -118,7 +123,7 @@ void SingleTabLine::multilineLayout() {
         } else {
             _rows.back().push_back(w);
         }
-        if (!_dragging) placeTabChild(w, w->x(), w->y(), w->w(), rowH - 1);
+        if (!_dragging) placeSingleTabChild(w, w->x(), w->y(), w->w(), rowH - 1);
     }
     std::reverse(_rows.begin(), _rows.end());
     if (_rows.size() >= 2 && !_dragging) {
@@ -134,11 +139,11 @@ void SingleTabLine::multilineLayout() {
             const int per = extra / k;
             for (Fl_Widget* w : row) {
                 if (!w->visible()) continue;
-                placeTabChild(w, w->x(), w->y(), w->w() + per - 1, w->h());
+                placeSingleTabChild(w, w->x(), w->y(), w->w() + per - 1, w->h());
                 extra -= per;
             }
             Fl_Widget* last = row.back();
-            if (last->visible()) placeTabChild(last, last->x(), last->y(), last->w() + extra, last->h());
+            if (last->visible()) placeSingleTabChild(last, last->x(), last->y(), last->w() + extra, last->h());
         }
     }
     SingleTabs* tabs = owner();
@@ -162,7 +167,7 @@ void SingleTabLine::multilineLayout() {
         int x = c.x;
         for (Fl_Widget* w : _rows[r]) {
             if (!w->visible()) continue;
-            placeTabChild(w, x, rowY, w->w(), rowH - 1);
+            placeSingleTabChild(w, x, rowY, w->w(), rowH - 1);
             x += w->w() + 1;
         }
     }
@@ -172,7 +177,7 @@ void SingleTabLine::scrollableLayout() {
     Client c;
     clientArea(c.x, c.y, c.w, c.h);
     const int nav = navCount();
-    const int rowH = largestChildHeight(*this);
+    const int rowH = tallestSingleTabChild(*this);
     _rows.assign(1, {});
     int pinnedCount = 0;
     int total = 0;
@@ -200,8 +205,8 @@ void SingleTabLine::scrollableLayout() {
     } else if (_menuButton) {
         avail -= kNaviWidth;
     }
-    setChildShown(_prevButton, overflow);
-    setChildShown(_nextButton, overflow);
+    showSingleTabNavi(_prevButton, overflow);
+    showSingleTabNavi(_nextButton, overflow);
 
     // The first shown tab: as many tabs skipped as the anchor needs.
     const int limit = overflow ? avail - kCutReserve : avail;
@@ -218,7 +223,7 @@ void SingleTabLine::scrollableLayout() {
         if (child(i)->visible()) skipped += child(i)->w();
     for (int i = nav; i < first && !_dragging; ++i) {
         Fl_Widget* w = child(i);
-        placeTabChild(w, c.x - skipped, headersY, w->w(), rowH);
+        placeSingleTabChild(w, c.x - skipped, headersY, w->w(), rowH);
     }
 
     for (int i = first; i < bound; ++i)
@@ -231,7 +236,7 @@ void SingleTabLine::scrollableLayout() {
         auto* b = dynamic_cast<SingleTabButton*>(w);
         if (!w->visible()) continue;
         if (cutIndex >= 0) {
-            if (!_dragging) placeTabChild(w, outX, headersY, w->w(), rowH);
+            if (!_dragging) placeSingleTabChild(w, outX, headersY, w->w(), rowH);
             outX += w->w();
             continue;
         }
@@ -239,11 +244,11 @@ void SingleTabLine::scrollableLayout() {
             cutIndex = i;
             const int room = c.x + avail - x;
             if (room - kCutReserve >= kMinCutWidth) {
-                if (!_dragging) placeTabChild(w, x, headersY, room - kCutReserve, rowH);
+                if (!_dragging) placeSingleTabChild(w, x, headersY, room - kCutReserve, rowH);
                 if (b) b->_cut = true;
                 _lastVisible = i;
             } else {
-                if (!_dragging) placeTabChild(w, outX, headersY, w->w(), rowH);
+                if (!_dragging) placeSingleTabChild(w, outX, headersY, w->w(), rowH);
                 outX += w->w();
                 _lastVisible = std::max(i - 1, int(_anchor));
             }
@@ -258,14 +263,14 @@ void SingleTabLine::scrollableLayout() {
             }
             continue;
         }
-        if (!_dragging) placeTabChild(w, x, headersY, w->w(), rowH);
+        if (!_dragging) placeSingleTabChild(w, x, headersY, w->w(), rowH);
         x += w->w();
     }
     if (!overflow && !_dragging) {
         for (int i = bound; i < children(); ++i) {
             Fl_Widget* w = child(i);
             if (!w->visible()) continue;
-            placeTabChild(w, x, headersY, w->w(), rowH);
+            placeSingleTabChild(w, x, headersY, w->w(), rowH);
             x += w->w();
         }
     }
@@ -279,20 +284,20 @@ void SingleTabLine::placeScrollableEnd(const Client& c, int rowH, int headersY, 
     int right = c.x + c.w;
     if (_menuButton && _menuButton->visible()) {
         right -= _menuButton->w();
-        placeTabChild(_menuButton, right, endY(_menuButton), _menuButton->w(), _menuButton->h());
+        placeSingleTabChild(_menuButton, right, endY(_menuButton), _menuButton->w(), _menuButton->h());
     }
     if (!overflow) return;
     for (SingleNaviButton* b : {_nextButton, _prevButton}) {
         if (!b) continue;
         right -= b->w();
-        placeTabChild(b, right, endY(b), b->w(), b->h());
+        placeSingleTabChild(b, right, endY(b), b->w(), b->h());
     }
     if (_dragging) return;
     for (int i = children() - 1; i >= bound; --i) {
         Fl_Widget* w = child(i);
         if (!w->visible()) continue;
         right -= w->w();
-        placeTabChild(w, right, endY(w), w->w(), rowH);
+        placeSingleTabChild(w, right, endY(w), w->w(), rowH);
     }
 }
 
@@ -306,7 +311,7 @@ void SingleTabLine::slideLayout() {
         return;
     }
     const int nav = navCount();
-    const int rowH = largestChildHeight(*this);
+    const int rowH = tallestSingleTabChild(*this);
     _rows.assign(1, {});
     for (int i = 0; i < children(); ++i) {
         _rows[0].push_back(child(i));
@@ -318,14 +323,14 @@ void SingleTabLine::slideLayout() {
     clientArea(c.x, c.y, c.w, c.h);
     const int headersY = c.y + (_onTop ? _topMargin : 0);
     const int avail = c.w - (_menuButton ? kNaviWidth : 0);
-    setChildShown(_prevButton, false);
-    setChildShown(_nextButton, false);
+    showSingleTabNavi(_prevButton, false);
+    showSingleTabNavi(_nextButton, false);
 
     _anchor = std::max(_anchor, nav);
     _lastVisible = _anchor;
     for (int i = 0; i < _anchor && i < children(); ++i) {
         Fl_Widget* w = child(i);
-        placeTabChild(w, -w->w(), -w->h(), w->w(), w->h());
+        placeSingleTabChild(w, -w->w(), -w->h(), w->w(), w->h());
     }
     int used = 0;
     for (int i = _anchor; i < children() && used < avail; ++i) {
@@ -335,17 +340,17 @@ void SingleTabLine::slideLayout() {
             width = avail - used;
             if (width < 5) break;
         }
-        placeTabChild(w, c.x + used, headersY, width, rowH);
+        placeSingleTabChild(w, c.x + used, headersY, width, rowH);
         _lastVisible = i;
         used += width;
     }
     for (int i = _lastVisible + 1; i < children(); ++i) {
         Fl_Widget* w = child(i);
-        placeTabChild(w, -w->w(), -w->h(), w->w(), w->h());
+        placeSingleTabChild(w, -w->w(), -w->h(), w->w(), w->h());
     }
     if (_menuButton && _menuButton->visible()) {
         // Flush with the right end, beside the row it leaves room for.
-        placeTabChild(_menuButton, c.x + c.w - _menuButton->w(), y() + clientTop() + (headersY - c.y),
+        placeSingleTabChild(_menuButton, c.x + c.w - _menuButton->w(), y() + clientTop() + (headersY - c.y),
                       _menuButton->w(), _menuButton->h());
     }
 }
