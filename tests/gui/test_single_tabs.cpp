@@ -4,7 +4,10 @@
 // tabs by index, Ctrl+Tab and the page area.
 #include <catch2/catch.hpp>
 
+#include <array>
+
 #include "core/core_tasks.h"
+#include "gui_test_util.h"
 #include "single_tabs_test_util.h"
 
 using gui::SingleNaviButton;
@@ -495,4 +498,67 @@ TEST_CASE("Sliding layout and the line outside a control", "[singletabs]") {
         line.relayout(FL_LAYOUT_ALL);
         CHECK_THROWS(line.layout());
     }
+}
+
+TEST_CASE("Page line: open under the current tab, absent without one", "[singletabs]") {
+    TabsScene s;
+    s.style->_headerBottomLineColor = 0xFF000000;
+    s.style->_disabledHeaderColor = gui::Colors::clNone;
+    SizedTab* a = s.add(60);
+    s.add(60);
+    const int lineY = s.line().y() + s.line().h() - s.line()._pageLineWidth;
+    REQUIRE(s.line()._pageLineWidth >= 1);
+    auto drawnAt = [&](int x) {
+        guitest::Frame frame(1);
+        fl_rectf(0, 0, 300, 200, 0xFFFFFF00);
+        s.tabs->clear_damage(FL_DAMAGE_ALL);
+        s.tabs->draw();
+        return guitest::devicePixel(x, lineY);
+    };
+    const std::array<int, 3> red{255, 0, 0};
+    CHECK(s.line().current() == nullptr);
+    CHECK(drawnAt(200) != red);
+    s.tabs->setActiveTab(0, false);
+    REQUIRE(a->isCurrent());
+    CHECK(drawnAt(200) == red);
+    CHECK(drawnAt(30) != red);
+}
+
+TEST_CASE("Slide forwarding guards against re-entry", "[singletabs]") {
+    TabsScene s;
+    s.add(60);
+    CHECK(s.tabs->forwardSlideEvent(FL_DRAG) == 0);
+    CHECK((s.tabs->_flags & SingleTabs::SlideForwarding) == 0);
+    s.tabs->_flags |= SingleTabs::SlideForwarding;
+    CHECK(s.tabs->forwardSlideEvent(FL_DRAG) == 1);
+    s.tabs->_flags &= uint16_t(~SingleTabs::SlideForwarding);
+    CHECK_THROWS(s.tabs->slideCurrent(&s.tabs->_pages));
+}
+
+TEST_CASE("A finger press activates on release; arrow-key focus activates at once", "[singletabs]") {
+    struct FingerGuard {
+        int saved = Fl::fingerEevent;
+        ~FingerGuard() { Fl::fingerEevent = saved; }
+    } finger;
+    TabsScene s;
+    SizedTab* a = s.add(80);
+    SizedTab* b = s.add(80);
+    s.tabs->setActiveTab(0, false);
+    const int y = b->y() + 5;
+    Fl::e_state = FL_BUTTON1;
+    Fl::fingerEevent = 1;
+    s.scene.pointer(FL_PUSH, b->x() + 5, y);
+    CHECK(b->_activateOnRelease);
+    CHECK(a->isCurrent());
+    s.scene.pointer(FL_RELEASE, b->x() + 5, y);
+    Fl::fingerEevent = 0;
+    CHECK(b->isCurrent());
+    CHECK_FALSE(b->_activateOnRelease);
+
+    guitest::setKey(FL_Left);
+    CHECK(a->handle(FL_FOCUS) == 1);
+    CHECK(a->isCurrent());
+    guitest::setKey(FL_Tab);
+    CHECK(b->handle(FL_FOCUS) == 0);
+    CHECK(a->handle(FL_FOCUS) == 1);
 }
