@@ -562,3 +562,19 @@ TEST_CASE("A finger press activates on release; arrow-key focus activates at onc
     CHECK(b->handle(FL_FOCUS) == 0);
     CHECK(a->handle(FL_FOCUS) == 1);
 }
+
+TEST_CASE("A scrollable line that fits draws its headers up to the right end", "[singletabs]") {
+    TabsScene s(300, 200, kScrollable);
+    s.style->_disabledHeaderColor = gui::Colors::clNone;
+    s.style->_headerColor = 0x00FF0000;
+    s.add(280);
+    SizedTab* last = s.add(20);
+    s.tabs->setActiveTab(1, false);
+    REQUIRE_FALSE(s.line()._nextButton->visible());
+    REQUIRE(last->x() == 280);
+    guitest::Frame frame(1);
+    fl_rectf(0, 0, 300, 200, 0xFFFFFF00);
+    s.tabs->clear_damage(FL_DAMAGE_ALL);
+    s.tabs->draw();
+    CHECK(guitest::devicePixel(290, last->y() + last->h() / 2) == std::array<int, 3>{0, 255, 0});
+}

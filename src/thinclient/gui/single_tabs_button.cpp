@@ -171,7 +171,9 @@ void SingleTabButton::draw() {
     const PagesStyle& st = tabs->style();
 
     int visibleRight = ln->x() + ln->w() - (_pinned ? 0 : ln->_pinnedWidth);
-    if (ln->_prevButton && ln->_nextButton) visibleRight -= 2 * SingleTabLine::kNaviWidth;
+    // Arrows that the fitting row hid leave their room to the headers.
+    if (ln->_prevButton && ln->_nextButton && ln->_prevButton->visible() && ln->_nextButton->visible())
+        visibleRight -= 2 * SingleTabLine::kNaviWidth;
     if (ln->_menuButton && ln->_menuButton->visible()) visibleRight -= SingleTabLine::kNaviWidth;
     if (x() >= visibleRight || x() < ln->x()) return;
     const int drawnH = std::min(h(), tabs->h() + 1);
