@@ -19,15 +19,15 @@ using singletabstest::TabsScene;
 
 namespace {
 
-constexpr uint16_t kScrollable = SingleTabs::TabsOnTop | SingleTabs::Notify | SingleTabs::ScrollableLine;
+constexpr uint16_t kSingleTabsScrollable = SingleTabs::TabsOnTop | SingleTabs::Notify | SingleTabs::ScrollableLine;
 
 // Runs the task loop until nothing is queued (deadline in passes).
-void drainTasks() {
+void drainSingleTabsTasks() {
     for (int pass = 0; pass < 50 && core::asyncTaskCount() > 0; ++pass) core::runAsyncTasks();
 }
 
 // Chooses a tabs-menu item the way the popup does: through its handler.
-void chooseMenuItem(gui::MenuItem& item) {
+void chooseSingleTabsMenuItem(gui::MenuItem& item) {
     core::Callback binding;
     binding.bind(item.handlerReceiver, item.handler);
     binding.fire(nullptr, reinterpret_cast<intptr_t>(&item));
@@ -106,7 +106,7 @@ TEST_CASE("Multiline line: rows split, stretched and the current row next to the
 
 TEST_CASE("Scrollable line: arrows, cut tab, window start and the arrow buttons", "[singletabs]") {
     SECTION("tabs that fit hide both arrows; one pixel more shows them") {
-        TabsScene s(300, 200, kScrollable);
+        TabsScene s(300, 200, kSingleTabsScrollable);
         s.add(150);
         SizedTab* b = s.add(150);
         s.tabs->setActiveTab(0, false);
@@ -131,7 +131,7 @@ TEST_CASE("Scrollable line: arrows, cut tab, window start and the arrow buttons"
     SECTION("a cut tab needs 31 pixels of room") {
         for (int room : {30, 31}) {
             CAPTURE(room);
-            TabsScene s(300, 200, kScrollable);
+            TabsScene s(300, 200, kSingleTabsScrollable);
             // Room for the third tab: 300 - 34 - x.
             s.add(266 - room - 100);
             s.add(100);
@@ -153,7 +153,7 @@ TEST_CASE("Scrollable line: arrows, cut tab, window start and the arrow buttons"
         }
     }
     SECTION("previous at the start and next at the end") {
-        TabsScene s(300, 200, kScrollable);
+        TabsScene s(300, 200, kSingleTabsScrollable);
         SizedTab* t[4];
         for (auto& b : t) b = s.add(100);
         s.tabs->setActiveTab(0, false);
@@ -180,7 +180,7 @@ TEST_CASE("Scrollable line: arrows, cut tab, window start and the arrow buttons"
         CHECK(s.line()._anchor == 4);
     }
     SECTION("clicking a cut tab scrolls it into view") {
-        TabsScene s(300, 200, kScrollable);
+        TabsScene s(300, 200, kSingleTabsScrollable);
         SizedTab* t[4];
         for (auto& b : t) b = s.add(100);
         s.tabs->setActiveTab(0, false);
@@ -192,7 +192,7 @@ TEST_CASE("Scrollable line: arrows, cut tab, window start and the arrow buttons"
         CHECK(t[2]->w() == 100);
     }
     SECTION("the tabs menu lists tabs, marks the current one and scrolls the choice into view") {
-        TabsScene s(300, 200, kScrollable | SingleTabs::MenuButton);
+        TabsScene s(300, 200, kSingleTabsScrollable | SingleTabs::MenuButton);
         SizedTab* a = s.add(100, "Первая");
         SizedTab* service = s.add(60, "+");
         service->_service = true;
@@ -210,7 +210,7 @@ TEST_CASE("Scrollable line: arrows, cut tab, window start and the arrow buttons"
         CHECK(items[1].flags == 0);
         CHECK(items[2].isTerminator());
 
-        chooseMenuItem(items[1]);
+        chooseSingleTabsMenuItem(items[1]);
         CHECK(far->isCurrent());
         CHECK(s.line()._anchor == s.line().find(far));
         CHECK(far->x() >= 0);
@@ -239,7 +239,7 @@ TEST_CASE("Service tabs and header drags", "[singletabs]") {
         CHECK(service->isCurrent());
     }
     SECTION("a loose tab swaps once 40 % of it passes a neighbour") {
-        TabsScene s(300, 200, kScrollable);
+        TabsScene s(300, 200, kSingleTabsScrollable);
         SizedTab* a = s.add(60);
         SizedTab* b = s.add(60);
         SizedTab* c = s.add(60);
@@ -275,7 +275,7 @@ TEST_CASE("Service tabs and header drags", "[singletabs]") {
         CHECK(b->x() == 0);
     }
     SECTION("a release without a swap relays the line out unchanged") {
-        TabsScene s(300, 200, kScrollable);
+        TabsScene s(300, 200, kSingleTabsScrollable);
         SizedTab* a = s.add(60);
         SizedTab* b = s.add(60);
         a->_fixed = b->_fixed = false;
@@ -289,7 +289,7 @@ TEST_CASE("Service tabs and header drags", "[singletabs]") {
         CHECK(s.line().child(2) == a);
     }
     SECTION("fixed neighbours and service tabs stop a drag") {
-        TabsScene s(300, 200, kScrollable);
+        TabsScene s(300, 200, kSingleTabsScrollable);
         SizedTab* a = s.add(60);
         SizedTab* fixed = s.add(60);
         SizedTab* service = s.add(40, "+");
@@ -352,7 +352,7 @@ TEST_CASE("Notification stages and their deferral to the task loop", "[singletab
         CHECK(b->isCurrent());
         CHECK(s.line()._pending == SingleTabLine::kStageChange);
         s.tabs->changedAnswer = 0;
-        drainTasks();
+        drainSingleTabsTasks();
         CHECK(s.line()._pending == 0);
         CHECK(s.tabs->joined() == "changing changed changed done");
     }
@@ -368,7 +368,7 @@ TEST_CASE("Notification stages and their deferral to the task loop", "[singletab
         CHECK((b->_state & SingleTabButton::kHovered) != 0);
         CHECK(s.line()._pending == SingleTabLine::kStageHint);
         s.tabs->hintAnswer = 0;
-        drainTasks();
+        drainSingleTabsTasks();
         CHECK(s.tabs->joined() == "hint hint done");
     }
     SECTION("a control deleted inside a stage runs nothing further and its task finishes alone") {
@@ -409,7 +409,7 @@ TEST_CASE("Tabs by index, Ctrl+Tab and the page area", "[singletabs]") {
         CHECK(s.tabs->previousSlide() == nullptr);
     }
     SECTION("with scrollable line and menu button tab 0 is child 3") {
-        TabsScene s(300, 200, kScrollable | SingleTabs::MenuButton);
+        TabsScene s(300, 200, kSingleTabsScrollable | SingleTabs::MenuButton);
         s.tabs->addTab("A");
         s.tabs->addTab("B");
         CHECK(s.tabs->tabCount() == 2);
@@ -564,7 +564,7 @@ TEST_CASE("A finger press activates on release; arrow-key focus activates at onc
 }
 
 TEST_CASE("A scrollable line that fits draws its headers up to the right end", "[singletabs]") {
-    TabsScene s(300, 200, kScrollable);
+    TabsScene s(300, 200, kSingleTabsScrollable);
     s.style->_disabledHeaderColor = gui::Colors::clNone;
     s.style->_headerColor = 0x00FF0000;
     s.add(280);

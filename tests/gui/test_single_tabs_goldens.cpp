@@ -17,11 +17,11 @@ using gui::SingleTabs;
 
 namespace {
 
-constexpr int kSheetW = 470;
-constexpr int kSheetH = 130;
-constexpr int kControlW = 225;
-constexpr int kControlH = 118;
-const char* const kTabLabels[] = {"Общие", "Параметры", "Доступ", "Журнал событий", "Сводка"};
+constexpr int kSingleTabsSheetW = 470;
+constexpr int kSingleTabsSheetH = 130;
+constexpr int kSingleTabsControlW = 225;
+constexpr int kSingleTabsControlH = 118;
+const char* const kSingleTabsLabels[] = {"Общие", "Параметры", "Доступ", "Журнал событий", "Сводка"};
 
 // Two controls side by side, headers on top at the left and below at the
 // right, on a white sheet.
@@ -32,7 +32,7 @@ struct SingleTabsSheet {
     SingleTabs* controls[2] = {};
 
     explicit SingleTabsSheet(uint16_t extraFlags) {
-        root = std::make_unique<Fl_Group>(0, 0, kSheetW, kSheetH);
+        root = std::make_unique<Fl_Group>(0, 0, kSingleTabsSheetW, kSingleTabsSheetH);
         root->type(FL_WINDOW);
         root->box(FL_FLAT_BOX);
         root->color(FL_WHITE);
@@ -55,9 +55,9 @@ struct SingleTabsSheet {
             tabs->_flags = uint16_t((i == 0 ? SingleTabs::TabsOnTop : 0) | SingleTabs::Notify | flags);
             if (flags & SingleTabs::ScrollableLine) tabs->_line.createNaviButtons();
             if (flags & SingleTabs::MenuButton) tabs->_line.createMenuButton();
-            tabs->resize(5 + i * (kControlW + 10), 6, kControlW, kControlH);
+            tabs->resize(5 + i * (kSingleTabsControlW + 10), 6, kSingleTabsControlW, kSingleTabsControlH);
             root->add(tabs);
-            for (const char* label : kTabLabels) tabs->addTab(label);
+            for (const char* label : kSingleTabsLabels) tabs->addTab(label);
             controls[i] = tabs;
         }
         layout();
@@ -72,19 +72,19 @@ struct SingleTabsSheet {
     // Drawn into the frame the sheet was built in (text is measured there).
     std::string shot(Frame& frame, int scale, const std::string& name) {
         draw();
-        const std::string png = frame.window.screenshot(0, 0, kSheetW, kSheetH);
+        const std::string png = frame.window.screenshot(0, 0, kSingleTabsSheetW, kSingleTabsSheetH);
         return compareGolden(goldenDir(), name + "_" + std::to_string(scale), png);
     }
 };
 
 // The screen size the slider checks its area against.
-struct SlidingScreen {
+struct SingleTabsSlidingScreen {
     int w = Fl::window_pixel_w, h = Fl::window_pixel_h;
-    SlidingScreen() {
+    SingleTabsSlidingScreen() {
         Fl::window_pixel_w = 1280;
         Fl::window_pixel_h = 1024;
     }
-    ~SlidingScreen() {
+    ~SingleTabsSlidingScreen() {
         Fl::window_pixel_w = w;
         Fl::window_pixel_h = h;
     }
@@ -133,7 +133,7 @@ TEST_CASE("Single tabs golden: scrollable line with a cut tab, arrows and menu b
 TEST_CASE("Single tabs golden: sliding row with the marker mid-swipe and the edge glow", "[golden][singletabs]") {
     ThemeSettingsGuard guard;
     useInitialThemeSettings();
-    SlidingScreen screen;
+    SingleTabsSlidingScreen screen;
     for (int scale : {1, 2}) {
         CAPTURE(scale);
         Frame frame(scale);
