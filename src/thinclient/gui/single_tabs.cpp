@@ -21,8 +21,8 @@ SingleTabs::SingleTabs() : Widget<Fl_Group>(static_cast<Fl_Group*>(nullptr), Gro
 
 SingleTabs::~SingleTabs() {
     Fl::remove_timeout(Fl::tab_bar_timer, this);
+    // The slider's own destructor drops its cached effect image.
     _slider.unbind();
-    _slider.invalidateEffect();
     _hoveredTab = nullptr;
 }
 
