@@ -311,13 +311,14 @@ TEST_CASE("The multi-line layout shares row spare and puts the current row next 
     const int rh = s.button(0)->h() + 1;
     CHECK(line.h() == line.bandHeight() + line.rowCount() * rh);
 
-    SECTION("every full row reaches the client's right edge") {
+    SECTION("every row of several reaches the client's last column") {
         for (const auto& row : line.rows()) {
             const int n = int(row.size());
             const Fl_Widget* last = row.back();
-            CHECK(last->x() + last->w() == 300);
+            // The face's right side stands on x + w, in the last column.
+            CHECK(last->x() + last->w() == 299);
             // Natural widths, then the shared spare.
-            const int spare = 300 - (n * tw + n - 1);
+            const int spare = 299 - (n * tw + n - 1);
             const int share = ((spare * 10) / n + 5) / 10;
             CHECK(row.front()->w() == tw + share);
         }

@@ -196,7 +196,9 @@ void TabLine::multiLineLayout(int cx, int cy, int cw, int ch, int rh) {
             const int n = int(row.size());
             int used = n - 1;
             for (Fl_Widget* c : row) used += c->w();
-            const int spare = cw - used;
+            // The faces of several rows stand on x + w: the last tab keeps
+            // the last column for its right side.
+            const int spare = cw - 1 - used;
             const int share = ((spare * 10) / n + 5) / 10;
             for (Fl_Widget* c : row) c->size(c->w() + share, c->h());
             Fl_Widget* last = row.back();

@@ -105,8 +105,10 @@ void TabLine::drawSeparator(const PagesStyle& style) {
             fillSeparatorPiece(x() + 1, right, y0, sw);
             return;
         }
+        // The face's sides stand on the tab's left edge and on its right
+        // edge (x + w): the pieces meet them.
         if (current->x() > x()) fillSeparatorPiece(x(), current->x(), y0, sw);
-        fillSeparatorPiece(tabEnd - 1, right, y0, sw);
+        fillSeparatorPiece(tabEnd, right, y0, sw);
         return;
     }
     if (!current->visible()) {

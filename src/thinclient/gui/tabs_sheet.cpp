@@ -22,7 +22,9 @@ void TabSheet::draw() {
         if (!(sides & 4)) flags |= PagesStyle::kPanelNoRight;
         if (!(sides & 2)) flags |= PagesStyle::kPanelNoTop;
         if (!(sides & 8)) flags |= PagesStyle::kPanelNoBottom;
-        tabs->pagesStyle().drawPanel({x(), y(), w(), h()}, flags);
+        // The style draws the far sides on x + w and y + h: one pixel in,
+        // so that they fall inside the sheet.
+        tabs->pagesStyle().drawPanel({x(), y(), w() - 1, h() - 1}, flags);
     }
     fl_push_clip(x() + 1, y() + 1, w() - 2, h() - 2);
     draw_children();
