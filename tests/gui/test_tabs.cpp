@@ -29,14 +29,14 @@ void addEqualTabs(TabsScene& s, int n) {
     for (int i = 0; i < n; ++i) s.add(("Вкладка " + std::to_string(i)).c_str());
 }
 
-int moves = 0, movedFrom = 0, movedTo = 0;
-void logMove(Tabs*, int from, int to) {
-    ++moves;
-    movedFrom = from;
-    movedTo = to;
+int gTabMoves = 0, gTabMovedFrom = 0, gTabMovedTo = 0;
+void logTabMove(Tabs*, int from, int to) {
+    ++gTabMoves;
+    gTabMovedFrom = from;
+    gTabMovedTo = to;
 }
 
-void noClose(Fl_Widget*, void*) {}
+void noTabClose(Fl_Widget*, void*) {}
 
 }  // namespace
 
@@ -234,8 +234,8 @@ TEST_CASE("Presses, drags and drops of tab headers", "[tabs]") {
     TabsScene s;
     addEqualTabs(s, 3);
     s.settle();
-    s.tabs->_tabMovedCallback = logMove;
-    moves = 0;
+    s.tabs->_tabMovedCallback = logTabMove;
+    gTabMoves = 0;
 
     SECTION("a press on the current fixed tab answers 0") {
         TabButton* b = s.button(0);
@@ -244,6 +244,14 @@ TEST_CASE("Presses, drags and drops of tab headers", "[tabs]") {
         Fl::e_state = FL_BUTTON1;
         CHECK(b->handle(FL_PUSH) == 0);
         CHECK(b->pressed());
+    }
+    SECTION("a press on the current draggable tab answers 1") {
+        TabButton* b = s.button(0);
+        b->_fixed = false;
+        guitest::setPointer(b->x() + 5, b->y() + 5);
+        Fl::e_keysym = FL_Button + 1;
+        Fl::e_state = FL_BUTTON1;
+        CHECK(b->handle(FL_PUSH) == 1);
     }
     SECTION("a press on another tab activates it even when fixed") {
         TabButton* b = s.button(2);
@@ -275,9 +283,9 @@ TEST_CASE("Presses, drags and drops of tab headers", "[tabs]") {
         CHECK(dragged->dropTarget() == middle);
         CHECK(middle->x() != homeMiddle);
         s.release(past + 5, dragged->y() + 5);
-        CHECK(moves == 1);
-        CHECK(movedFrom == 3);
-        CHECK(movedTo == 2);
+        CHECK(gTabMoves == 1);
+        CHECK(gTabMovedFrom == 3);
+        CHECK(gTabMovedTo == 2);
         CHECK(s.tabs->child(2) == s.pages[2]);
         CHECK(s.tabs->child(3) == s.pages[1]);
         CHECK(s.button(1) == dragged);
@@ -295,7 +303,7 @@ TEST_CASE("Presses, drags and drops of tab headers", "[tabs]") {
         CHECK(s.button(1)->x() == middleX);
         CHECK(dragged->dropTarget() == nullptr);
         s.release(6, dragged->y() + 5);
-        CHECK(moves == 0);
+        CHECK(gTabMoves == 0);
         // The release put the dragged tab back in its slot.
         CHECK(dragged->x() > s.button(1)->x());
     }
@@ -323,7 +331,7 @@ TEST_CASE("The multi-line layout shares row spare and puts the current row next 
             CHECK(row.front()->w() == tw + share);
         }
     }
-    SECTION("the row of the current tab moves next to the pages") {
+    SECTION("the row of the current tab gTabMoves next to the pages") {
         s.tabs->setActiveTab(4);
         s.settle();
         const auto& row0 = line.rows()[0];
@@ -392,7 +400,7 @@ TEST_CASE("The scrollable layout shows arrows only for tabs that do not fit", "[
             }
         }
     }
-    SECTION("next scrolls until the view moves; previous comes back") {
+    SECTION("next scrolls until the view gTabMoves; previous comes back") {
         addEqualTabs(s, 8);
         s.tabs->resize(0, 0, 3 * tw + 48, 200);
         s.settle();
@@ -474,7 +482,7 @@ TEST_CASE("A shown control with a hidden current page activates it again 1 ms la
     s.tabs->handle(FL_SHOW);
     Fl::run_timeouts();
     CHECK_FALSE(s.pages[1]->visible());
-    // The frame clock moves a millisecond per frame.
+    // The frame clock gTabMoves a millisecond per frame.
     while (!s.pages[1]->visible() && Fl::frame_time < shownAt + 50) {
         ++Fl::frame_time;
         Fl::run_timeouts();
@@ -515,6 +523,17 @@ TEST_CASE("The separator opens under a normal current tab only", "[tabs]") {
         CHECK_FALSE(separatorAt(0));
         CHECK(separatorAt(1));
     }
+    SECTION("a current tab ending beyond the line's last column gets an unbroken separator") {
+        current->resize(current->x(), current->y(), 400, current->h());
+        CHECK(separatorAt(under));
+        CHECK(separatorAt(1));
+        CHECK_FALSE(separatorAt(0));
+    }
+    SECTION("a hidden current tab gets an unbroken separator") {
+        current->clear_visible();
+        CHECK(separatorAt(under));
+        CHECK(separatorAt(1));
+    }
     SECTION("the style's header bottom line colour wins") {
         style->_headerBottomLineColor = 0xFF000000;
         guitest::Frame frame(1);
@@ -528,7 +547,7 @@ TEST_CASE("The separator opens under a normal current tab only", "[tabs]") {
 TEST_CASE("Tab sheets frame themselves inside the control", "[tabs]") {
     TabsScene s;
     auto* sheet = new gui::TabSheet();
-    s.tabs->addTab(sheet, "Лист", noClose);
+    s.tabs->addTab(sheet, "Лист", noTabClose);
     s.settle();
     CHECK(sheet->visible());
     CHECK(s.tabs->tabButton(0)->hasCloseCallback());
@@ -544,4 +563,58 @@ TEST_CASE("Tab sheets frame themselves inside the control", "[tabs]") {
     CHECK(s.tabs->currentSlide() == sheet);
     s.tabs->slideCurrent(&s.scene.top);
     CHECK(sheet->visible());
+}
+
+TEST_CASE("Face side bits by current, hover, side and row", "[tabs]") {
+    TabsScene s(false, 300, 200);
+    addEqualTabs(s, 5);
+    s.tabs->setActiveTab(4);
+    s.settle();
+    TabLine& line = s.tabs->line();
+    REQUIRE(line.rowCount() == 2);
+    // Tab 4 is current; its row (3, 4) lies next to the pages.
+    struct Case {
+        bool below;
+        int tab;
+        bool hovered;
+        uint32_t bits;
+    } cases[] = {
+        {false, 4, false, 26}, {true, 4, false, 18}, {false, 0, false, 9},  {true, 0, false, 1},
+        {false, 0, true, 13},  {true, 0, true, 5},   {false, 3, false, 25}, {true, 3, true, 21},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.below, c.tab, c.hovered);
+        if (c.below)
+            s.tabs->_flags &= uint8_t(~Tabs::kLineOnTop);
+        else
+            s.tabs->_flags |= Tabs::kLineOnTop;
+        s.settle();
+        TabButton* b = s.button(c.tab);
+        if (c.hovered)
+            b->_state |= TabButton::kHovered;
+        else
+            b->_state &= ~uint32_t(TabButton::kHovered);
+        CHECK(b->faceBits() == c.bits);
+    }
+}
+
+TEST_CASE("Events on their way to the page slider", "[tabs]") {
+    TabsScene s;
+    addEqualTabs(s, 2);
+    SECTION("without bound pages the slider takes nothing") {
+        CHECK(s.tabs->forwardSlideEvent(FL_DRAG) == 0);
+    }
+    SECTION("a nested forward is answered at once") {
+        s.tabs->_flags |= Tabs::kForwarding;
+        CHECK(s.tabs->forwardSlideEvent(FL_DRAG) == 1);
+        s.tabs->_flags &= uint8_t(~Tabs::kForwarding);
+    }
+    SECTION("with bound pages a press is the control's and the next page lies to the right") {
+        s.tabs->slider().bind(s.tabs);
+        s.settle();
+        CHECK(s.tabs->nextSlide() == s.pages[1]);
+        CHECK(s.tabs->previousSlide() == nullptr);
+        CHECK(s.press(200, 150) == 1);
+        s.tabs->slider().unbind();
+    }
 }

@@ -11,6 +11,7 @@
 #include "gui/style_tab.h"
 #include "gui/tabs_button.h"
 #include "gui/tabs_container.h"
+#include "gui/tabs_navi_button.h"
 #include "gui/tabs_sheet.h"
 #include "gui_test_util.h"
 #include "style_test_util.h"
@@ -151,5 +152,47 @@ TEST_CASE("Classic tab control mid-swipe: the marker between two headers", "[gol
         const std::string png = frame.window.screenshot(0, 0, 262, 132);
         CHECK(compareGolden(goldenDir(), "tabs_swipe_" + std::to_string(scale), png) == "");
         tabs->slider().unbind();
+    }
+}
+
+TEST_CASE("Classic tab control: a pressed arrow after a scroll step, and the glow at the last page",
+          "[golden][tabs]") {
+    ThemeSettingsGuard guard;
+    useInitialThemeSettings();
+    GlWindow::instance();
+    TabsSliderScreen screen;
+    for (int scale : {1, 2}) {
+        CAPTURE(scale);
+        TabsSheet sheet;
+        gui::Tabs* scroll = sheet.control(6, 6, 250, 60, true);
+        TabsSheet::addTabs(scroll, {"Январь", "Февраль", "Март", "Апрель", "Май", "Июнь"});
+        TabsSheet::settle(scroll);
+        // The press scrolls at once; the button keeps its pressed look until
+        // the release.
+        gui::NaviButton* next = scroll->line().nextButton();
+        setPointer(next->x() + 3, next->y() + 3);
+        Fl::e_keysym = FL_Button + 1;
+        Fl::e_state = FL_BUTTON1;
+        next->handle(FL_PUSH);
+        REQUIRE(next->pressed());
+
+        // Pulled further at the last page: the glow at the right edge.
+        gui::Tabs* glow = sheet.control(6, 72, 250, 100);
+        TabsSheet::addTabs(glow, {"Первая", "Вторая"});
+        glow->setActiveTab(1);
+        glow->slider().bind(glow);
+        TabsSheet::settle(glow);
+        for (int x : {200, 190, 180, 170, 160, 150, 140}) {
+            setPointer(x, 130);
+            glow->handle(FL_DRAG);
+        }
+        REQUIRE(glow->slider().kind() == gui::Slider::kPullLast);
+
+        Frame frame(scale);
+        sheet.draw();
+        const std::string png = frame.window.screenshot(0, 0, 262, 178);
+        CHECK(compareGolden(goldenDir(), "tabs_arrows_glow_" + std::to_string(scale), png) == "");
+        glow->slider().unbind();
+        Fl::e_state = 0;
     }
 }

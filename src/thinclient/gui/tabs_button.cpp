@@ -17,7 +17,7 @@ namespace gui {
 
 namespace {
 
-constexpr const char* kEllipsis = "...";
+constexpr const char* kTabEllipsis = "...";
 // The flat look's fills and frame.
 constexpr uint32_t kFlatPressedFill = 0xC1DCFC00;
 constexpr uint32_t kFlatHoverFill = 0xF0F3FF00;
@@ -129,10 +129,10 @@ void TabButton::fitLabel() {
             int back = bytes - 1;
             while (back > 0 && (uchar(text[back]) & 0xC0) == 0x80) --back;
             bytes = back;
-            std::string candidate = std::string(text, size_t(bytes)) + kEllipsis;
+            std::string candidate = std::string(text, size_t(bytes)) + kTabEllipsis;
             if (width(candidate) <= room) break;
         }
-        fitted = std::string(text, size_t(bytes)) + kEllipsis;
+        fitted = std::string(text, size_t(bytes)) + kTabEllipsis;
     }
     fl_font(savedFont, savedSize);
     _label = adt::LongString(fitted.c_str());
@@ -142,7 +142,7 @@ void TabButton::fitLabel() {
 void TabButton::shortenLongLabel() {
     if (tabCharCount(_label) < kLongLabelChars) return;
     const int bytes = tabPrefixBytes(_label.c_str(), _label.Length(), kShortLabelChars);
-    const std::string shortened = std::string(_label.c_str(), size_t(bytes)) + kEllipsis;
+    const std::string shortened = std::string(_label.c_str(), size_t(bytes)) + kTabEllipsis;
     copy_label(shortened.c_str());
     copy_tooltip(_fullLabel.c_str());
     updateDisplayLabel();
@@ -359,20 +359,22 @@ int TabButton::handle(int event) {
 
 // Drawing ---------------------------------------------------------------------
 
-void TabButton::drawNormalFace(int d) {
+uint32_t TabButton::faceBits() const {
     const TabLine* l = line();
     const bool top = !l || l->onTop();
-    uint32_t bits;
-    if (isCurrent()) {
-        bits = top ? 26 : 18;
-    } else {
-        bits = top ? 9 : 1;
-        if (_state & kHovered) bits += 4;
-        if (l && !l->rows().empty()) {
-            const auto& row0 = l->rows()[0];
-            if (std::find(row0.begin(), row0.end(), this) != row0.end()) bits += 16;
-        }
+    if (isCurrent()) return top ? 26 : 18;
+    uint32_t bits = top ? 9 : 1;
+    if (_state & kHovered) bits += 4;
+    if (l && !l->rows().empty()) {
+        const auto& row0 = l->rows()[0];
+        if (std::find(row0.begin(), row0.end(), this) != row0.end()) bits += 16;
     }
+    return bits;
+}
+
+void TabButton::drawNormalFace(int d) {
+    const TabLine* l = line();
+    const uint32_t bits = faceBits();
     const bool oneRow = l && l->rowCount() == 1;
     if (oneRow)
         pagesStyle().drawTabFace(bits, Colors::clNone, x(), y(), w() - 1, d - 1);

@@ -62,6 +62,10 @@ public:
     // first kShortLabelChars characters and "...", the tooltip the full
     // caption.
     void shortenLongLabel();
+    // The side bits the pages style's drawTabFace gets for the normal look:
+    // the current tab 26 (headers on top) or 18, the others 9 or 1, 4 more
+    // when hovered, 16 more in the row next to the pages.
+    uint32_t faceBits() const;
     // Asks the line to make this tab current (the toolkit's activate() is
     // the widget's enabled state, hence the name).
     void activateTab();
