@@ -426,6 +426,8 @@ TEST_CASE("The tabs menu lists every tab with the current one checked", "[tabs]"
     CHECK(line.child(3) == s.button(0));
     s.tabs->setActiveTab(2);
     REQUIRE(line.buildTabsMenu());
+    // Labels fitted anew while the menu is open leave its captions valid.
+    s.settle();
     const auto& items = line.menuItems();
     REQUIRE(items.size() == 5);
     CHECK(items[4].isTerminator());

@@ -66,7 +66,7 @@ TabButton::TabButton(const char* caption) : TextWidget<Fl_Group>(caption) {
 }
 
 TabButton::~TabButton() {
-    Fl::remove_timeout(Fl::tab_bar_timer, this);
+    Fl::remove_timeout(Fl::tab_bar_timer, static_cast<Fl_Widget*>(this));
     // The close button is a member: out of the group before it deletes it.
     remove(_closeButton);
 }
@@ -343,12 +343,12 @@ int TabButton::handle(int event) {
         case FL_FOCUS:
             return handleFocus();
         case FL_TAB_BAR_TIMER:
-            Fl::remove_timeout(Fl::tab_bar_timer, this);
+            Fl::remove_timeout(Fl::tab_bar_timer, static_cast<Fl_Widget*>(this));
             if (Fl::first_window()) {
                 relayout(FL_LAYOUT_ALL);
                 redraw();
             } else {
-                Fl::add_timeout(0.001, Fl::tab_bar_timer, this);
+                Fl::add_timeout(0.001, Fl::tab_bar_timer, static_cast<Fl_Widget*>(this));
             }
             return 1;
         default:

@@ -22,7 +22,7 @@ Tabs::Tabs(bool naviButtons) : Tabs() {
 }
 
 Tabs::~Tabs() {
-    Fl::remove_timeout(Fl::tab_bar_timer, this);
+    Fl::remove_timeout(&Tabs::showTimer, static_cast<Fl_Widget*>(this));
     _slider.unbind();
     _hoveredTab = nullptr;
     _hoveredSheet = nullptr;
@@ -400,10 +400,10 @@ int Tabs::handle(int event) {
             break;
         }
         case FL_SHOW:
-            Fl::add_timeout(kShowDelay, &Tabs::showTimer, this);
+            Fl::add_timeout(kShowDelay, &Tabs::showTimer, static_cast<Fl_Widget*>(this));
             return Fl_Group::handle(event);
         case FL_TAB_BAR_TIMER:
-            Fl::remove_timeout(&Tabs::showTimer, this);
+            Fl::remove_timeout(&Tabs::showTimer, static_cast<Fl_Widget*>(this));
             if ((_currentPage && _currentPage->visible()) || children() < 2 ||
                 (navCount() > 0 && !_line.visible()))
                 return 1;

@@ -23,6 +23,7 @@ TabLine::~TabLine() {
     _task.detach();
     _menu.window.reset();
     _menuItems.clear();
+    _menuCaptions.clear();
     _rows.clear();
 }
 
@@ -397,13 +398,16 @@ void TabLine::scrollNext() {
 
 bool TabLine::buildTabsMenu() {
     _menuItems.clear();
+    _menuCaptions.clear();
     const int nav = navCount();
+    _menuCaptions.reserve(size_t(std::max(0, children() - nav)));
     for (int i = nav; i < children(); ++i) {
         TabButton* t = tabAt(i);
         if (!t) continue;
+        _menuCaptions.push_back(t->_label);
         MenuItem item;
         item.id = i;
-        item.text = t->_label.c_str();
+        item.text = _menuCaptions.back().c_str();
         item.image = t->_icon;
         if (t->isCurrent()) item.flags |= MenuItem::Checked;
         item.handler = onMenuItem;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "adt/adt_strings.h"
 #include "core/core_tasks.h"
 #include "gui/gui_group.h"
 #include "gui/menu_item.h"
@@ -161,6 +162,9 @@ private:
     int _separatorWidth = 1;
     PopupMenu _menu;
     std::vector<MenuItem> _menuItems;
+    // The captions the items show: copies, so that a relayout fitting the
+    // tabs' labels anew while the menu is open leaves them valid.
+    std::vector<adt::LongString> _menuCaptions;
     uint32_t _pending = 0;
     core::AsyncTaskHolder<TabLine> _task;
 };
