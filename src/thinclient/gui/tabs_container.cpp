@@ -75,7 +75,10 @@ TabButton* Tabs::addTab(Fl_Group* page, const char* caption, Fl_Callback* closeC
     _line.add(button);
     // A page is shown only by a switch to it.
     page->clear_visible();
-    relayoutLineNow();
+    // Laid out lazily: setActiveTab lays the line out before it looks for
+    // the tab, and adding many tabs measures them once.
+    _line.relayout(FL_LAYOUT_W);
+    relayout(FL_LAYOUT_W);
     if (!_currentPage) setActiveTab(tabCount() - 1);
     return button;
 }
