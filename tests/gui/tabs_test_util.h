@@ -58,19 +58,19 @@ inline void drainTasks(int steps = 8) {
 }
 
 // A control at (0, 0) in a 1280 x 720 work area, 400 x 200 unless said.
-struct TabsScene {
+struct ClassicTabsScene {
     guitest::GlWindow& gl = guitest::GlWindow::instance();
     guitest::WindowScene scene;
     HookedTabs* tabs;
     std::vector<LoggingPage*> pages;
 
-    explicit TabsScene(bool naviButtons = false, int w = 400, int h = 200) {
+    explicit ClassicTabsScene(bool naviButtons = false, int w = 400, int h = 200) {
         tabs = new HookedTabs(naviButtons);
         tabs->resize(0, 0, w, h);
         scene.top.add(tabs);
         scene.top.set_visible();
     }
-    ~TabsScene() { drainTasks(); }
+    ~ClassicTabsScene() { drainTasks(); }
     gui::TabButton* add(const char* caption, Fl_Callback* close = nullptr) {
         auto* page = new LoggingPage();
         pages.push_back(page);

@@ -20,12 +20,12 @@
 using gui::TabButton;
 using gui::TabLine;
 using gui::Tabs;
-using tabstest::TabsScene;
+using tabstest::ClassicTabsScene;
 
 namespace {
 
 // Tabs of one width: captions of equal length in the default font.
-void addEqualTabs(TabsScene& s, int n) {
+void addEqualTabs(ClassicTabsScene& s, int n) {
     for (int i = 0; i < n; ++i) s.add(("Вкладка " + std::to_string(i)).c_str());
 }
 
@@ -41,7 +41,7 @@ void noTabClose(Fl_Widget*, void*) {}
 }  // namespace
 
 TEST_CASE("Long captions are cut to 17 characters and the ellipsis, the full one in the tooltip", "[tabs]") {
-    TabsScene s;
+    ClassicTabsScene s;
     struct Case {
         const char* caption;
         const char* shown;
@@ -66,7 +66,7 @@ TEST_CASE("Long captions are cut to 17 characters and the ellipsis, the full one
 }
 
 TEST_CASE("Adding, activating and removing tabs", "[tabs]") {
-    TabsScene s;
+    ClassicTabsScene s;
     SECTION("without tabs every call is harmless") {
         s.tabs->setActiveTab(0);
         s.tabs->setActiveTab(-1);
@@ -155,7 +155,7 @@ TEST_CASE("Adding, activating and removing tabs", "[tabs]") {
 }
 
 TEST_CASE("Owners postpone a switch to the task queue", "[tabs]") {
-    TabsScene s;
+    ClassicTabsScene s;
     addEqualTabs(s, 2);
     s.settle();
     tabstest::ChangeLog log;
@@ -231,7 +231,7 @@ TEST_CASE("Owners postpone a switch to the task queue", "[tabs]") {
 }
 
 TEST_CASE("Presses, drags and drops of tab headers", "[tabs]") {
-    TabsScene s;
+    ClassicTabsScene s;
     addEqualTabs(s, 3);
     s.settle();
     s.tabs->_tabMovedCallback = logTabMove;
@@ -310,7 +310,7 @@ TEST_CASE("Presses, drags and drops of tab headers", "[tabs]") {
 }
 
 TEST_CASE("The multi-line layout shares row spare and puts the current row next to the pages", "[tabs]") {
-    TabsScene s(false, 300, 200);
+    ClassicTabsScene s(false, 300, 200);
     addEqualTabs(s, 5);
     s.settle();
     TabLine& line = s.tabs->line();
@@ -359,7 +359,7 @@ TEST_CASE("The multi-line layout shares row spare and puts the current row next 
 }
 
 TEST_CASE("The scrollable layout shows arrows only for tabs that do not fit", "[tabs]") {
-    TabsScene s(true, 400, 200);
+    ClassicTabsScene s(true, 400, 200);
     TabLine& line = s.tabs->line();
     addEqualTabs(s, 2);
     s.settle();
@@ -417,7 +417,7 @@ TEST_CASE("The scrollable layout shows arrows only for tabs that do not fit", "[
 }
 
 TEST_CASE("The tabs menu lists every tab with the current one checked", "[tabs]") {
-    TabsScene s(true);
+    ClassicTabsScene s(true);
     addEqualTabs(s, 4);
     s.tabs->addMenuButton();
     TabLine& line = s.tabs->line();
@@ -456,7 +456,7 @@ TEST_CASE("The tabs menu lists every tab with the current one checked", "[tabs]"
 }
 
 TEST_CASE("Ctrl+Tab and Ctrl+Shift+Tab wrap around the tabs", "[tabs]") {
-    TabsScene s;
+    ClassicTabsScene s;
     addEqualTabs(s, 3);
     s.settle();
     Fl::focus_ = s.button(0);
@@ -476,7 +476,7 @@ TEST_CASE("Ctrl+Tab and Ctrl+Shift+Tab wrap around the tabs", "[tabs]") {
 }
 
 TEST_CASE("A shown control with a hidden current page activates it again 1 ms later", "[tabs]") {
-    TabsScene s;
+    ClassicTabsScene s;
     addEqualTabs(s, 2);
     s.tabs->setActiveTab(1);
     s.pages[1]->clear_visible();
@@ -495,7 +495,7 @@ TEST_CASE("A shown control with a hidden current page activates it again 1 ms la
 }
 
 TEST_CASE("The separator opens under a normal current tab only", "[tabs]") {
-    TabsScene s;
+    ClassicTabsScene s;
     addEqualTabs(s, 3);
     adt::SharedPtr<gui::PagesStyle> style(new gui::PagesStyle(gui::PagesStyle::instance()));
     style->_headerBottomLineColor = gui::Colors::clNone;
@@ -547,7 +547,7 @@ TEST_CASE("The separator opens under a normal current tab only", "[tabs]") {
 }
 
 TEST_CASE("Tab sheets frame themselves inside the control", "[tabs]") {
-    TabsScene s;
+    ClassicTabsScene s;
     auto* sheet = new gui::TabSheet();
     s.tabs->addTab(sheet, "Лист", noTabClose);
     s.settle();
@@ -568,7 +568,7 @@ TEST_CASE("Tab sheets frame themselves inside the control", "[tabs]") {
 }
 
 TEST_CASE("Face side bits by current, hover, side and row", "[tabs]") {
-    TabsScene s(false, 300, 200);
+    ClassicTabsScene s(false, 300, 200);
     addEqualTabs(s, 5);
     s.tabs->setActiveTab(4);
     s.settle();
@@ -601,7 +601,7 @@ TEST_CASE("Face side bits by current, hover, side and row", "[tabs]") {
 }
 
 TEST_CASE("Events on their way to the page slider", "[tabs]") {
-    TabsScene s;
+    ClassicTabsScene s;
     addEqualTabs(s, 2);
     SECTION("without bound pages the slider takes nothing") {
         CHECK(s.tabs->forwardSlideEvent(FL_DRAG) == 0);
