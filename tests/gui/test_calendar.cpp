@@ -447,6 +447,17 @@ TEST_CASE("The picker window ends with OK or Cancel, not with a bad time", "[cal
     REQUIRE(window->visible());
     CHECK(Fl::focus() == &window->panel().table());
     CHECK(window->w() >= window->panel().calcWidth());
+    // Layout settles within a few passes (nothing moves back and forth): the
+    // window sized to the panel plus its frame.
+    for (int i = 0; i < 4 && (window->layout_damage() || window->panel().layout_damage()); ++i) {
+        if (!window->layout_damage()) window->relayout(FL_LAYOUT_CHILD);
+        window->layout();
+    }
+    CHECK(window->layout_damage() == 0);
+    CHECK(window->panel().layout_damage() == 0);
+    CHECK(window->w() == window->panel().calcWidth() + window->nonClientWidth());
+    CHECK(window->h() == window->panel().calcHeight() + window->nonClientHeight());
+    CHECK(window->panel().okButton().y() + window->panel().okButton().h() <= window->y() + window->h());
 
     window->panel().timeInput().input().copyValue("25:61", 5);
     window->panel().okButton().do_callback();

@@ -426,12 +426,18 @@ void CalendarPanel::arrange(int& preferredW, int& preferredH) {
     const bool navigation = _monthNavigation || _yearNavigation;
     NavigatorButton& monthCaption = *_headerButtons[kMonthCaption];
     NavigatorButton& yearCaption = *_headerButtons[kYearCaption];
-    monthCaption.fixedWidth = 0;
-    yearCaption.fixedWidth = 0;
-    if (navigation) {
+    if (navigation && _headerWidth == 0) {
+        // Measured once with the widest month name, so that every name fits
+        // and later arrangements move nothing.
+        monthCaption.fixedWidth = 0;
+        yearCaption.fixedWidth = 0;
         const adt::LongString caption = monthCaption.caption;
         monthCaption.setCaption(kCalendarWidestMonth);
         _header->arrangeButtons();
+        int ph = 0;
+        monthCaption.preferredSize(_monthCaptionWidth, ph);
+        yearCaption.preferredSize(_yearCaptionWidth, ph);
+        _headerWidth = _header->w();
         monthCaption.caption = caption;
     }
     int tw = 0, th = 0;
@@ -440,24 +446,19 @@ void CalendarPanel::arrange(int& preferredW, int& preferredH) {
     const int bw = _cancelButton->calcWidth();
     const int bh = _cancelButton->calcHeight();
     int W = std::max(_footer->w() + 2 * bw + 30, tw);
-    if (navigation) W = std::max(W, _header->w());
+    if (navigation) W = std::max(W, _headerWidth);
     if (tw < W) tw = W;
-    if (navigation && _header->w() < W) {
-        const int extra = W - _header->w();
-        int pw = 0, ph = 0;
+    if (navigation) {
+        // What the header lacks of W goes to the captions.
+        const int extra = W - _headerWidth;
         if (_monthNavigation && _yearNavigation) {
-            monthCaption.setCaption(kCalendarWidestMonth);
-            monthCaption.preferredSize(pw, ph);
-            monthCaption.fixedWidth = pw + extra / 2;
-            yearCaption.preferredSize(pw, ph);
-            yearCaption.fixedWidth = pw + (extra - extra / 2);
+            monthCaption.fixedWidth = _monthCaptionWidth + extra / 2;
+            yearCaption.fixedWidth = _yearCaptionWidth + (extra - extra / 2);
+        } else if (_monthNavigation) {
+            monthCaption.fixedWidth = _monthCaptionWidth + extra;
         } else {
-            NavigatorButton& grown = _monthNavigation ? monthCaption : yearCaption;
-            if (_monthNavigation) monthCaption.setCaption(kCalendarWidestMonth);
-            grown.preferredSize(pw, ph);
-            grown.fixedWidth = pw + extra;
+            yearCaption.fixedWidth = _yearCaptionWidth + extra;
         }
-        monthCaption.setCaption(calendarMonthName(_date.month));
     }
     if (navigation) {
         _header->resize(x0, y, _header->w(), _header->h());

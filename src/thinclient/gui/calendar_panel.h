@@ -164,6 +164,11 @@ private:
     Button* _cancelButton = nullptr;
     PopupMenu _monthMenu;
     adt::Array<MenuItem> _monthItems;
+    // The header's width and its captions' widths measured with the widest
+    // month name; 0 until the first arrangement.
+    int _headerWidth = 0;
+    int _monthCaptionWidth = 0;
+    int _yearCaptionWidth = 0;
     // Up while the panel writes the year input itself.
     bool _yearReentry = false;
 };
