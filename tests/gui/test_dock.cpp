@@ -333,12 +333,41 @@ TEST_CASE("A docked window dragged out floats at the mouse with its remembered s
     CHECK(w->parent() == &scene.s.top);
     CHECK(w->x() == 300 - w->captionHeight());
     CHECK(w->y() == 200 - w->captionHeight());
-    CHECK(w->w() == 80);
+    // A remembered size of 100 or less floats at 300 x 300.
+    CHECK(w->w() == 300);
+    CHECK(w->h() == 300);
+    CHECK(w->dragRecord().phase == 0);
     // The last window left: the dock is hidden.
     CHECK_FALSE(dock->visible());
-    // A drag preview of a remembered size of 100 or less is 300 x 300.
-    const gui::DockDragRecord& r = w->dragRecord();
-    CHECK(r.phase == 0);
+
+    // A larger remembered size is kept.
+    w->dockTo(16);
+    scene.settle();
+    w->rememberedWidth = 240;
+    w->rememberedHeight = 180;
+    scene.host->answers = {1, 1};
+    scene.dragCaption(w, 320, 220);
+    CHECK(w->dockSide() == 1);
+    CHECK(w->w() == 240);
+    CHECK(w->h() == 180);
+}
+
+TEST_CASE("Resizing a window of a top or bottom dock asks the dock to pass it on", "[dock]") {
+    DockScene scene;
+    auto* a = scene.window("a", 200, 100);
+    auto* b = scene.window("b", 300, 100);
+    a->dockTo(4);
+    b->dockTo(4);
+    scene.settle();
+    Dock* dock = scene.dock(4);
+    REQUIRE(a->w() == 200);
+    REQUIRE(b->w() == 600);
+    CHECK(a->setBounds(a->x(), a->y(), 250, a->h()));
+    CHECK((dock->layout_damage() & FL_LAYOUT_ALL) != 0);
+    dock->layout();
+    CHECK(a->w() == 250);
+    CHECK(b->w() == 550);
+    CHECK(b->x() == a->x() + 250);
 }
 
 TEST_CASE("A docked window dragged over its own dock previews and reorders", "[dock][drag]") {

@@ -59,6 +59,8 @@ bool DockableWindow::setBounds(int x, int y, int w, int h) {
             sizeBeforeChange = before;
             lastChange = change;
             rememberedWidth = this->w();
+            // The dock passes the change on at its next layout, as for heights.
+            if (parent()) parent()->relayout(FL_LAYOUT_ALL);
         }
     } else if (s & kDockedHeight) {
         if (this->h() != rememberedHeight || change != 0) {
@@ -117,6 +119,7 @@ void GenericDockWindow::attach(Dock* dock) {
             clearState(bit);
             relayout(FL_LAYOUT_GEOMETRY);
         }
+    const bool leavesDock = _dock != nullptr;
     if (!_dock) {
         _floatingX = x();
         _floatingY = y();
@@ -139,7 +142,12 @@ void GenericDockWindow::attach(Dock* dock) {
         if (auto* hostWidget = dynamic_cast<Fl_Widget*>(_host)) layer = hostWidget->top_window();
         if (!layer) layer = Fl::first_window();
         if (layer) layer->insert(*this, layer->children());
-        setBounds(_floatingX, _floatingY, rememberedWidth, rememberedHeight);
+        // Out of a dock the window takes the size its drag preview showed:
+        // a remembered size too small to work in floats at the default.
+        if (leavesDock)
+            setBounds(_floatingX, _floatingY, previewWidth(), previewHeight());
+        else
+            setBounds(_floatingX, _floatingY, rememberedWidth, rememberedHeight);
     }
     _shownWithHost = true;
 }
