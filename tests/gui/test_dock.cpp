@@ -84,20 +84,20 @@ public:
 
 // A host 800 x 602 at the origin (a side dock's client area is 600 high)
 // inside the work area, and dock windows the scene owns.
-struct DockScene {
+struct DockedWindowScene {
     GlWindow& gl = GlWindow::instance();
     DockThemeScope theme;
     WindowScene s;
     DockTestHost* host;
     std::vector<std::unique_ptr<DockWindow>> windows;
 
-    DockScene() {
+    DockedWindowScene() {
         theme::settings().splitter.size = 0;
         host = new DockTestHost;
         host->resize(0, 0, 800, 602);
         s.top.add(*host);
     }
-    ~DockScene() {
+    ~DockedWindowScene() {
         for (auto& w : windows)
             if (w->parent()) w->parent()->remove(*w);
     }
@@ -157,7 +157,7 @@ TEST_CASE("The sash is the splitter size plus one, 11 without one", "[dock]") {
 }
 
 TEST_CASE("A dock shares its length out and the last window takes the rest", "[dock]") {
-    DockScene scene;
+    DockedWindowScene scene;
     auto* a = scene.window("a", 200, 400);
     auto* b = scene.window("b", 200, 400);
     a->dockTo(16);
@@ -185,7 +185,7 @@ TEST_CASE("A dock shares its length out and the last window takes the rest", "[d
 }
 
 TEST_CASE("Growing a docked window takes the room from the windows after it", "[dock]") {
-    DockScene scene;
+    DockedWindowScene scene;
     auto* a = scene.window("a", 200, 200);
     auto* b = scene.window("b", 200, 100);
     auto* c = scene.window("c", 200, 300);
@@ -204,7 +204,7 @@ TEST_CASE("Growing a docked window takes the room from the windows after it", "[
 }
 
 TEST_CASE("Dragging the sash: a floor for the left dock, none for the top", "[dock]") {
-    DockScene scene;
+    DockedWindowScene scene;
     auto* l = scene.window("l", 200, 300);
     auto* t = scene.window("t", 300, 150);
     l->dockTo(8);
@@ -246,7 +246,7 @@ TEST_CASE("Dragging the sash: a floor for the left dock, none for the top", "[do
 TEST_CASE("Clicking the sash collapses a dock and restores it", "[dock]") {
     for (int side : {16, 4, 8, 2}) {
         INFO("side " << side);
-        DockScene scene;
+        DockedWindowScene scene;
         auto* w = scene.window("w", 250, 180);
         w->dockTo(side);
         Dock* dock = scene.dock(side);
@@ -276,7 +276,7 @@ TEST_CASE("Clicking the sash collapses a dock and restores it", "[dock]") {
 }
 
 TEST_CASE("Inserting by reference, and an empty dock hides itself", "[dock]") {
-    DockScene scene;
+    DockedWindowScene scene;
     auto* a = scene.window("a", 200, 100);
     auto* b = scene.window("b", 200, 100);
     auto* c = scene.window("c", 200, 100);
@@ -300,7 +300,7 @@ TEST_CASE("Inserting by reference, and an empty dock hides itself", "[dock]") {
 }
 
 TEST_CASE("A floating window docks where its host says, if it allows that side", "[dock][drag]") {
-    DockScene scene;
+    DockedWindowScene scene;
     auto* w = scene.window("tool", 200, 150);
     w->dockTo(1);
     REQUIRE(w->parent() == &scene.s.top);
@@ -320,7 +320,7 @@ TEST_CASE("A floating window docks where its host says, if it allows that side",
 }
 
 TEST_CASE("A docked window dragged out floats at the mouse with its remembered size", "[dock][drag]") {
-    DockScene scene;
+    DockedWindowScene scene;
     auto* w = scene.window("tool", 80, 90);
     w->dockTo(16);
     scene.settle();
@@ -353,7 +353,7 @@ TEST_CASE("A docked window dragged out floats at the mouse with its remembered s
 }
 
 TEST_CASE("Resizing a window of a top or bottom dock asks the dock to pass it on", "[dock]") {
-    DockScene scene;
+    DockedWindowScene scene;
     auto* a = scene.window("a", 200, 100);
     auto* b = scene.window("b", 300, 100);
     a->dockTo(4);
@@ -371,7 +371,7 @@ TEST_CASE("Resizing a window of a top or bottom dock asks the dock to pass it on
 }
 
 TEST_CASE("A docked window dragged over its own dock previews and reorders", "[dock][drag]") {
-    DockScene scene;
+    DockedWindowScene scene;
     auto host = adt::SharedPtr<gui::OverFrameHost>(new gui::OverFrameHost);
     gui::GenericDockWindow::setOverFrameHost(host);
     auto* a = scene.window("a", 200, 200);
@@ -406,7 +406,7 @@ TEST_CASE("A docked window dragged over its own dock previews and reorders", "[d
 }
 
 TEST_CASE("Dock windows register with their host and start at the right edge", "[dock]") {
-    DockScene scene;
+    DockedWindowScene scene;
     WorkAreaScope area(1000, 700);
     auto* w = scene.window("w", 200, 150);
     CHECK(scene.host->registered.size() == 1);
@@ -489,7 +489,7 @@ TEST_CASE("Dock looks: docked windows, a hot sash and a preview", "[golden][dock
     for (int scale : {1, 2}) {
         CAPTURE(scale);
         Frame frame(scale);
-        DockScene scene;
+        DockedWindowScene scene;
         // The scene's work area is at scale 1; draw at the frame's scale.
         WorkAreaScope scaled(1280, 720, scale);
         scene.host->resize(0, 0, 420, 262);
