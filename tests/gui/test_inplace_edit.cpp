@@ -32,7 +32,7 @@ using gui::InplaceEdit;
 namespace {
 
 // Logs every host call as text.
-class LogHost : public gui::InplaceEditHost {
+class InplaceLogHost : public gui::InplaceEditHost {
 public:
     void cancelEdit() override { log.push_back("cancel"); }
     void finishEdit(bool moveNext, bool focusLost) override {
@@ -43,9 +43,9 @@ public:
 };
 
 // A parent that logs the key events it is handed.
-class KeyLogGroup : public Fl_Group {
+class InplaceKeyLogGroup : public Fl_Group {
 public:
-    KeyLogGroup() : Fl_Group(0, 0, 400, 200) { end(); }
+    InplaceKeyLogGroup() : Fl_Group(0, 0, 400, 200) { end(); }
     int handle(int event) override {
         if (event == FL_KEYBOARD) keys.push_back(Fl::event_key());
         return Fl_Group::handle(event);
@@ -65,24 +65,24 @@ struct EditorFixture {
     }
     ToolkitState state;
     InputEventFields fields;
-    KeyLogGroup parent;
-    LogHost host;
+    InplaceKeyLogGroup parent;
+    InplaceLogHost host;
     InplaceEdit* editor = nullptr;
 };
 
-const gui::MenuItem* menuItem(const InplaceEdit& editor, int32_t id) {
+const gui::MenuItem* inplaceItem(const InplaceEdit& editor, int32_t id) {
     for (const gui::MenuItem& item : editor.menuItems())
         if (!item.isTerminator() && item.id == id) return &item;
     return nullptr;
 }
 
-bool enabled(const InplaceEdit& editor, int32_t id) {
-    const gui::MenuItem* item = menuItem(editor, id);
+bool itemEnabled(const InplaceEdit& editor, int32_t id) {
+    const gui::MenuItem* item = inplaceItem(editor, id);
     return item && !(item->flags & (gui::MenuItem::Disabled | gui::MenuItem::Hidden));
 }
 
-bool hidden(const InplaceEdit& editor, int32_t id) {
-    const gui::MenuItem* item = menuItem(editor, id);
+bool itemHidden(const InplaceEdit& editor, int32_t id) {
+    const gui::MenuItem* item = inplaceItem(editor, id);
     return item && (item->flags & gui::MenuItem::Hidden);
 }
 
@@ -260,16 +260,16 @@ TEST_CASE("the context menu's items and their enabling", "[inplace][host][menu]"
         if (!item.isTerminator() && !item.isDivider()) order.push_back(item.id);
     CHECK(order == std::vector<int32_t>{6, 0, 1, 2, 3, 4, 5});
     for (const Expected& x : fixed) {
-        const gui::MenuItem* item = menuItem(e, x.id);
+        const gui::MenuItem* item = inplaceItem(e, x.id);
         REQUIRE(item);
         CHECK(std::string(item->text) == x.text);
         CHECK(item->image == x.icon);
     }
-    CHECK(menuItem(e, 0)->shortcut == (FL_CTRL | 'z'));
-    CHECK(menuItem(e, 3)->shortcut == (FL_CTRL | 'v'));
-    CHECK(hidden(e, 6));
-    CHECK(hidden(e, 4));
-    for (int32_t id : {0, 1, 2, 3, 5}) CHECK_FALSE(enabled(e, id));
+    CHECK(inplaceItem(e, 0)->shortcut == (FL_CTRL | 'z'));
+    CHECK(inplaceItem(e, 3)->shortcut == (FL_CTRL | 'v'));
+    CHECK(itemHidden(e, 6));
+    CHECK(itemHidden(e, 4));
+    for (int32_t id : {0, 1, 2, 3, 5}) CHECK_FALSE(itemEnabled(e, id));
 
     SECTION("a selection, clipboard text and a change enable the editing items") {
         clipboard.text = "clip";
@@ -277,20 +277,20 @@ TEST_CASE("the context menu's items and their enabling", "[inplace][host][menu]"
         e.visibleInput()->replace(4, 5, "!", 1);
         e.setSelection(0, 2);
         e.buildMenu();
-        for (int32_t id : {0, 1, 2, 3}) CHECK(enabled(e, id));
+        for (int32_t id : {0, 1, 2, 3}) CHECK(itemEnabled(e, id));
         // Special characters need the picker.
-        CHECK_FALSE(enabled(e, 5));
+        CHECK_FALSE(itemEnabled(e, 5));
         SymbolFactoryGuard factory(makeNullSymbolWindow);
         e.buildMenu();
-        CHECK(enabled(e, 5));
+        CHECK(itemEnabled(e, 5));
         e.setInputType(gui::Input::KindInteger);
         e.buildMenu();
-        CHECK_FALSE(enabled(e, 5));
+        CHECK_FALSE(itemEnabled(e, 5));
         SECTION("read-only: only copying") {
             e.setReadOnly(true);
             e.buildMenu();
-            CHECK(enabled(e, 2));
-            for (int32_t id : {0, 1, 3, 5}) CHECK_FALSE(enabled(e, id));
+            CHECK(itemEnabled(e, 2));
+            for (int32_t id : {0, 1, 3, 5}) CHECK_FALSE(itemEnabled(e, id));
         }
     }
     SECTION("the fast-filter item shows in a grid showing its filter row") {
@@ -299,10 +299,10 @@ TEST_CASE("the context menu's items and their enabling", "[inplace][host][menu]"
         grid.add(e);
         e.setEditKind(false, false, false, true);
         e.buildMenu();
-        CHECK(hidden(e, 4));
+        CHECK(itemHidden(e, 4));
         grid._state |= gui::Grid::kFilterRowShown;
         e.buildMenu();
-        CHECK(enabled(e, 4));
+        CHECK(itemEnabled(e, 4));
         e.runCommand(InplaceEdit::kHideFilter);
         CHECK_FALSE(e.visible());
         grid.remove(e);
@@ -357,11 +357,11 @@ TEST_CASE("a misspelled word under the menu offers the dictionary, then its sugg
 
     e._menuX = e.x() + 2;
     e.buildMenu();
-    CHECK(hidden(e, 6));
+    CHECK(itemHidden(e, 6));
     e._menuX = wordX;
     e._menuY = e.y() + 5;
     e.buildMenu();
-    CHECK(enabled(e, 6));
+    CHECK(itemEnabled(e, 6));
     e.runCommand(InplaceEdit::kRequestSuggestions);
     CHECK(FakeSuggestions::words() == std::vector<std::string>{"ошибко"});
     // The answer is pending once; the wait runs from a zero-delay timeout.
@@ -371,9 +371,9 @@ TEST_CASE("a misspelled word under the menu offers the dictionary, then its sugg
         Fl::run_timeouts();
     }
     REQUIRE(e.suggestions().count() == 2);
-    CHECK(hidden(e, 6));
-    REQUIRE(menuItem(e, InplaceEdit::kSuggestionBase + 1));
-    CHECK(std::string(menuItem(e, InplaceEdit::kSuggestionBase + 1)->text) == "ошибки");
+    CHECK(itemHidden(e, 6));
+    REQUIRE(inplaceItem(e, InplaceEdit::kSuggestionBase + 1));
+    CHECK(std::string(inplaceItem(e, InplaceEdit::kSuggestionBase + 1)->text) == "ошибки");
     if (e.menu().window) e.menu().window->hide();
     e.setSelection(2, 2);
     e.runCommand(InplaceEdit::kSuggestionBase + 1);
@@ -436,7 +436,7 @@ TEST_CASE("the editor's Copy and Paste reach other programs", "[inplace][host][c
         e.setText("> ");
         e.setSelection(2, 2);
         e.buildMenu();
-        CHECK(enabled(e, InplaceEdit::kPaste));
+        CHECK(itemEnabled(e, InplaceEdit::kPaste));
         e.runCommand(InplaceEdit::kPaste);
         CHECK(str(e.text()) == "> вставка from xclip");
     }

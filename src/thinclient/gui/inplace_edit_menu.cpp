@@ -14,10 +14,10 @@ namespace gui {
 namespace {
 
 // Icons of the menu's items.
-constexpr int32_t kIconCut = 101;
-constexpr int32_t kIconCopy = 102;
-constexpr int32_t kIconPaste = 103;
-constexpr int32_t kIconSymbol = 2226;
+constexpr int32_t kInplaceIconCut = 101;
+constexpr int32_t kInplaceIconCopy = 102;
+constexpr int32_t kInplaceIconPaste = 103;
+constexpr int32_t kInplaceIconSymbol = 2226;
 
 // The grid the editor sits in, or null.
 Grid* inplaceEnclosingGrid(Fl_Widget* widget) {
@@ -93,14 +93,14 @@ void InplaceEdit::buildMenu() {
     _menuItems.add(inplaceMenuDivider());
     _menuItems.add(inplaceMenuItem(kUndo, "Отменить", undoOn, FL_CTRL | 'z'));
     _menuItems.add(inplaceMenuDivider());
-    _menuItems.add(inplaceMenuItem(kCut, "Вырезать", !readOnly && selection, FL_CTRL | 'x', kIconCut));
-    _menuItems.add(inplaceMenuItem(kCopy, "Копировать", selection, FL_CTRL | 'c', kIconCopy));
-    _menuItems.add(inplaceMenuItem(kPaste, "Вставить", pasteOn, FL_CTRL | 'v', kIconPaste));
+    _menuItems.add(inplaceMenuItem(kCut, "Вырезать", !readOnly && selection, FL_CTRL | 'x', kInplaceIconCut));
+    _menuItems.add(inplaceMenuItem(kCopy, "Копировать", selection, FL_CTRL | 'c', kInplaceIconCopy));
+    _menuItems.add(inplaceMenuItem(kPaste, "Вставить", pasteOn, FL_CTRL | 'v', kInplaceIconPaste));
     _menuItems.add(inplaceMenuDivider());
     MenuItem hideFilter = inplaceMenuItem(kHideFilter, "Отменить и скрыть фильтр", filterShown);
     if (!filterShown) hideFilter.flags |= MenuItem::Hidden;
     _menuItems.add(hideFilter);
-    _menuItems.add(inplaceMenuItem(kInsertSymbol, "Вставить специальный символ", symbolOn, 0, kIconSymbol));
+    _menuItems.add(inplaceMenuItem(kInsertSymbol, "Вставить специальный символ", symbolOn, 0, kInplaceIconSymbol));
     _menuItems.add(MenuItem());
 }
 
