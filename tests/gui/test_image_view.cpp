@@ -339,6 +339,36 @@ TEST_CASE("Surface operations: conversion, scaling, crops, margins", "[image-vie
     }
 }
 
+TEST_CASE("Bilinear scaling samples as SDL's linear stretch does", "[image-view][surface]") {
+    // Smooth in every channel, so a sample's value tells where it was taken.
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < kViewImageH; ++y)
+        for (int x = 0; x < kViewImageW; ++x)
+            rgba.insert(rgba.end(), {uint8_t(x * 2), uint8_t(y * 3), uint8_t(x + y), uint8_t(255 - x)});
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kViewImageW, kViewImageH, 32, SDL_PIXELFORMAT_ABGR8888);
+    REQUIRE(s);
+    for (int y = 0; y < kViewImageH; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, &rgba[size_t(y) * kViewImageW * 4],
+                    kViewImageW * 4);
+    gui::surface::SurfacePtr source = gui::SdlSurface::wrap(s);
+    for (double factor : {0.5, 0.73, 1.0, 1.7, 2.0, 3.1}) {
+        CAPTURE(factor);
+        gui::surface::SurfacePtr ours = gui::surface::scaleSurface(source, {factor, factor});
+        REQUIRE(ours);
+        CHECK(ours->surface()->format->format == SDL_PIXELFORMAT_ABGR8888);
+        SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, ours->width(), ours->height(), 32, SDL_PIXELFORMAT_ABGR8888);
+        REQUIRE(SDL_SoftStretchLinear(s, nullptr, sdl, nullptr) == 0);
+        int worst = 0;
+        for (int y = 0; y < sdl->h; ++y) {
+            const uint8_t* a = static_cast<const uint8_t*>(ours->surface()->pixels) + y * ours->surface()->pitch;
+            const uint8_t* b = static_cast<const uint8_t*>(sdl->pixels) + y * sdl->pitch;
+            for (int i = 0; i < sdl->w * 4; ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+        }
+        SDL_FreeSurface(sdl);
+        CHECK(worst <= 2);
+    }
+}
+
 TEST_CASE("PNG encoding grows past its first guess; a stream that cannot open is reported", "[image-view][surface]") {
     // Noise does not compress: the PNG is larger than pitch x height + 54.
     constexpr int kNoise = 64;

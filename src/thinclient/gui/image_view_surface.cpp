@@ -1,14 +1,14 @@
-// The image view's surface operations on SDL: SDL's linear soft stretch for
-// scaling, plain blits for crops, SDL2_image's PNG writer for encoding.
+// The image view's surface operations on SDL: our two-pass bilinear
+// stretch for scaling, plain blits for crops, libpng for encoding.
 #include "image_view_surface.h"
-
-#include <SDL2/SDL_image.h>
 
 #include <cmath>
 #include <cstdint>
 
 #include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
+#include "image_view_png.h"
+#include "image_view_scale.h"
 #include "tools/sdl_write_stream.h"
 
 namespace gui::surface {
@@ -49,9 +49,24 @@ SurfacePtr scaleSurface(const SurfacePtr& source, const ImageScale& imageScale) 
     const int w = truncatedProduct(src->w, imageScale.horizontalScale);
     const int h = truncatedProduct(src->h, imageScale.verticalScale);
     if (w <= 0 || h <= 0) return nullptr;
-    SurfacePtr out = SdlSurface::wrap(newSurfaceLike(src->format->format, w, h));
+    // The pixels are all written below: SDL would clear them first, which
+    // costs as much as a large upscale's own work.
+    adt::MemoryBuffer pixels;
+    const uint64_t bytes = uint64_t(w) * uint64_t(h) * 4;
+    if (bytes > UINT32_MAX - 64) return nullptr;
+    pixels.SetSize(uint32_t(bytes));
+    SurfacePtr out = SdlSurface::wrap(
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.Data(), w, h, 32, w * 4, src->format->format));
     if (!out) return nullptr;
-    if (SDL_SoftStretchLinear(src, nullptr, out->surface(), nullptr) != 0) return nullptr;
+    out->adoptPixels(pixels);
+    if (SDL_MUSTLOCK(src)) SDL_LockSurface(src);
+    // Shrinking both ways, SDL's vectorised linear stretch is the faster;
+    // otherwise our two passes, which blend each source row across once.
+    // Both place samples alike.
+    const bool shrinking = imageScale.horizontalScale < 1.0 && imageScale.verticalScale < 1.0;
+    if (!shrinking || SDL_SoftStretchLinear(src, nullptr, out->surface(), nullptr) != 0)
+        stretchBilinear32(src, out->surface());
+    if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
     return out;
 }
 
@@ -101,11 +116,12 @@ adt::MemoryBuffer encodePng(const SurfacePtr& source) {
     const uint64_t reserve = uint64_t(uint32_t(s->pitch)) * uint64_t(uint32_t(s->h)) + 54;
     SDL_RWops* sink = tools::openGrowingWriteStream(png, reserve);
     if (!sink) throw adt::Exception("SDL_RWFromMem has returned nullptr");
-    const bool written = IMG_SavePNG_RW(s, sink, 0) == 0;
+    const char* error = nullptr;
+    const bool written = writeSurfacePng(s, sink, &error);
     SDL_RWclose(sink);
     if (!written) {
         adt::LongString text("encodePng: ");
-        text += SDL_GetError();
+        text += error ? error : "failed";
         throw adt::Exception(text);
     }
     return png;
