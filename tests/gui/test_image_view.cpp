@@ -388,6 +388,10 @@ TEST_CASE("PNG encoding grows past its first guess; a stream that cannot open is
     REQUIRE(decodePng(bytesOf(png), got));
     CHECK(got.rgba == rgba);
     {
+        // SDL's error text has its room before SDL may allocate nothing:
+        // an error it cannot store would make it report that error again.
+        SDL_SetError("%s", std::string(256, 'x').c_str());
+        SDL_ClearError();
         // No room for the stream itself.
         tools::SdlAllocationLimit limit(8);
         CHECK_THROWS_WITH(gui::surface::encodePng(noise), "SDL_RWFromMem has returned nullptr");

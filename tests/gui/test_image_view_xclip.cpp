@@ -11,6 +11,8 @@
 #include "gui/image_view.h"
 #include "gui_test_util.h"
 #include "image_view_test_util.h"
+#include "peer_util.h"
+#include "sandbox_util.h"
 #include "toolkit_fixture.h"
 #include "tools/proxy_clipboard.h"
 #include "x11_clipboard_peer.h"
@@ -58,6 +60,25 @@ TEST_CASE("Ctrl+C in the image view gives other programs the picture as image/pn
     CHECK(got.width == 7);
     CHECK(got.height == 5);
     CHECK(got.rgba == rgba);
+    // Pillow reads the same pixels from what xclip got.
+    sandbox::TempDir dir;
+    const std::string path = dir.path() + "/copied.png";
+    sandbox::writeText(path, out.output);
+    int status = 0;
+    const std::string answer =
+        runCommand(systemPython() + " '" + std::string(ORVO_TEST_DATA) + "/image_peer.py' '" + path + "'", &status);
+    if (answer.rfind("skip", 0) == 0 || status != 0) {
+        if (runningInCi()) FAIL("Pillow (python3-pil) is not available: " << answer);
+        WARN("Pillow is not available; the peer's reading is skipped");
+        return;
+    }
+    std::string hex;
+    static const char digits[] = "0123456789abcdef";
+    for (uint8_t b : rgba) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    CHECK(answer == "7 5 " + hex + "\n");
 }
 
 TEST_CASE("Bytes that are no known image are not copied", "[image-view][clipboard]") {

@@ -37,7 +37,7 @@ std::vector<double> checkedIds(gui::ChooseValueGrid& grid, bool addCurrent) {
     return std::vector<double>(out.begin(), out.end());
 }
 
-std::vector<bool> marks(gui::ChooseValueGrid& grid) {
+std::vector<bool> chooserMarks(gui::ChooseValueGrid& grid) {
     std::vector<bool> m;
     for (const ChooseValue& v : grid.values()) m.push_back(v.marked);
     return m;
@@ -99,7 +99,7 @@ TEST_CASE("Single-choice marks pick the current row; the ids come back", "[value
     SECTION("one mark becomes the current row and is cleared") {
         s.window->setValues(chooserValues({{"a", false}, {"b", false}, {"c", true}}), true);
         CHECK(grid.currentRow() == 2);
-        CHECK(marks(grid) == std::vector<bool>{false, false, false});
+        CHECK(chooserMarks(grid) == std::vector<bool>{false, false, false});
         CHECK(checkedIds(grid, true) == std::vector<double>{12});
         CHECK(checkedIds(grid, false).empty());
     }
@@ -165,21 +165,21 @@ TEST_CASE("Marks by Space, check box clicks and the mark-all buttons", "[value-c
     s.window->setValues(chooserValues({{"one", false}, {"two", false}, {"three", false}}), false);
     s.scene.layout();
     typeInto(grid, ' ', " ");
-    CHECK(marks(grid) == std::vector<bool>{true, false, false});
+    CHECK(chooserMarks(grid) == std::vector<bool>{true, false, false});
     int bx, by;
     REQUIRE(grid.checkBoxRect(2, bx, by));
     clickAt(grid, bx + 8, by + 8);
-    CHECK(marks(grid) == std::vector<bool>{true, false, true});
+    CHECK(chooserMarks(grid) == std::vector<bool>{true, false, true});
     CHECK(grid.currentRow() == 2);
     // A click on the text beside the box only moves the current row.
     REQUIRE(grid.checkBoxRect(1, bx, by));
     clickAt(grid, bx + 60, by + 8);
-    CHECK(marks(grid) == std::vector<bool>{true, false, true});
+    CHECK(chooserMarks(grid) == std::vector<bool>{true, false, true});
     CHECK(grid.currentRow() == 1);
     s.window->panel().checkAllButton().do_callback();
-    CHECK(marks(grid) == std::vector<bool>{true, true, true});
+    CHECK(chooserMarks(grid) == std::vector<bool>{true, true, true});
     s.window->panel().uncheckAllButton().do_callback();
-    CHECK(marks(grid) == std::vector<bool>{false, false, false});
+    CHECK(chooserMarks(grid) == std::vector<bool>{false, false, false});
     CHECK(std::string(s.window->panel().checkAllButton().tooltip()) == "Выбрать все");
     CHECK(std::string(s.window->panel().uncheckAllButton().tooltip()) == "Снять всё");
 }
@@ -194,7 +194,7 @@ TEST_CASE("A double click marks only its row and chooses", "[value-chooser]") {
     REQUIRE(grid.checkBoxRect(1, bx, by));
     clickAt(grid, bx + 60, by + 8);
     clickAt(grid, bx + 60, by + 8, 1);
-    CHECK(marks(grid) == std::vector<bool>{false, true, false});
+    CHECK(chooserMarks(grid) == std::vector<bool>{false, true, false});
     CHECK(s.log.results == std::vector<int>{1});
     CHECK(checkedIds(grid, true) == std::vector<double>{11});
 }
@@ -245,6 +245,28 @@ TEST_CASE("The panel's layout: navigator on top, list, buttons at the bottom rig
     p.layout();
     CHECK_FALSE(p.navigator().visible());
     CHECK(p.grid().y() == cy);
+}
+
+TEST_CASE("A row too long for the list shows its whole text as a tooltip", "[value-chooser]") {
+    ChooserScene s;
+    s.show();
+    gui::ChooseValueGrid& grid = s.window->grid();
+    const char* longText = "Очень длинное название типа узла, которое не помещается в список";
+    s.window->setValues(chooserValues({{longText, false}, {"короткий", false}}), false);
+    s.scene.layout();
+    int bx, by;
+    auto moveTo = [&](int row) {
+        REQUIRE(grid.checkBoxRect(row, bx, by));
+        Fl::e_x = Fl::e_x_root = bx + 40;
+        Fl::e_y = Fl::e_y_root = by + 4;
+        Fl::e_state = 0;
+        grid.handle(FL_MOVE);
+    };
+    moveTo(0);
+    REQUIRE(grid.tooltip());
+    CHECK(std::string(grid.tooltip()) == longText);
+    moveTo(1);
+    CHECK(grid.tooltip() == nullptr);
 }
 
 TEST_CASE("The chooser as drawn", "[golden][value-chooser]") {

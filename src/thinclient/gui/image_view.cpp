@@ -246,6 +246,7 @@ void ScrollableImage::placeHost() {
 }
 
 void ScrollableImage::placeContent() {
+    if (!_host) return;
     updateHorzRange();
     updateVertRange();
     placeHost();

@@ -42,7 +42,7 @@ std::vector<BilinearTap> bilinearTaps(int sourceLength, int destinationLength) {
     return taps;
 }
 
-inline uint32_t blendPixel(uint32_t a, uint32_t b, uint32_t weight) {
+inline uint32_t bilinearBlendPixel(uint32_t a, uint32_t b, uint32_t weight) {
     const uint32_t keep = 256 - weight;
     const uint32_t rb = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
     const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight) & 0xFF00FF00u;
@@ -53,7 +53,7 @@ void interpolateRow(const uint32_t* source, const std::vector<BilinearTap>& taps
     const size_t n = taps.size();
     for (size_t i = 0; i < n; ++i) {
         const BilinearTap& t = taps[i];
-        out[i] = t.weight == 0 ? source[t.first] : blendPixel(source[t.first], source[t.second], t.weight);
+        out[i] = t.weight == 0 ? source[t.first] : bilinearBlendPixel(source[t.first], source[t.second], t.weight);
     }
 }
 
@@ -77,7 +77,7 @@ void blendRows(const uint32_t* upper, const uint32_t* lower, uint32_t* out, int 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
     }
 #endif
-    for (; x < n; ++x) out[x] = blendPixel(upper[x], lower[x], weight);
+    for (; x < n; ++x) out[x] = bilinearBlendPixel(upper[x], lower[x], weight);
 }
 
 }  // namespace
