@@ -52,8 +52,9 @@ Fl_Widget* ToolbarItem::addButton(const MenuItem* item, int options) {
 }
 
 ToolbarSet* ToolbarItem::addSet(const DynamicMenuItem* entries, uint32_t entryCount) {
+    // The set keeps the place the strip gives it like every other button:
+    // docked to the top, the group's layout would stretch it across.
     auto* set = new ToolbarSet(toolbar, entries, entryCount);
-    set->setWidgetAlign(WIDGET_ALIGN_TOP);
     settleChild(set);
     return set;
 }
