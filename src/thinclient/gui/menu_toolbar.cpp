@@ -15,9 +15,7 @@ namespace gui {
 
 MenuToolbarWindow::MenuToolbarWindow(MenuToolbar* bar, MenuItem* items, MenuItem* parentItem,
                                      MenuWindow* parentWindow, int alignRight, bool largeIcons)
-    : DefaultMenuWindow(items, parentItem, parentWindow, alignRight, largeIcons), _bar(bar) {
-    setBorder(0);
-}
+    : DefaultMenuWindow(items, parentItem, parentWindow, alignRight, largeIcons), _bar(bar) {}
 
 bool MenuToolbarWindow::pointerOnBar() const {
     return _bar && _bar->visible_r() && Fl::event_inside(_bar);
