@@ -1,0 +1,148 @@
+// A frame of a 40-button toolbar: drawn from its cached image while nothing
+// on it changed, rendered again after a change, and GTK 3 drawing a
+// GtkToolbar of 40 tool buttons (icons from the icon theme) until its next
+// draw. Both sides run in one process under Xvfb; ours ends each frame with
+// the buffer swap of the test window. Goals: the cached frame costs at most
+// a tenth of a rendered one, a rendered one at most 1.5 times GTK's.
+#include <GLES2/gl2.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_util.h"
+#include "gui/toolbar_bar.h"
+#include "gui/toolbar_button.h"
+#include "harness/gui_window.h"
+
+namespace {
+
+constexpr int kToolbarBenchButtons = 40;
+constexpr int kToolbarBenchGroups = 4;
+// Icons of the built-in image list.
+constexpr int kToolbarBenchIcons[] = {102, 1012, 1013};
+
+// Forty commands in four groups, the last group separated.
+struct ToolbarBenchScene {
+    std::vector<std::string> captions;
+    std::vector<gui::MenuItem> records;
+    gui::Toolbar toolbar;
+
+    ToolbarBenchScene() {
+        guitest::GlWindow::instance();
+        Fl::window_pixel_w = 1024;
+        Fl::window_pixel_h = 768;
+        for (int i = 0; i < kToolbarBenchButtons; ++i) captions.push_back("Команда " + std::to_string(i + 1));
+        records.resize(kToolbarBenchButtons);
+        toolbar.resize(0, 0, 1024, toolbar.h());
+        for (int g = 0; g < kToolbarBenchGroups; ++g) {
+            gui::ToolbarItem* item = toolbar.newItem(("Группа " + std::to_string(g + 1)).c_str());
+            item->separator = g == kToolbarBenchGroups - 1;
+            for (int i = 0; i < kToolbarBenchButtons / kToolbarBenchGroups; ++i) {
+                const int n = g * (kToolbarBenchButtons / kToolbarBenchGroups) + i;
+                gui::MenuItem& r = records[size_t(n)];
+                r.id = n + 1;
+                r.text = captions[size_t(n)].c_str();
+                r.image = kToolbarBenchIcons[n % 3];
+                if (n % 7 == 3) r.flags |= gui::MenuItem::Divider;
+                item->addButton(&r);
+            }
+        }
+        toolbar.arrangeItems();
+        toolbar.relayout(FL_LAYOUT_ALL);
+        toolbar.layout();
+    }
+    void frame() {
+        guitest::GlWindow& gl = guitest::GlWindow::instance();
+        gl.beginFrame(1);
+        toolbar.clear_damage(FL_DAMAGE_ALL);
+        static_cast<Fl_Widget&>(toolbar).draw();
+        toolbar.clear_damage();
+        gl.endFrame();
+    }
+};
+
+void cachedFrameOurs(benchmark::State& state) {
+    ToolbarBenchScene scene;
+    scene.frame();
+    const int rendered = scene.toolbar.renderCount();
+    for (auto _ : state) scene.frame();
+    if (scene.toolbar.renderCount() != rendered) state.SkipWithError("the cache was rendered again");
+}
+
+void renderedFrameOurs(benchmark::State& state) {
+    ToolbarBenchScene scene;
+    scene.frame();
+    for (auto _ : state) {
+        scene.toolbar.markChanged();
+        scene.frame();
+    }
+}
+
+// GTK: the toolbar's draws, counted by its draw handler.
+struct GtkToolbarBench {
+    GtkWidget* window = nullptr;
+    GtkWidget* toolbar = nullptr;
+    int draws = 0;
+
+    GtkToolbarBench() {
+        static const char* icons[] = {"document-open", "document-save", "edit-copy"};
+        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(window), 1280, 60);
+        toolbar = gtk_toolbar_new();
+        gtk_toolbar_set_style(GTK_TOOLBAR(toolbar), GTK_TOOLBAR_ICONS);
+        gtk_toolbar_set_icon_size(GTK_TOOLBAR(toolbar), GTK_ICON_SIZE_LARGE_TOOLBAR);
+        for (int i = 0; i < kToolbarBenchButtons; ++i) {
+            if (i > 0 && (i % (kToolbarBenchButtons / kToolbarBenchGroups) == 0 || i % 7 == 3))
+                gtk_toolbar_insert(GTK_TOOLBAR(toolbar), gtk_separator_tool_item_new(), -1);
+            GtkToolItem* button = gtk_tool_button_new(nullptr, ("Команда " + std::to_string(i + 1)).c_str());
+            gtk_tool_button_set_icon_name(GTK_TOOL_BUTTON(button), icons[i % 3]);
+            gtk_toolbar_insert(GTK_TOOLBAR(toolbar), button, -1);
+        }
+        gtk_container_add(GTK_CONTAINER(window), toolbar);
+        g_signal_connect(toolbar, "draw", G_CALLBACK(onDraw), this);
+        gtk_widget_show_all(window);
+        untilDrawn(0);
+    }
+    ~GtkToolbarBench() { gtk_widget_destroy(window); }
+
+    static gboolean onDraw(GtkWidget*, cairo_t*, gpointer data) {
+        ++static_cast<GtkToolbarBench*>(data)->draws;
+        return FALSE;
+    }
+    void untilDrawn(int before) {
+        for (int spins = 0; draws == before && spins < 100000; ++spins) gtk_main_iteration_do(FALSE);
+        gdk_display_flush(gdk_display_get_default());
+    }
+};
+
+void renderedFramePeer(benchmark::State& state) {
+    GtkToolbarBench gtk;
+    for (auto _ : state) {
+        const int before = gtk.draws;
+        gtk_widget_queue_draw(gtk.toolbar);
+        gtk.untilDrawn(before);
+    }
+}
+
+}  // namespace
+
+// The cache against rendering again (goal <= 0.1x), then rendering against
+// GTK (goal <= 1.5x).
+BENCHMARK(cachedFrameOurs)->Name("toolbar40_cached_vs_rendered/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(renderedFrameOurs)->Name("toolbar40_cached_vs_rendered/peer")->Unit(benchmark::kMicrosecond);
+BENCHMARK(renderedFrameOurs)->Name("toolbar40_rendered_vs_gtk/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(renderedFramePeer)->Name("toolbar40_rendered_vs_gtk/peer")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "bench_toolbar: GTK needs a display (run under xvfb-run)\n");
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
