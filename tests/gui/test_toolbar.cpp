@@ -614,3 +614,35 @@ TEST_CASE("On the screen painter idle frames draw the cache without rendering ag
         CHECK_FALSE(rec.painter.calls.empty());
     }
 }
+
+TEST_CASE("A set the strip hides lends its entries to the overflow menu", "[toolbar]") {
+    ToolbarScene t;
+    ToolbarItem* item = t.toolbar->newItem("Вид");
+    MenuItem lead = toolRecord(40, "Первая");
+    MenuItem first = toolRecord(41, "Список");
+    MenuItem off = toolRecord(42, "Таблица", MenuItem::Disabled);
+    MenuItem second = toolRecord(43, "Дерево");
+    gui::DynamicMenuItem table[] = {{&first, nullptr}, {&off, nullptr}, {&second, nullptr}, {}};
+    t.button(item, lead);
+    ToolbarSet* set = item->addSet(table, 3);
+    t.settle();
+    // Room for the first button and the overflow button only.
+    int ow, oh;
+    item->overflow().preferredSize(ow, oh);
+    item->size(item->nonClientWidth() + item->child(0)->w() + ow, item->h());
+    {
+        guitest::Recording rec;
+        static_cast<Fl_Widget*>(item)->draw();
+    }
+    REQUIRE(set->has(NavigatorButton::kOverflowHidden));
+    item->notifyChanged(&item->overflow());
+    gui::PopupMenu& menu = item->overflowMenu;
+    REQUIRE(menu.window);
+    std::vector<std::string> rows;
+    for (int i = 0; menu.items[i].text; ++i) rows.push_back(menu.items[i].text);
+    CHECK(rows == std::vector<std::string>{"Список", "Таблица", "Дерево"});
+    CHECK(menu.items[1].flags & MenuItem::Disabled);
+    t.chooseRow(menu, "Дерево");
+    CHECK(t.log.commands == std::vector<int>{43});
+    CHECK(set->currentItem == &second);
+}

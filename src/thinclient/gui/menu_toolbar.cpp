@@ -136,10 +136,13 @@ int MenuToolbarButton::handle(int event) {
 }
 
 void MenuToolbarButton::draw() {
-    // The focus frame stays off while the bar draws, whatever happens.
+    // The focus frame stays off while the bar draws, whatever happens;
+    // the option goes back to what it was, not to a fixed value, so a
+    // program that keeps it off keeps it off.
     struct VisibleFocusOff {
+        bool saved = Fl::option(OPTION_VISIBLE_FOCUS);
         VisibleFocusOff() { Fl::option(OPTION_VISIBLE_FOCUS, false); }
-        ~VisibleFocusOff() { Fl::option(OPTION_VISIBLE_FOCUS, true); }
+        ~VisibleFocusOff() { Fl::option(OPTION_VISIBLE_FOCUS, saved); }
     } focusOff;
     if (!menuShown()) {
         Button::draw();
