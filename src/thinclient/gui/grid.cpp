@@ -4,6 +4,7 @@
 
 #include "gui/fltk/Fl_Tooltip.h"
 #include "gui/offscreen_painter.h"
+#include "gui/popup_menu.h"
 #include "gui/style_grid.h"
 
 namespace gui {
@@ -20,7 +21,10 @@ Grid::~Grid() {
     Fl::remove_timeout(&Grid::hideZoomLater, this);
     Fl::remove_timeout(&Grid::autoScrollTick, this);
     if (Fl_Tooltip::is_current(this)) Fl_Tooltip::exit_(this);
+    _filterMenu.reset();
+    deleteFilterButton();
     _dragColumn.reset();
+    _footer.reset();
     _offscreen.reset();
     _resizedColumn.reset();
     _dropRequest.column.reset();

@@ -15,9 +15,11 @@
 #include "gui/fltk/gui_copyable.h"
 #include "gui/fltk/gui_paste_input_receiver.h"
 #include "gui/grid_column.h"
+#include "gui/grid_footer.h"
 #include "gui/gui_scroll.h"
 #include "gui/gui_widget.h"
 #include "gui/inplace_edit_host.h"
+#include "gui/menu_item.h"
 #include "gui/text_draw_lines.h"
 
 namespace paint {
@@ -26,6 +28,7 @@ class OffScreen;
 
 namespace gui {
 
+class Button;
 class GridStyle;
 class PopupMenu;
 class InplacePopupList;
@@ -292,6 +295,26 @@ public:
     virtual void filterIconClick(const GridColumnRef& column) {}
     virtual void closeFastFilter() {}
 
+    // Fast filter. Showing the row clears every column's filter and adds
+    // the filter button over the indicator column (in the grid's parent);
+    // hiding it deletes the button and clears the applied filter.
+    void showFilterRow();
+    void hideFilterRow();
+    bool filterRowShown() const { return (_state & kFilterRowShown) != 0; }
+    // Null without an indicator column or while the row is hidden.
+    Button* filterButton() const;
+    PopupMenu* filterMenu() const { return _filterMenu.get(); }
+    const MenuItem* filterMenuItems() const { return _filterMenuItems; }
+    // Recomputes the inactive items and opens the menu at the button.
+    void popupFilterMenu();
+    void updateFilterMenuItems();
+    // Some column (bands included) has text, or text not yet applied.
+    bool anyFilterText() const;
+    bool anyPendingFilter() const;
+    // The fast-filter menu's item values.
+    enum FilterMenuValue : int { kFilterMenuApply = 0, kFilterMenuCancel = 1, kFilterMenuCancelAndHide = 2 };
+    static constexpr int kFilterMenuCount = 3;
+
     // Moving the current cell, for subclasses and dialogs.
     void setCurrentRow(int row) { setCurrentRow(row, 0); }
     // Makes a visible column current; a hidden one changes nothing.
@@ -433,8 +456,14 @@ public:
     uint8_t _currentVisible = 1;
     uint8_t _showZoom = 0;
     double _zoom = 1.0;
+    adt::OwnedPtr<GridFooter> _footer;
     int32_t _footerHeight = 0;
     FastFilterInplaceEditHost _filterHost{this};
+    // Lives in the grid's parent; watched, so a parent that deletes it
+    // first leaves null here.
+    Fl_Widget* _filterButton = nullptr;
+    adt::UniquePtr<PopupMenu> _filterMenu;
+    MenuItem _filterMenuItems[kFilterMenuCount + 1];
     uint8_t _frameSides = 15;
 
 protected:
@@ -450,6 +479,8 @@ protected:
     // Content paint.
     void drawContent();
     void drawFilterRow(int x, int top, int right);
+    // Hands every shown column's footer cell to drawFooterCell.
+    void drawFooter(int left, int top, int right);
     void drawCellBorders(DrawInfo& info, int column, int x, int y, int w, int h, bool verticalOnly);
     void addBorderLines(const GridBorder& border, int x1, int y1, int x2, int y2, int dx, int dy);
     void drawCellButton(int kind, int column, int row, int x, int y, int w, int h);
@@ -474,6 +505,19 @@ protected:
     bool scrollsAtRightEdge(int ex);
     int typedEdit();
     void popupMenuAtCurrent(PopupMenu& menu);
+    // Fast filter (grid_filter.cpp).
+    void createFilterButton();
+    void deleteFilterButton();
+    void placeFilterButton();
+    bool filterEditorShown() const;
+    bool filterEditorModified() const;
+    // The column's filter is in the shown filter editor.
+    bool filterColumnEdited(const GridColumn& column);
+    // A press on the filter row's cells; 1 when it was taken.
+    int filterRowPush(int ex, int ey);
+    static void filterButtonClicked(Fl_Widget* button, void* grid);
+    static int onFilterMenuChosen(core::Callback* binding);
+    static const MenuItem kFilterMenuTemplate[kFilterMenuCount + 1];
 
     static void deferredRowMove(void* grid);
     static void deferredCellMove(void* grid);

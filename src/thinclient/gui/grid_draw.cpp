@@ -224,6 +224,7 @@ bool Grid::drawCells(int ax, int ay, int aw, int ah) {
         _moreTop = -1;
     }
 
+    if (_footer) drawFooter(ax + ind, info.bottom, info.right);
     afterDraw();
     drawScrollBars(*this, x() + w(), y() + h());
 
@@ -269,6 +270,8 @@ void Grid::drawHeader(int hx, int hy, int right, int bottom) {
 
 void Grid::drawFilterRow(int fx, int top, int right) {
     const GridStyle& st = style();
+    if (_filterButton)
+        _filterButton->resize(_filterButton->x(), top - 1, indicatorWidth() + 1, _filterRowHeight + 1);
     const int ind = indicatorWidth();
     bool anyText = _filterColumn != nullptr;
     for (int c = 0; c < columnCount() && !anyText; ++c) anyText = !column(c)->filterText.IsEmpty();
@@ -291,7 +294,11 @@ void Grid::drawFilterRow(int fx, int top, int right) {
         }
         fl_font(labelfont(), zoomed(labelsize()));
         fl_color(Fl_Color(st._fastFilterTextColor));
-        col.drawFilterCell(x0, top, w, h);
+        GridFilterCellState cellState;
+        cellState.edited = filterColumnEdited(col);
+        cellState.editorModified = cellState.edited && filterEditorModified();
+        cellState.colour = st._fastFilterTextColor;
+        col.drawFilterCell(cellState, x0, top, w, h);
         lastX = x0;
         lastW = w;
         x0 += w + 1;

@@ -145,6 +145,15 @@ int Grid::handle(int event) {
             }
             return 1;
         }
+        case FL_HIDE:
+        case FL_SHOW:
+            if (_filterButton) {
+                if (event == FL_HIDE)
+                    _filterButton->hide();
+                else
+                    _filterButton->show();
+            }
+            break;
         case FL_MOUSEWHEEL: {
             if (!Fl::event_inside(this)) return 0;
             if (!Fl::event_state(FL_CTRL)) {
@@ -207,6 +216,7 @@ int Grid::leafIndexOf(const GridColumn* col) const {
 }
 
 int Grid::mousePush(int ex, int ey) {
+    if ((_state & kFilterRowShown) && filterRowPush(ex, ey)) return 1;
     invalidate();
     _clickOnCurrent = 0;
     _buttonPressed = 0;
