@@ -76,7 +76,11 @@ void Grid::drawContent() {
     _state |= kPainting;
     setGridFont();
     const GridStyle& st = style();
-    if (box() == kBoxType && st._color != kNone) fl_rectf(x(), y(), w(), h(), Fl_Color(st._color));
+    if (box() == kBoxType) {
+        if (st._color != kNone) fl_rectf(x(), y(), w(), h(), Fl_Color(st._color));
+    } else {
+        draw_box();
+    }
     const int cx = x() + clientLeft(), cy = y() + clientTop();
     const int cw = w() - nonClientWidth(), ch = h() - nonClientHeight();
     fl_push_clip(cx - 1, cy, cw + 1, ch);
