@@ -8,6 +8,7 @@
 
 #include "grid_test_util.h"
 #include "gui/gui_button.h"
+#include "gui/inplace_edit.h"
 #include "gui/menu_window.h"
 #include "gui/popup_menu.h"
 #include "gui/style_grid.h"
@@ -383,5 +384,82 @@ TEST_CASE("filter row sheet", "[grid][filter][golden]") {
         parent.child(parent.children() - 1)->draw();
         const std::string png = frame.window.screenshot(0, 0, 300, 140);
         CHECK(compareGolden(goldenDir(), "grid_filter_row_" + std::to_string(scale), png) == "");
+    }
+}
+
+namespace {
+
+// The base fast-filter editor behind the hooks that FilterGrid logs.
+class EditingFilterGrid : public FilterGrid {
+public:
+    using FilterGrid::FilterGrid;
+    void startFastFilter(const gui::GridColumnRef& c) override { Grid::startFastFilter(c); }
+};
+
+}  // namespace
+
+TEST_CASE("the fast-filter editor: opened on a cell, committed, cleared by the cross", "[grid][filter]") {
+    FilterScope scope;
+    GlWindow::instance();
+    Fl_Group parent{0, 0, 400, 300};
+    auto* grid = new EditingFilterGrid(&parent);
+    parent.end();
+    const gui::GridColumnRef code = gridColumn("Код", 90);
+    grid->addColumn(code);
+    grid->addColumn(gridColumn("Имя", 90));
+    grid->setRowCount(5);
+    grid->_rowHeight = 20;
+    grid->resize(0, 0, 380, 200);
+    grid->layoutNow();
+    grid->startFastFilter(code);
+    grid->layoutNow();
+    CHECK(grid->filterRowShown());
+    REQUIRE(grid->filterEditor() != nullptr);
+    gui::InplaceEdit& edit = *grid->filterEditor();
+    REQUIRE(edit.visible());
+    CHECK(grid->_filterColumn == code.get());
+    int cx, cy, cw, ch;
+    REQUIRE(grid->filterCellRect(0, cx, cy, cw, ch));
+    CHECK(edit.x() == cx + 1);
+    CHECK(edit.y() == cy + 1);
+    CHECK(edit.w() == cw - 1);
+    CHECK(edit.h() == ch - 2);
+    edit.setText("12");
+    // A changed text leaves room for the apply mark.
+    grid->filterEditorMoved();
+    CHECK(edit.w() == cw - ch - 1);
+    const int crossX = cx + cw - ch / 2, midY = cy + ch / 2;
+
+    SECTION("Enter commits the text and applies it") {
+        grid->log.clear();
+        grid->_filterHost.finishEdit(true, false);
+        CHECK(code->filterText == "12");
+        CHECK((code->flags & GridColumn::kFilterApplied) == 0);
+        CHECK_FALSE(edit.visible());
+        CHECK(grid->_filterColumn == nullptr);
+        CHECK(grid->joined() == "apply");
+    }
+    SECTION("Escape through the grid closes it without the text") {
+        setKey(FL_Escape);
+        CHECK(grid->handle(FL_KEYDOWN) == 1);
+        CHECK_FALSE(edit.visible());
+        CHECK(code->filterText.IsEmpty());
+    }
+    SECTION("the clear cross closes the editor and applies the empty filter") {
+        code->filterText = "12";
+        grid->log.clear();
+        CHECK(grid->filterRowPush(crossX, midY) == 1);
+        CHECK_FALSE(edit.visible());
+        CHECK(code->filterText.IsEmpty());
+        CHECK(grid->_filterColumn == nullptr);
+        CHECK(grid->joined() == "apply");
+    }
+    SECTION("the mirror column takes the last committed text") {
+        grid->_filterMirrorColumn = code;
+        grid->commitFilterText();
+        CHECK(grid->_lastFilterText == "12");
+        code->filterText.Clear();
+        grid->startFastFilter(code);
+        CHECK(std::string(grid->filterEditor()->text().c_str()) == "12");
     }
 }

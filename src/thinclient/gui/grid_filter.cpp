@@ -18,9 +18,9 @@ constexpr int kFilterIconApplied = 2155;
 constexpr int kFilterIconIdle = 2159;
 constexpr const char* kFilterButtonTooltip = "Быстрый фильтр";
 
-bool anyColumnHas(const GridColumnList& list, bool (GridColumn::*test)() const) {
+bool anyFilterColumnHas(const GridColumnList& list, bool (GridColumn::*test)() const) {
     for (uint32_t i = 0; i < list.count(); ++i) {
-        if ((list[i].get()->*test)() || anyColumnHas(list[i]->children, test)) return true;
+        if ((list[i].get()->*test)() || anyFilterColumnHas(list[i]->children, test)) return true;
     }
     return false;
 }
@@ -35,11 +35,11 @@ const MenuItem Grid::kFilterMenuTemplate[kFilterMenuCount + 1] = {
 };
 
 bool Grid::anyPendingFilter() const {
-    return anyColumnHas(_columns, &GridColumn::hasPendingFilter);
+    return anyFilterColumnHas(_columns, &GridColumn::hasPendingFilter);
 }
 
 bool Grid::anyFilterText() const {
-    return anyColumnHas(_columns, &GridColumn::hasFilter);
+    return anyFilterColumnHas(_columns, &GridColumn::hasFilter);
 }
 
 Button* Grid::filterButton() const {
@@ -143,14 +143,6 @@ int Grid::onFilterMenuChosen(core::Callback* binding) {
         default: break;
     }
     return 0;
-}
-
-bool Grid::filterEditorShown() const {
-    return false;
-}
-
-bool Grid::filterEditorModified() const {
-    return false;
 }
 
 bool Grid::filterColumnEdited(const GridColumn& col) {

@@ -349,6 +349,8 @@ void Grid::updateVertScroll(bool relayoutAllowed) {
         if (relayoutAllowed) updateHorzScroll(false);
         relayout(kLayoutRecompute);
     }
+    positionEditor();
+    placeFilterEditor();
 }
 
 void Grid::rebuildColumns() {
@@ -524,6 +526,7 @@ void Grid::layout() {
         invalidate();
     }
     positionEditor();
+    placeFilterEditor();
     placeFilterButton();
     if (bits & FL_LAYOUT_GEOMETRY) damage(FL_DAMAGE_ALL);
     // Requests made by this pass are its own.
