@@ -400,6 +400,29 @@ TEST_CASE("drop-down states: waiting for the data, open, handed over", "[grid][e
     }
 }
 
+TEST_CASE("typing into a column whose list filters opens the list on the editor's field", "[grid][edit][dropdown]") {
+    EditScope scope;
+    WorkAreaScope area{800, 600, 1};
+    GlWindow::instance();
+    EditGrid grid;
+    grid._flags |= Grid::kNoHeader;
+    setUpEditGrid(grid);
+    grid.list = adt::SharedPtr<gui::TextInplaceListData>(
+        new gui::TextInplaceListData(listTexts({"дом", "дорога", "сад"})));
+    grid.list->_filterable = true;
+    grid.keepDropDown = true;
+    grid._curCol = 2;
+    CHECK(editKey(grid, 'l', 0, "д") == 1);
+    REQUIRE(grid.editorShown());
+    REQUIRE(grid.kept);
+    CHECK(grid._dropState == Grid::kDropOpen);
+    CHECK(gui::Modality::top() == grid.kept.get());
+    CHECK(grid.kept->grid().host() == grid.editor()->visibleInput());
+    CHECK(std::string(grid.editor()->text().c_str()) == "д");
+    grid.kept.reset();
+    CHECK(gui::Modality::top() == nullptr);
+}
+
 TEST_CASE("typing through SDL events opens the editor with the typed text", "[grid][edit][sdl]") {
     SdlEventScope events;
     EditScope scope;
