@@ -12,8 +12,6 @@
 #include "gui/fltk/Fl_Tooltip.h"
 #include "gui/fltk/fl_draw.h"
 #include "gui/global_image_list.h"
-#include "gui/modal_chain.h"
-#include "gui/paint/paint_painter.h"
 #include "gui/style_grid.h"
 #include "gui/text_draw.h"
 #include "gui/theme_settings.h"

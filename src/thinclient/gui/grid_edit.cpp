@@ -9,7 +9,6 @@
 #include "gui/fltk/Fl.h"
 #include "gui/grid.h"
 #include "gui/inplace_edit.h"
-#include "gui/modal_chain.h"
 
 namespace gui {
 
