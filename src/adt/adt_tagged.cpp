@@ -54,7 +54,8 @@ void TaggedWriter::PutRawSlow(uint8_t tag, const void* data, uint32_t dataSize) 
     internalWriteBuffer(pieces, dataSize ? 2 : 1);
 }
 
-TaggedWriter::Room TaggedWriter::PutFromCursor(uint8_t* put, uint8_t tag, const void* data, uint32_t dataSize) {
+TaggedWriter::Room TaggedWriter::PutFromCursor(uint8_t* put, uint8_t tag, const void* data,
+                                               uint32_t dataSize) {
     _room->SetSize(static_cast<uint32_t>(put - _room->Data()));
     // The cursor tried the room as PutRaw would have: what is left is
     // PutRaw's slow path.

@@ -734,7 +734,8 @@ Bytes expectedCursorRun() {
         all = cat({all, item(1, le(uint32_t(-2 - round), 4)), item(2, {uint8_t(0x80 + round)}),
                    item(3, {uint8_t(round == 1)}), item(4, le(0xA1B2C3D4u + round, 4)),
                    item(5, le(bits(1.5f * round), 4)), item(6, le(uint64_t(-(int64_t(1) << 40) - round), 8)),
-                   item(7, le(bits(0.25 * round), 8)), item(8, {}), item(9, Bytes(raw.begin(), raw.begin() + 7)),
+                   item(7, le(bits(0.25 * round), 8)), item(8, {}),
+                   item(9, Bytes(raw.begin(), raw.begin() + 7)),
                    item(10, Bytes(raw.begin(), raw.begin() + 240)), item(11, raw), item(0, {})});
     }
     return all;
@@ -752,7 +753,8 @@ public:
 TEST_CASE("A write cursor leaves the bytes and sends of the writer's own calls", "[tagged]") {
     const Bytes expected = expectedCursorRun();
     SECTION("through write buffers of every size around the items") {
-        for (uint32_t size : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 16u, 29u, 250u, 4096u}) {
+        for (uint32_t size :
+             {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 16u, 29u, 250u, 4096u}) {
             INFO("buffer " << size);
             RecordingOutput own, viaCursor;
             {
@@ -794,8 +796,7 @@ TEST_CASE("A write cursor leaves the bytes and sends of the writer's own calls",
         put.Reopen();
         putCursorRun(put);
         put.Close();
-        CHECK(Bytes(w.Data(), w.Data() + w.Size()) ==
-              cat({item(1, {7, 0, 0, 0}), item(2, {'x'}), expected}));
+        CHECK(Bytes(w.Data(), w.Data() + w.Size()) == cat({item(1, {7, 0, 0, 0}), item(2, {'x'}), expected}));
     }
     SECTION("refusing what the writer refuses") {
         MemoryBuffer target;
