@@ -56,7 +56,8 @@ void TaggedWriter::PutRawSlow(uint8_t tag, const void* data, uint32_t dataSize) 
 
 TaggedWriter::Room TaggedWriter::PutFromCursor(uint8_t* put, uint8_t tag, const void* data,
                                                uint32_t dataSize) {
-    _room->SetSize(static_cast<uint32_t>(put - _room->Data()));
+    // Null: the cursor had nothing to give back.
+    if (put) _room->SetSize(static_cast<uint32_t>(put - _room->Data()));
     // The cursor tried the room as PutRaw would have: what is left is
     // PutRaw's slow path.
     PutRawSlow(tag, data, dataSize);

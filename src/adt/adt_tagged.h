@@ -185,21 +185,33 @@ public:
     [[gnu::always_inline]] void PutDouble(uint8_t tag, double value) { PutFixed(tag, value); }
 
     // Gives the position back to the writer, which may then be used again.
+    // Items put on a closed cursor go through the writer's own calls, and
+    // the cursor opens again.
     [[gnu::always_inline]] void Close() {
         if (!_open) return;
-        _open = false;
+        uint8_t* put = Put();
+        Drop();
         // Anything else written meanwhile would now be overwritten.
         ADT_ASSERT_TEXT(_writer.FreeRoom().put == _mark, "no write beside an open cursor");
-        _writer._room->SetSize(static_cast<uint32_t>(Put() - _writer._room->Data()));
+        _writer._room->SetSize(static_cast<uint32_t>(put - _writer._room->Data()));
     }
     // Takes the position from the writer again after Close.
-    void Reopen() { Take(_writer.FreeRoom()); }
+    void Reopen() {
+        Close();
+        Take(_writer.FreeRoom());
+    }
 
 private:
     // The position counts up to 0 at the end of the room: the room check is
     // one compare with a constant, the store one address form.
     [[gnu::always_inline]] uint8_t* Put() const { return _end + _at; }
     [[gnu::always_inline]] bool HasRoom(uint32_t n) const { return _at + intptr_t(n) <= 0; }
+    // No room and nothing to give back: the next item goes to the writer.
+    void Drop() {
+        _end = nullptr;
+        _at = 0;
+        _open = false;
+    }
     void Take(TaggedWriter::Room room) {
         _mark = room.put;
         _end = room.end;
@@ -232,20 +244,18 @@ private:
             std::memcpy(p, &value, sizeof value);
             return;
         }
-        Through([&] { return _writer.PutFixedFromCursor(Put(), tag, value); });
+        Through([&](uint8_t* put) { return _writer.PutFixedFromCursor(put, tag, value); });
     }
     void PutThrough(uint8_t tag, const void* data, uint32_t dataSize) {
-        Through([&] { return _writer.PutFromCursor(Put(), tag, data, dataSize); });
+        Through([&](uint8_t* put) { return _writer.PutFromCursor(put, tag, data, dataSize); });
     }
     template <class Call>
     [[gnu::always_inline]] void Through(Call call) {
-        try {
-            Take(call());
-        } catch (...) {
-            // What the writer left stays, and the cursor goes on from there.
-            Reopen();
-            throw;
-        }
+        // Dropped while the writer works: when it fails, what it left stays,
+        // and the next item takes the writer's state afresh.
+        uint8_t* put = _open ? Put() : nullptr;
+        Drop();
+        Take(call(put));
     }
 
     TaggedWriter& _writer;
@@ -570,6 +580,8 @@ public:
     [[gnu::always_inline]] double GetDouble() { return GetFixed<double>(); }
 
     // Gives the position back to the reader, which may then be used again.
+    // Nothing is buffered for a closed cursor: its reads go through the
+    // reader's own calls, and it opens again.
     [[gnu::always_inline]] void Close() {
         if (!_open) return;
         _open = false;
@@ -579,9 +591,11 @@ public:
         _reader._size = _size;
         _reader.tag_ready = (_state & kReady) != 0;
         _reader._tag_back = (_state & kHandedBack) != 0;
+        _left = 0;
     }
     // Takes the position from the reader again after Close.
     void Reopen() {
+        Close();
         _next = _reader.next_input;
         _left = _reader.next_input_size;
         _tag = _reader._tag;
@@ -604,19 +618,14 @@ private:
         }
         return Through([](TaggedReader& r) { return r.GetFixedOutOfLine<T>(); });
     }
-    // One of the reader's own calls on the reader's state; when it fails,
-    // the cursor takes what the reader left.
+    // One of the reader's own calls on the reader's state. When it fails
+    // the cursor stays closed, as the reader's position is undefined then.
     template <class Call>
-    std::invoke_result_t<Call, TaggedReader&> Through(Call call) {
+    [[gnu::always_inline]] std::invoke_result_t<Call, TaggedReader&> Through(Call call) {
         Close();
-        try {
-            auto result = call(_reader);
-            Reopen();
-            return result;
-        } catch (...) {
-            Reopen();
-            throw;
-        }
+        auto result = call(_reader);
+        Reopen();
+        return result;
     }
 
     TaggedReader& _reader;

@@ -796,7 +796,11 @@ TEST_CASE("A write cursor leaves the bytes and sends of the writer's own calls",
         put.Reopen();
         putCursorRun(put);
         put.Close();
-        CHECK(Bytes(w.Data(), w.Data() + w.Size()) == cat({item(1, {7, 0, 0, 0}), item(2, {'x'}), expected}));
+        // An item on a closed cursor goes through the writer and opens it.
+        put.PutByte(12, 1);
+        put.Close();
+        CHECK(Bytes(w.Data(), w.Data() + w.Size()) ==
+              cat({item(1, {7, 0, 0, 0}), item(2, {'x'}), expected, item(12, {1})}));
     }
     SECTION("refusing what the writer refuses") {
         MemoryBuffer target;
