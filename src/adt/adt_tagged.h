@@ -196,7 +196,7 @@ public:
         _writer._room->SetSize(static_cast<uint32_t>(put - _writer._room->Data()));
     }
     // Takes the position from the writer again after Close.
-    void Reopen() {
+    [[gnu::always_inline]] void Reopen() {
         Close();
         Take(_writer.FreeRoom());
     }
@@ -207,12 +207,12 @@ private:
     [[gnu::always_inline]] uint8_t* Put() const { return _end + _at; }
     [[gnu::always_inline]] bool HasRoom(uint32_t n) const { return _at + intptr_t(n) <= 0; }
     // No room and nothing to give back: the next item goes to the writer.
-    void Drop() {
+    [[gnu::always_inline]] void Drop() {
         _end = nullptr;
         _at = 0;
         _open = false;
     }
-    void Take(TaggedWriter::Room room) {
+    [[gnu::always_inline]] void Take(TaggedWriter::Room room) {
         _mark = room.put;
         _end = room.end;
         _at = room.put - room.end;
@@ -594,7 +594,7 @@ public:
         _left = 0;
     }
     // Takes the position from the reader again after Close.
-    void Reopen() {
+    [[gnu::always_inline]] void Reopen() {
         Close();
         _next = _reader.next_input;
         _left = _reader.next_input_size;
