@@ -305,6 +305,8 @@ TEST_CASE("the context menu's items and their enabling", "[inplace][host][menu]"
         CHECK(itemEnabled(e, 4));
         e.runCommand(InplaceEdit::kHideFilter);
         CHECK_FALSE(e.visible());
+        // The grid's filter row goes with it.
+        CHECK_FALSE(grid._state & gui::Grid::kFilterRowShown);
         grid.remove(e);
         f.parent.add(e);
     }

@@ -169,7 +169,7 @@ void InplaceEdit::runCommand(int32_t id) {
         }
         return;
     case kHideFilter:
-        if (Grid* grid = inplaceEnclosingGrid(this)) grid->closeFastFilter();
+        if (Grid* grid = inplaceEnclosingGrid(this)) grid->hideFilterRow();
         hide();
         return;
     case kInsertSymbol: {

@@ -10,6 +10,7 @@
 #include "gui/fltk/fl_draw.h"
 #include "gui/global_image_list.h"
 #include "gui/grid_column.h"
+#include "gui/style_grid.h"
 #include "gui/modal_chain.h"
 #include "gui/style_check.h"
 #include "gui/text_draw.h"
@@ -33,6 +34,8 @@ bool chooserPointIn(int px, int py, int x, int y, int w, int h) {
 
 ChooseValueGrid::ChooseValueGrid(Fl_Group* parent) : Grid(parent) {
     box(FL_FLAT_BOX);
+    // The flat box is filled with the grid style's background.
+    if (style()._color != kNone) color(Fl_Color(style()._color));
     // The whole-text tooltips of long rows come through the cell tooltips.
     _flags = kGridOptions | kCellTooltips;
     GridColumnRef column = GridColumn::create();
