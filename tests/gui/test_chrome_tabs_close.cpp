@@ -15,10 +15,10 @@ using gui::CloseTabProcess;
 namespace {
 
 // A tab that closes itself: at once, or after a question the test answers.
-class AskingTab : public PlainTab, public gui::GenericCachedTab {
+class ChromeAskingTab : public PlainTab, public gui::GenericCachedTab {
 public:
     enum Mode { Immediate, Ask, Refuse };
-    AskingTab(std::vector<std::string>& log, const char* name, Mode mode) : _log(log), _name(name), _mode(mode) {}
+    ChromeAskingTab(std::vector<std::string>& log, const char* name, Mode mode) : _log(log), _name(name), _mode(mode) {}
     void tryClose() override {
         ++asked;
         if (_mode == Immediate) {
@@ -61,7 +61,7 @@ struct CloseProcessGuard {
     }
 };
 
-void nextLoop() {
+void nextChromeLoop() {
     Fl::frame_time += 1;
     Fl::run_timeouts();
 }
@@ -87,7 +87,7 @@ TEST_CASE("Closing tabs: rightmost first; pinned, home and current tabs stay", "
     s.tabs->makeHomeTab(tree, false);
     const char* names[] = {"P", "A", "B", "C", "D"};
     for (const char* name : names) {
-        auto* tab = new AskingTab(log, name, AskingTab::Immediate);
+        auto* tab = new ChromeAskingTab(log, name, ChromeAskingTab::Immediate);
         s.tabs->addTab(tab, name, RecordingMainWindow::closeTab, 0);
     }
     REQUIRE(s.order() == " P A B C D");
@@ -115,10 +115,10 @@ TEST_CASE("Closing tabs: a tab that asks holds the process; a refusal stops it",
     std::vector<std::string> log;
     StripScene s;
     s.add("Plain");
-    auto* a = new AskingTab(log, "A", AskingTab::Immediate);
-    auto* b = new AskingTab(log, "B", AskingTab::Ask);
-    auto* c = new AskingTab(log, "C", AskingTab::Immediate);
-    for (AskingTab* t : {a, b, c}) s.tabs->addTab(t, "", RecordingMainWindow::closeTab, 0);
+    auto* a = new ChromeAskingTab(log, "A", ChromeAskingTab::Immediate);
+    auto* b = new ChromeAskingTab(log, "B", ChromeAskingTab::Ask);
+    auto* c = new ChromeAskingTab(log, "C", ChromeAskingTab::Immediate);
+    for (ChromeAskingTab* t : {a, b, c}) s.tabs->addTab(t, "", RecordingMainWindow::closeTab, 0);
     // Line order: Plain, then A B C appended (no current tab yet).
     s.tabs->selectIndex(0);
     CloseTabProcess::start(&s.line(), CloseTabProcess::CloseRight);
@@ -126,21 +126,21 @@ TEST_CASE("Closing tabs: a tab that asks holds the process; a refusal stops it",
     REQUIRE(CloseTabProcess::running() != nullptr);
     CHECK(b->asked == 1);
     // While B's question is open the process waits, step after step.
-    nextLoop();
-    nextLoop();
+    nextChromeLoop();
+    nextChromeLoop();
     CHECK(CloseTabProcess::running() != nullptr);
     CHECK(b->asked == 1);
 
     SECTION("answered so that it closes: the process goes on") {
         b->confirm();
-        nextLoop();
+        nextChromeLoop();
         CHECK(log == std::vector<std::string>{"C", "B", "A"});
         CHECK(CloseTabProcess::running() == nullptr);
         CHECK(s.tabs->tabCount() == 1);
     }
     SECTION("cancelled: the process stops, the rest stay") {
         b->cancel();
-        nextLoop();
+        nextChromeLoop();
         CHECK(CloseTabProcess::running() == nullptr);
         CHECK(b->asked == 2);
         CHECK(log == std::vector<std::string>{"C"});
@@ -153,7 +153,7 @@ TEST_CASE("Closing tabs: a second start while one runs is ignored", "[chrometabs
     std::vector<std::string> log;
     StripScene s;
     s.add("Plain");
-    auto* asking = new AskingTab(log, "A", AskingTab::Ask);
+    auto* asking = new ChromeAskingTab(log, "A", ChromeAskingTab::Ask);
     s.tabs->addTab(asking, "A", RecordingMainWindow::closeTab, 0);
     s.add("B");
     s.tabs->selectIndex(0);

@@ -22,9 +22,9 @@ constexpr int kChromeSheetH = 120;
 
 // A tab window filled with the current tab's colour, so the raised tab
 // merges into it.
-class FilledTab : public gui::Group {
+class ChromeFilledTab : public gui::Group {
 public:
-    FilledTab() {
+    ChromeFilledTab() {
         box(FL_FLAT_BOX);
         color(FL_WHITE);
     }
@@ -85,14 +85,14 @@ TEST_CASE("Chrome tabs golden: home, pinned, current, hovered and overflowing ta
         gui::ChromeTabs* wide = sheet.strips[0];
         auto* tree = new TreeTab();
         sheet.add(wide, tree, "");
-        auto* pinned = new FilledTab();
+        auto* pinned = new ChromeFilledTab();
         sheet.add(wide, pinned, "Заказы");
-        auto* current = new FilledTab();
+        auto* current = new ChromeFilledTab();
         sheet.add(wide, current, "Контрагенты и договоры с ними");
-        auto* hovered = new FilledTab();
+        auto* hovered = new ChromeFilledTab();
         gui::ChromeTabButton* hoveredButton = sheet.add(wide, hovered, "Цены");
-        sheet.add(wide, new FilledTab(), "Склады");
-        sheet.add(wide, new FilledTab(), "Банк");
+        sheet.add(wide, new ChromeFilledTab(), "Склады");
+        sheet.add(wide, new ChromeFilledTab(), "Банк");
         wide->makeHomeTab(tree, false);
         wide->selectTab(pinned);
         wide->tabLine().togglePin();
@@ -100,7 +100,7 @@ TEST_CASE("Chrome tabs golden: home, pinned, current, hovered and overflowing ta
         hoveredButton->setHovered(true);
 
         gui::ChromeTabs* narrow = sheet.strips[1];
-        for (int i = 0; i < 7; ++i) sheet.add(narrow, new FilledTab(), ("Документ " + std::to_string(i + 1)).c_str());
+        for (int i = 0; i < 7; ++i) sheet.add(narrow, new ChromeFilledTab(), ("Документ " + std::to_string(i + 1)).c_str());
         narrow->selectIndex(5);
         sheet.layout();
         CHECK(sheet.shot(frame, scale) == "");

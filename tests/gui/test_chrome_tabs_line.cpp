@@ -17,17 +17,17 @@ using gui::ChromeTabLine;
 namespace {
 
 // H = max(16, line height x 1.8), P = (H - 16) / 2 in the button's font.
-struct TabMetrics {
+struct ChromeTabMetrics {
     int height = 0;
     int pad = 0;
     int labelWidth = 0;
 };
 
-TabMetrics chromeMetrics(const ChromeTabButton& b) {
+ChromeTabMetrics chromeMetrics(const ChromeTabButton& b) {
     const Fl_Font font = fl_font();
     const Fl_Fontsize size = fl_size();
     fl_font(b.labelfont(), b.labelsize());
-    TabMetrics m;
+    ChromeTabMetrics m;
     m.height = std::max(16, int(fl_height() * 1.8));
     m.pad = (m.height - 16) / 2;
     m.labelWidth = int(fl_width(b.label()));
@@ -48,7 +48,7 @@ TEST_CASE("Chrome tab line: a tab's size follows its caption, icon, cross and pi
         b->labelsize(labelSize);
         withIcon->labelsize(labelSize);
         s.layout();
-        const TabMetrics m = chromeMetrics(*b);
+        const ChromeTabMetrics m = chromeMetrics(*b);
         CHECK(b->h() == m.height);
         // P, label, P, then P + 16 for the cross.
         CHECK(b->w() == m.pad + m.labelWidth + m.pad + m.pad + 16);

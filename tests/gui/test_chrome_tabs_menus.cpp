@@ -17,7 +17,7 @@ using gui::MenuItem;
 namespace {
 
 // The ids of a menu, separators as "-".
-std::string menuIds(const adt::Array<MenuItem>& items) {
+std::string chromeMenuIds(const adt::Array<MenuItem>& items) {
     std::string s;
     for (size_t i = 0; i < items.count() && !items[i].isTerminator(); ++i) {
         if (!s.empty()) s += " ";
@@ -26,20 +26,20 @@ std::string menuIds(const adt::Array<MenuItem>& items) {
     return s;
 }
 
-const MenuItem* findItem(const adt::Array<MenuItem>& items, int id) {
+const MenuItem* findChromeItem(const adt::Array<MenuItem>& items, int id) {
     for (size_t i = 0; i < items.count() && !items[i].isTerminator(); ++i)
         if (items[i].id == id && !items[i].isDivider()) return &items[i];
     return nullptr;
 }
 
 // Runs an item's handler as the popup menu would.
-int runItem(const MenuItem& item, core::CallbackReceiver* owner) {
+int runChromeItem(const MenuItem& item, core::CallbackReceiver* owner) {
     core::Callback binding;
     binding.bind(item.handlerReceiver ? item.handlerReceiver : owner, item.handler);
     return binding.fire(nullptr, reinterpret_cast<intptr_t>(&item));
 }
 
-class ConsoleMainWindow : public RecordingMainWindow {
+class ChromeConsoleMainWindow : public RecordingMainWindow {
 public:
     bool console = false;
     bool duplicable = false;
@@ -57,23 +57,23 @@ public:
     Fl_Group* frame() const override { return frameGroup; }
 };
 
-struct MenuScene : StripScene {
-    ConsoleMainWindow console;
+struct ChromeMenuScene : StripScene {
+    ChromeConsoleMainWindow console;
     MainWindowScope consoleScope{&console};
     std::string contextIds() {
         line().buildContextMenu();
-        return menuIds(line().contextMenuItems());
+        return chromeMenuIds(line().contextMenuItems());
     }
 };
 
-class LoggingTree : public TreeTab {
+class ChromeLoggingTree : public TreeTab {
 public:
     std::vector<double> nodes;
     void gotoNode(double id) override { nodes.push_back(id); }
 };
 
 // A tab window with its own commands in both menus.
-class CustomTab : public PlainTab, public gui::MenuCustomizer {
+class ChromeCustomTab : public PlainTab, public gui::MenuCustomizer {
 public:
     std::vector<std::string> runs;
     bool hasMenuItems(int) override { return true; }
@@ -88,7 +88,7 @@ public:
     void runMenuItem(int context, int id) override { runs.push_back(std::to_string(context) + ":" + std::to_string(id)); }
 };
 
-class ClosingTab : public PlainTab, public gui::GenericCachedTab {
+class ChromeClosingTab : public PlainTab, public gui::GenericCachedTab {
 public:
     int asked = 0;
     void tryClose() override { ++asked; }
@@ -98,31 +98,31 @@ public:
 
 TEST_CASE("Tab context menu: items and their conditions", "[chrometabs]") {
     SECTION("a single tab: no close-process entries") {
-        MenuScene s;
+        ChromeMenuScene s;
         s.add("A");
         s.tabs->selectIndex(0);
         CHECK(s.contextIds() == "1 2 3 - 10");
     }
     SECTION("the last tab: no closing to the right") {
-        MenuScene s;
+        ChromeMenuScene s;
         s.add("A");
         s.add("B");
         s.tabs->selectIndex(1);
         CHECK(s.contextIds() == "1 2 3 5 - 10 11");
         s.tabs->selectIndex(0);
         CHECK(s.contextIds() == "1 2 3 4 5 - 10 11");
-        const MenuItem* current = findItem(s.line().contextMenuItems(), 10);
+        const MenuItem* current = findChromeItem(s.line().contextMenuItems(), 10);
         REQUIRE(current);
         CHECK(current->flags == MenuItem::Accent);
         CHECK(std::string(current->text) == "A");
-        CHECK(findItem(s.line().contextMenuItems(), 11)->flags == 0);
-        const MenuItem* close = findItem(s.line().contextMenuItems(), 3);
+        CHECK(findChromeItem(s.line().contextMenuItems(), 11)->flags == 0);
+        const MenuItem* close = findChromeItem(s.line().contextMenuItems(), 3);
         CHECK(std::string(close->text) == "Закрыть вкладку");
         CHECK(close->image == 3496);
         CHECK(close->shortcut == unsigned(FL_CTRL | (FL_F + 4)));
     }
     SECTION("all but the current one pinned: no closing the others, unless it is pinned") {
-        MenuScene s;
+        ChromeMenuScene s;
         s.add("A");
         s.add("B");
         s.add("C");
@@ -134,22 +134,22 @@ TEST_CASE("Tab context menu: items and their conditions", "[chrometabs]") {
         CHECK(s.contextIds() == "1 2 3 - 10 11 12");
         s.tabs->selectIndex(1);
         CHECK(s.contextIds() == "1 2 3 4 5 - 10 11 12");
-        const MenuItem* pin = findItem(s.line().contextMenuItems(), 1);
+        const MenuItem* pin = findChromeItem(s.line().contextMenuItems(), 1);
         CHECK(std::string(pin->text) == "Открепить вкладку");
         CHECK(pin->image == 3531);
     }
     SECTION("the home tab: only the close-process entries, its own commands and the tabs") {
-        MenuScene s;
+        ChromeMenuScene s;
         auto* tree = s.add<TreeTab>("");
         s.add("A");
         s.add("B");
         s.tabs->makeHomeTab(tree, true);
         CHECK(s.contextIds() == "4 5 - 10 11 12");
         CHECK(s.line().homePresent());
-        CHECK(std::string(findItem(s.line().contextMenuItems(), 10)->text) == "Дерево метаданных");
+        CHECK(std::string(findChromeItem(s.line().contextMenuItems(), 10)->text) == "Дерево метаданных");
     }
     SECTION("agent manager console and form tabs") {
-        MenuScene s;
+        ChromeMenuScene s;
         s.add("A");
         s.tabs->selectIndex(0);
         s.console.duplicable = true;
@@ -158,20 +158,20 @@ TEST_CASE("Tab context menu: items and their conditions", "[chrometabs]") {
         CHECK(s.contextIds() == "1 3 - 10");
     }
     SECTION("a tab window's own commands come before the tab list") {
-        MenuScene s;
-        auto* custom = new CustomTab();
+        ChromeMenuScene s;
+        auto* custom = new ChromeCustomTab();
         s.tabs->addTab(custom, "A", RecordingMainWindow::closeTab, 0);
         s.tabs->selectIndex(0);
         CHECK(s.contextIds() == "1 2 3 - 77 0 - 10");
-        const MenuItem* own = findItem(s.line().contextMenuItems(), 77);
-        runItem(*own, &s.line());
-        runItem(*findItem(s.line().contextMenuItems(), 0), &s.line());
+        const MenuItem* own = findChromeItem(s.line().contextMenuItems(), 77);
+        runChromeItem(*own, &s.line());
+        runChromeItem(*findChromeItem(s.line().contextMenuItems(), 0), &s.line());
         CHECK(custom->runs == std::vector<std::string>{"1:77"});
     }
 }
 
 TEST_CASE("Tab context menu: a right click on a tab opens it there", "[chrometabs]") {
-    MenuScene s;
+    ChromeMenuScene s;
     s.add("A");
     s.add("B");
     s.tabs->selectIndex(0);
@@ -181,24 +181,24 @@ TEST_CASE("Tab context menu: a right click on a tab opens it there", "[chrometab
     s.pointer(FL_RELEASE, b->x() + 4, b->y() + 4, 3);
     CHECK(s.currentCaption() == "B");
     CHECK(s.line().contextMenu().window.get() != nullptr);
-    CHECK(menuIds(s.line().contextMenuItems()) == "1 2 3 5 - 10 11");
+    CHECK(chromeMenuIds(s.line().contextMenuItems()) == "1 2 3 5 - 10 11");
 }
 
 TEST_CASE("Tab context menu: its commands", "[chrometabs]") {
-    MenuScene s;
-    auto* tree = new LoggingTree();
+    ChromeMenuScene s;
+    auto* tree = new ChromeLoggingTree();
     s.tabs->addTab(tree, "", nullptr, 0);
     s.add("A");
-    auto* closing = new ClosingTab();
+    auto* closing = new ChromeClosingTab();
     s.tabs->addTab(closing, "C", RecordingMainWindow::closeTab, 0);
     s.add("D");
     s.tabs->makeHomeTab(tree, false);
     s.tabs->selectIndex(1);
     auto run = [&](int id) {
         s.line().buildContextMenu();
-        const MenuItem* item = findItem(s.line().contextMenuItems(), id);
+        const MenuItem* item = findChromeItem(s.line().contextMenuItems(), id);
         REQUIRE(item);
-        runItem(*item, &s.line());
+        runChromeItem(*item, &s.line());
     };
     run(1);
     CHECK(s.button(1)->isPinned());
@@ -227,32 +227,32 @@ TEST_CASE("Tab context menu: its commands", "[chrometabs]") {
 }
 
 TEST_CASE("Tab list and application menu buttons", "[chrometabs]") {
-    MenuScene s;
+    ChromeMenuScene s;
     s.add("A");
-    auto* custom = new CustomTab();
+    auto* custom = new ChromeCustomTab();
     s.tabs->addTab(custom, "B", RecordingMainWindow::closeTab, 5);
     s.tabs->selectIndex(1);
     s.layout();
     gui::ChromeNaviButton& list = s.line().tabListButton();
     s.click(&list);
-    CHECK(menuIds(list.menuItems()) == "4 5");
-    CHECK(findItem(list.menuItems(), 5)->flags == MenuItem::Accent);
-    CHECK(findItem(list.menuItems(), 5)->image == 5);
+    CHECK(chromeMenuIds(list.menuItems()) == "4 5");
+    CHECK(findChromeItem(list.menuItems(), 5)->flags == MenuItem::Accent);
+    CHECK(findChromeItem(list.menuItems(), 5)->image == 5);
     CHECK(list.menu().window.get() != nullptr);
-    runItem(*findItem(list.menuItems(), 4), &list);
+    runChromeItem(*findChromeItem(list.menuItems(), 4), &list);
     CHECK(s.currentCaption() == "A");
     list.menu().window.reset();
 
     s.tabs->selectIndex(1);
     gui::ChromeNaviButton& app = s.line().appMenuButton();
     app.buildItems();
-    CHECK(menuIds(app.menuItems()) == "88 0 - -2 -3 -3 - -2");
-    runItem(*findItem(app.menuItems(), 88), &app);
+    CHECK(chromeMenuIds(app.menuItems()) == "88 0 - -2 -3 -3 - -2");
+    runChromeItem(*findChromeItem(app.menuItems(), 88), &app);
     CHECK(custom->runs == std::vector<std::string>{"0:88"});
     const MenuItem& close = app.menuItems()[7];
     CHECK(std::string(close.text) == "Закрыть приложение");
     CHECK(close.isSelectable());
-    runItem(close, &app);
+    runChromeItem(close, &app);
     CHECK(s.console.log.back() == "close application");
     s.console.closingNow = true;
     app.buildItems();
@@ -268,7 +268,7 @@ TEST_CASE("The notification button blinks in state 1 and stops when pressed", "[
     static int opened = 0;
     opened = 0;
     centre.openNotifications = [] { ++opened; };
-    MenuScene s;
+    ChromeMenuScene s;
     gui::ChromeNotifyButton& button = s.line().notifyButton();
     CHECK(centre.button == &button);
     CHECK_FALSE(button.visible());
@@ -323,7 +323,7 @@ TEST_CASE("The log button blinks only while the hidden log has new messages", "[
         explicit LogScope(gui::DebugLogHost* h) : previous(gui::setDebugLogHost(h)) {}
         ~LogScope() { gui::setDebugLogHost(previous); }
     } scope(&log);
-    MenuScene s;
+    ChromeMenuScene s;
     gui::ChromeLogButton& button = s.line().logButton();
     CHECK(log.button == &button);
     log.fresh = true;

@@ -100,7 +100,6 @@ void ChromeTabs::restorePreviousTab(Fl_Widget* window) {
     adt::UniquePtr<PreviousTab> entry(std::move(history[history.count() - 1]));
     history.deleteAt(history.count() - 1);
     Fl_Widget* earlier = entry->window;
-    button->setLongCaption(entry->longCaption);
     button->setCaption(entry->shortCaption.c_str());
     button->setLongCaption(entry->longCaption);
     button->setCloseAction(entry->closeAction, earlier);

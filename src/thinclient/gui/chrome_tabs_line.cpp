@@ -234,6 +234,7 @@ void ChromeTabLine::layout() {
         if (damage & (FL_LAYOUT_X | FL_LAYOUT_Y)) c->relayout(FL_LAYOUT_X | FL_LAYOUT_Y);
         if (c->layout_damage()) c->layout();
     }
+    Group::layout();
     layout_damage(0);
 }
 
