@@ -17,7 +17,7 @@ using namespace chrometabstest;
 
 namespace {
 
-constexpr int kChromeSheetW = 500;
+constexpr int kChromeSheetW = 510;
 constexpr int kChromeSheetH = 120;
 
 // A tab window filled with the current tab's colour, so the raised tab
@@ -83,14 +83,16 @@ TEST_CASE("Chrome tabs golden: home, pinned, current, hovered and overflowing ta
         Frame frame(scale);
         ChromeSheet sheet;
         gui::ChromeTabs* wide = sheet.strips[0];
+        // The home tab with an icon of its own: the connection picture is
+        // the server's and cached for the whole run.
         auto* tree = new TreeTab();
-        sheet.add(wide, tree, "");
+        sheet.add(wide, tree, "", 1001);
         auto* pinned = new ChromeFilledTab();
-        sheet.add(wide, pinned, "Заказы");
+        sheet.add(wide, pinned, "Заказы", 1012);
         auto* current = new ChromeFilledTab();
         sheet.add(wide, current, "Контрагенты и договоры с ними");
         auto* hovered = new ChromeFilledTab();
-        gui::ChromeTabButton* hoveredButton = sheet.add(wide, hovered, "Цены");
+        gui::ChromeTabButton* hoveredButton = sheet.add(wide, hovered, "Цены", 17);
         sheet.add(wide, new ChromeFilledTab(), "Склады");
         sheet.add(wide, new ChromeFilledTab(), "Банк");
         wide->makeHomeTab(tree, false);

@@ -92,8 +92,8 @@ private:
     adt::Array<int> _frames;
 };
 
-// The message log's button: hidden until the log window is installed,
-// blinking while the hidden window has new messages.
+// The message log's button: hidden until the log window shows it, blinking
+// while the hidden window has new messages.
 class ChromeLogButton : public ChromeFixedButton {
 public:
     static constexpr int kIcon = 3497;

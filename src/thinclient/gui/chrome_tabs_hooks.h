@@ -1,8 +1,10 @@
 // What the main window's tab strip needs of the parts of the program above
 // the widget library: the main window's services (status bar, full screen,
-// title, the close action of replaced tabs), the metadata tree tab, and
-// the interface of tab windows that close themselves. The application shell
-// installs the main window; tests install a recording one. UI thread only.
+// title, the close action of replaced tabs, the tab menus' commands), the
+// metadata tree tab, the interfaces of tab windows that close themselves or
+// add menu commands, the message log window and the notification centre.
+// The application shell and the subsystems install them; tests install
+// recording ones. UI thread only.
 #pragma once
 
 #include "adt/adt_array.h"
