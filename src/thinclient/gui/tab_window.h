@@ -71,6 +71,14 @@ public:
     MenuToolbar& menuToolbar() { return _menuToolbar; }
     // When the tab was made, local time.
     adt::DateTime openedAt() const { return _openedAt; }
+    // Whether the main window shows its status bar while this tab is
+    // current, in full screen and windowed.
+    virtual bool statusBarInFullScreen() const { return false; }
+    virtual bool statusBarWindowed() const { return true; }
+    // When the tab's button was last pressed, 0 when never: the strip makes
+    // the last-pressed tab current after a close.
+    adt::DateTime lastPressTime() const { return _lastPressTime; }
+    void setLastPressTime(adt::DateTime when) { _lastPressTime = when; }
 
     // CachedTab
     TabWindow* tabWindow() override { return this; }
@@ -83,6 +91,7 @@ private:
     Toolbar _toolbar;
     MenuToolbar _menuToolbar;
     adt::DateTime _openedAt;
+    adt::DateTime _lastPressTime;
 };
 
 }  // namespace gui
