@@ -12,6 +12,9 @@
 
 namespace gui::FileDialog {
 
+// Dialog kinds, as the window stores them.
+enum DialogKind : int { OpenOneFile = 0, OpenSeveralFiles = 1, SaveFile = 2, ChooseFolder = 3 };
+
 // Icon ids of the listed entries.
 constexpr int kFolderIcon = 2;
 constexpr int kUnknownFileIcon = 9101;
@@ -77,6 +80,9 @@ void listFolder(const adt::LongString& path, const Filter& filter, adt::Array<Fi
 // The root and the mount points of the disks and of the user's removable
 // media, each a folder item named by its whole path, sorted.
 void listDrives(adt::Array<FileItem>& out);
+
+// A name as drawn: bytes that are not UTF-8 become U+FFFD.
+adt::LongString displayFileName(const adt::LongString& name);
 
 // folder + "/" + name, without doubling a trailing "/".
 adt::LongString joinPath(const adt::LongString& folder, adt::StringView name);

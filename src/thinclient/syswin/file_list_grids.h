@@ -10,9 +10,6 @@
 
 namespace gui::FileDialog {
 
-// Dialog kinds, as the window stores them.
-enum DialogKind : int { OpenOneFile = 0, OpenSeveralFiles = 1, SaveFile = 2, ChooseFolder = 3 };
-
 // What the lists need of the dialog window.
 class FileListHost {
 public:
@@ -33,9 +30,6 @@ public:
     // Starts the acceptance of the name field's choice from its first step.
     virtual void startAcceptance() = 0;
 };
-
-// One file row's name as drawn: bytes that are not UTF-8 become U+FFFD.
-adt::LongString displayFileName(const adt::LongString& name);
 
 // The listed entries of the dialog's current folder.
 class FileGrid : public Grid {
