@@ -359,8 +359,8 @@ void NavigatorGroup::rearrange() {
 void NavigatorGroup::layout() {
     _crumbStrip->arrangeButtons();
     const int stripW = _crumbStrip->contentWidth;
-    const int stripH = std::max(int(_crumbStrip->contentHeight), _input->h() > 0 ? 0 : 20);
-    const int barH = stripH > 0 ? stripH : h();
+    // The bar is as high as its crumbs; before it has any, as given.
+    const int barH = _crumbStrip->contentHeight > 0 ? int(_crumbStrip->contentHeight) : h();
     _input->resize(x(), y(), w(), barH);
     const int room = w() - std::max(kMinInputWidth, w() - stripW);
     _offset->resize(x(), y(), std::max(room, 0), barH);
