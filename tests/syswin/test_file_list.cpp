@@ -15,6 +15,7 @@
 #include "../test_peers.h"
 #include "core/core_tasks.h"
 #include "dialog_test_util.h"
+#include "gui/inplace_edit.h"
 #include "platform/user_dirs.h"
 #include "syswin/file_list.h"
 #include "syswin/file_list_grids.h"
@@ -441,4 +442,30 @@ TEST_CASE("Renaming in place", "[file_list][gui]") {
     CHECK_FALSE(grid.commitEdit("taken.txt"));
     REQUIRE(core::deferredErrorCount() == 1);
     CHECK(core::deferredErrorAt(0).message == "Невозможно переименовать папку \"sub\"");
+}
+
+TEST_CASE("Renaming through the grid's in-place editor", "[file_list][gui]") {
+    guitest::DialogScene scene;
+    DeferredErrorsGuard errors;
+    TempDir dir;
+    sandbox::writeText(dir / "old.txt", "data");
+    FakeFileListHost host;
+    host.folder = dir.path().c_str();
+    host.relist();
+    FileGrid grid(&host);
+    scene.top.add(grid);
+    grid.resize(0, 0, 300, 200);
+    grid.refreshRows();
+    scene.layout();
+
+    grid.showEditor(nullptr, 0);
+    REQUIRE(grid.editorShown());
+    CHECK(grid.editor()->text() == "old.txt");
+    grid.editor()->setText("new.txt");
+    grid.endEdit(false);
+    CHECK_FALSE(grid.editorShown());
+    CHECK(sandbox::readText(dir / "new.txt") == "data");
+    CHECK(host.files[0].name == "new.txt");
+    CHECK(core::deferredErrorCount() == 0);
+    scene.top.remove(grid);
 }
