@@ -35,7 +35,22 @@ adt::MemoryBuffer touchedBuffer(uint32_t capacity) {
     return b;
 }
 
+// A loop of small items goes through a cursor.
 void smallWriteOurs(benchmark::State& state) {
+    adt::MemoryBuffer target = touchedBuffer(kSmallItems * kSmallItemBytes);
+    for (auto _ : state) {
+        target.SetSize(0);
+        adt::TaggedBufferWriter w(target);
+        adt::TaggedWriteCursor put(w);
+        for (int i = 0; i < kSmallItems; ++i) put.PutInt32(static_cast<uint8_t>(1 + (i & 63)), i);
+        put.Close();
+        benchmark::DoNotOptimize(target.Data());
+    }
+    state.SetBytesProcessed(state.iterations() * kSmallItems * kSmallItemBytes);
+}
+
+// The same items through the writer's own call, one call an item.
+void smallWriteOursPerCall(benchmark::State& state) {
     adt::MemoryBuffer target = touchedBuffer(kSmallItems * kSmallItemBytes);
     for (auto _ : state) {
         target.SetSize(0);
@@ -73,6 +88,12 @@ void copyBytes(benchmark::State& state, size_t bytes) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
+// The sum handed over once: a variable given to DoNotOptimize lives in
+// memory all along, and every item would wait on its last store.
+void keepSum(int64_t sum) {
+    benchmark::DoNotOptimize(sum);
+}
+
 adt::MemoryBuffer smallStream() {
     adt::MemoryBuffer b;
     adt::TaggedBufferWriter w(b);
@@ -84,26 +105,55 @@ void smallReadOurs(benchmark::State& state) {
     adt::MemoryBuffer bytes = smallStream();
     for (auto _ : state) {
         adt::TaggedBufferReader r(bytes);
+        adt::TaggedReadCursor get(r);
         int64_t sum = 0;
-        while (uint8_t tag = r.NextTag()) sum += tag + r.GetInt32();
-        benchmark::DoNotOptimize(sum);
+        while (uint8_t tag = get.NextTag()) sum += tag + get.GetInt32();
+        keepSum(sum);
     }
     state.SetBytesProcessed(state.iterations() * bytes.Size());
 }
 
+void smallReadOursPerCall(benchmark::State& state) {
+    adt::MemoryBuffer bytes = smallStream();
+    for (auto _ : state) {
+        adt::TaggedBufferReader r(bytes);
+        int64_t sum = 0;
+        while (uint8_t tag = r.NextTag()) sum += tag + r.GetInt32();
+        keepSum(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.Size());
+}
+
+// Decodes the items as a reader of 4-byte values must: each head whole in
+// the input, a short or long head, the size checked before the value is
+// taken, the value whole in the input, a stray byte at the end refused.
 void smallReadDecoder(benchmark::State& state) {
     adt::MemoryBuffer bytes = smallStream();
     for (auto _ : state) {
         const uint8_t* p = bytes.Data();
         const uint8_t* end = p + bytes.Size();
         int64_t sum = 0;
-        while (p < end) {
+        while (end - p >= 2 && p[0] != 0) {
+            uint8_t tag = p[0];
+            uint32_t size = p[1];
+            uint32_t head = 2;
+            if (tag == adt::TAG_LONG) {
+                if (end - p < 6) break;
+                tag = p[1];
+                std::memcpy(&size, p + 2, 4);
+                head = 6;
+            }
+            if (size != 4 || end - p - head < 4) {
+                state.SkipWithError("bad item");
+                break;
+            }
             int32_t v;
-            std::memcpy(&v, p + 2, 4);
-            sum += p[0] + v;
-            p += 2 + p[1];
+            std::memcpy(&v, p + head, 4);
+            sum += tag + v;
+            p += head + 4;
         }
-        benchmark::DoNotOptimize(sum);
+        if (p != end && end - p < 2) state.SkipWithError("bad end");
+        keepSum(sum);
     }
     state.SetBytesProcessed(state.iterations() * bytes.Size());
 }
@@ -248,12 +298,24 @@ void base64DecodePeer(benchmark::State& state) {
 // Each of our cases is measured against its peer under the same case name.
 BENCHMARK(smallWriteOurs)->Name("tagged_small_write_vs_encoder/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(smallWriteEncoder)->Name("tagged_small_write_vs_encoder/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(smallWriteOursPerCall)
+    ->Name("tagged_small_write_per_call_vs_encoder/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(smallWriteEncoder)
+    ->Name("tagged_small_write_per_call_vs_encoder/peer")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(smallWriteOurs)->Name("tagged_small_write_vs_memcpy/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(copyBytes, memcpy, size_t(kSmallItems) * kSmallItemBytes)
     ->Name("tagged_small_write_vs_memcpy/peer")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(smallReadOurs)->Name("tagged_small_read_vs_decoder/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(smallReadDecoder)->Name("tagged_small_read_vs_decoder/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(smallReadOursPerCall)
+    ->Name("tagged_small_read_per_call_vs_decoder/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(smallReadDecoder)
+    ->Name("tagged_small_read_per_call_vs_decoder/peer")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(largeWriteOurs)->Name("tagged_64k_write_vs_memcpy/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(copyBytes, memcpy, size_t(kLargeItems) * kLargeItemBytes)
     ->Name("tagged_64k_write_vs_memcpy/peer")

@@ -27,6 +27,8 @@ public:
 class FuzzList : public gui::InplaceListData {
 public:
     int currentIndex() const override { return 1; }
+    int count() override { return 3; }
+    void text(int index, adt::LongString& out) override { out = itemText(index); }
     void setPendingIndex(int index) override { pending = index; }
     int pendingIndex() const override { return pending; }
     bool isFreeText() const override { return false; }

@@ -11,8 +11,10 @@
 #include "adt/adt_startup.h"
 
 // Tests that provoke allocation failures expect null from the allocator
-// rather than a sanitizer abort.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+// rather than a sanitizer abort. The leak check's walk over the dynamic TLS
+// of libraries loaded at run time (GL drivers) reads entries this glibc lays
+// out differently and crashes the checker itself; the walk is left out.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1:intercept_tls_get_addr=0"; }
 
 // com_err registers the Kerberos error tables once per process and keeps
 // them; two threads starting Kerberos at once (a client and the loopback

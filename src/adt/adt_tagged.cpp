@@ -54,6 +54,16 @@ void TaggedWriter::PutRawSlow(uint8_t tag, const void* data, uint32_t dataSize) 
     internalWriteBuffer(pieces, dataSize ? 2 : 1);
 }
 
+TaggedWriter::Room TaggedWriter::PutFromCursor(uint8_t* put, uint8_t tag, const void* data,
+                                               uint32_t dataSize) {
+    // Null: the cursor had nothing to give back.
+    if (put) _room->SetSize(static_cast<uint32_t>(put - _room->Data()));
+    // The cursor tried the room as PutRaw would have: what is left is
+    // PutRaw's slow path.
+    PutRawSlow(tag, data, dataSize);
+    return FreeRoom();
+}
+
 void TaggedWriter::internalWriteBuffer(const IOVector* vector, int vector_len) {
     ADT_ASSERT(vector_len > 0);
     uint32_t capacity = _buffer.AllocSize(), buffered = _buffer.Size();

@@ -6,8 +6,10 @@
 // no data and ends a record; the end of the input reads like tag 0.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "adt/adt_copy.h"
 #include "adt/adt_exception.h"
@@ -34,6 +36,8 @@ public:
 
 class MemoryTaggedWriter;
 class MemoryTaggedReader;
+class TaggedWriteCursor;
+class TaggedReadCursor;
 
 class TaggedWriter {
 public:
@@ -97,6 +101,22 @@ protected:
     IOVector Buffered() const { return {_buffer.Size(), _buffer.Data()}; }
 
 private:
+    friend class TaggedWriteCursor;
+    // The free part of the room where small items go at once.
+    struct Room {
+        uint8_t* put;
+        uint8_t* end;
+    };
+    Room FreeRoom() const { return {_room->Data() + _room->Size(), _room->Data() + _room->AllocSize()}; }
+    // An item a cursor could not put in place, written the way PutRaw writes
+    // it once the cursor's bytes are counted in; the room left afterwards.
+    [[gnu::noinline]] Room PutFromCursor(uint8_t* put, uint8_t tag, const void* data, uint32_t dataSize);
+    // By value, so that the cursor's fast path keeps the value in a register.
+    template <class T>
+    [[gnu::noinline]] Room PutFixedFromCursor(uint8_t* put, uint8_t tag, T value) {
+        return PutFromCursor(put, tag, &value, sizeof value);
+    }
+
     template <class T>
     void PutFixed(uint8_t tag, T value) {
         static_assert(sizeof(T) <= kTaggedShortMax);
@@ -131,6 +151,120 @@ inline void TaggedWriter::PutRaw(uint8_t tag, const void* data, uint32_t dataSiz
     }
     PutRawSlow(tag, data, dataSize);
 }
+
+// Puts small items from a caller's loop with the write position and the end
+// of the writer's room held in the caller's registers, given back to the
+// writer once when the cursor closes. Through the writer's own calls every
+// item reloads and stores its size: each byte stored might be that size as
+// far as the compiler knows, and the next item waits for the store.
+// The bytes, the buffering and the errors are those of the writer's own
+// calls. No other call on the writer while a cursor on it is open.
+class TaggedWriteCursor {
+public:
+    explicit TaggedWriteCursor(TaggedWriter& writer) : _writer(writer) { Reopen(); }
+    TaggedWriteCursor(const TaggedWriteCursor&) = delete;
+    TaggedWriteCursor& operator=(const TaggedWriteCursor&) = delete;
+    // Inline also where an exception leaves: a call there would take the
+    // cursor's address and keep its position in memory after all.
+    [[gnu::always_inline]] ~TaggedWriteCursor() { Close(); }
+
+    [[gnu::always_inline]] void PutRaw(uint8_t tag, const void* data, uint32_t dataSize) {
+        if (uint8_t* p = ShortItemRoom(tag, dataSize)) {
+            CopyBytes(p, data, dataSize);
+            return;
+        }
+        PutThrough(tag, data, dataSize);
+    }
+    [[gnu::always_inline]] void PutTag(uint8_t tag) { PutRaw(tag, nullptr, 0); }
+    [[gnu::always_inline]] void PutByte(uint8_t tag, uint8_t value) { PutFixed(tag, value); }
+    [[gnu::always_inline]] void PutBool(uint8_t tag, bool value) { PutByte(tag, value ? 1 : 0); }
+    [[gnu::always_inline]] void PutInt32(uint8_t tag, int32_t value) { PutFixed(tag, value); }
+    [[gnu::always_inline]] void PutUInt32(uint8_t tag, uint32_t value) { PutFixed(tag, value); }
+    [[gnu::always_inline]] void PutFloat(uint8_t tag, float value) { PutFixed(tag, value); }
+    [[gnu::always_inline]] void PutInt64(uint8_t tag, int64_t value) { PutFixed(tag, value); }
+    [[gnu::always_inline]] void PutDouble(uint8_t tag, double value) { PutFixed(tag, value); }
+
+    // Gives the position back to the writer, which may then be used again.
+    // Items put on a closed cursor go through the writer's own calls, and
+    // the cursor opens again.
+    [[gnu::always_inline]] void Close() {
+        if (!_open) return;
+        uint8_t* put = Put();
+        Drop();
+        // Anything else written meanwhile would now be overwritten.
+        ADT_ASSERT_TEXT(_writer.FreeRoom().put == _mark, "no write beside an open cursor");
+        _writer._room->SetSize(static_cast<uint32_t>(put - _writer._room->Data()));
+    }
+    // Takes the position from the writer again after Close.
+    [[gnu::always_inline]] void Reopen() {
+        Close();
+        Take(_writer.FreeRoom());
+    }
+
+private:
+    // The position counts up to 0 at the end of the room: the room check is
+    // one compare with a constant, the store one address form.
+    [[gnu::always_inline]] uint8_t* Put() const { return _end + _at; }
+    [[gnu::always_inline]] bool HasRoom(uint32_t n) const { return _at + intptr_t(n) <= 0; }
+    // No room and nothing to give back: the next item goes to the writer.
+    [[gnu::always_inline]] void Drop() {
+        _end = nullptr;
+        _at = 0;
+        _open = false;
+    }
+    [[gnu::always_inline]] void Take(TaggedWriter::Room room) {
+        _mark = room.put;
+        _end = room.end;
+        _at = room.put - room.end;
+        _open = true;
+    }
+    [[gnu::always_inline]] uint8_t* ShortItemRoom(uint8_t tag, uint32_t size) {
+        if (size > kTaggedShortMax || tag == 0 || tag == TAG_LONG || !HasRoom(size + 2)) return nullptr;
+        uint8_t* p = Put();
+        _at += size + 2;
+        uint16_t head = static_cast<uint16_t>(tag | size << 8);
+        std::memcpy(p, &head, 2);
+        return p + 2;
+    }
+    template <class T>
+    [[gnu::always_inline]] void PutFixed(uint8_t tag, T value) {
+        static_assert(sizeof(T) <= kTaggedShortMax);
+        if constexpr (sizeof(T) == 1 || sizeof(T) == 4) {
+            // Head and value in one store of the next wider word: its bytes
+            // beyond the item lie in the free room, where the next item goes.
+            using Bits = std::conditional_t<sizeof(T) == 1, uint8_t, uint32_t>;
+            using Word = std::conditional_t<sizeof(T) == 1, uint32_t, uint64_t>;
+            if (tag != 0 && tag != TAG_LONG && HasRoom(sizeof(Word))) {
+                Word word = (Word(std::bit_cast<Bits>(value)) << 16 | Word(sizeof(T)) << 8) | tag;
+                std::memcpy(Put(), &word, sizeof word);
+                _at += sizeof(T) + 2;
+                return;
+            }
+        } else if (uint8_t* p = ShortItemRoom(tag, sizeof(T))) {
+            std::memcpy(p, &value, sizeof value);
+            return;
+        }
+        Through([&](uint8_t* put) { return _writer.PutFixedFromCursor(put, tag, value); });
+    }
+    void PutThrough(uint8_t tag, const void* data, uint32_t dataSize) {
+        Through([&](uint8_t* put) { return _writer.PutFromCursor(put, tag, data, dataSize); });
+    }
+    template <class Call>
+    [[gnu::always_inline]] void Through(Call call) {
+        // Dropped while the writer works: when it fails, what it left stays,
+        // and the next item takes the writer's state afresh.
+        uint8_t* put = _open ? Put() : nullptr;
+        Drop();
+        Take(call(put));
+    }
+
+    TaggedWriter& _writer;
+    uint8_t* _end = nullptr;
+    intptr_t _at = 0;
+    // Where the writer's free room began when the cursor last took it.
+    uint8_t* _mark = nullptr;
+    bool _open = false;
+};
 
 // Writes into an output stream through a 4096-byte buffer.
 class StreamTaggedWriter : public TaggedWriter {
@@ -319,6 +453,14 @@ protected:
     bool _tag_back = false;
 
 private:
+    friend class TaggedReadCursor;
+    // Out of line for a cursor's rare cases: the reader's own calls.
+    template <class T>
+    [[gnu::noinline]] T GetFixedOutOfLine() {
+        return GetFixed<T>();
+    }
+    [[gnu::noinline]] uint8_t NextTagOutOfLine() { return NextTag(); }
+
     uint8_t NextTagSlow();
     void GetRawSlow(void* data, uint32_t data_size);
     void GetBufferSlow(MemoryBuffer& buffer);
@@ -389,6 +531,114 @@ inline void TaggedReader::GetRaw(void* data, uint32_t data_size) {
     }
     GetBufferSlow(buffer);
 }
+
+// Reads small items in a caller's loop with the reader's position, the
+// current head and its flags held in the caller's registers, given back to
+// the reader once when the cursor closes: through the reader's own calls
+// every item reloads and stores its position. Heads and fixed-size values
+// buffered whole are read in place; everything else goes through the
+// reader's own calls, so tags, values and errors are theirs. No other call
+// on the reader while a cursor on it is open (Close, call, Reopen).
+class TaggedReadCursor {
+public:
+    explicit TaggedReadCursor(TaggedReader& reader) : _reader(reader) { Reopen(); }
+    TaggedReadCursor(const TaggedReadCursor&) = delete;
+    TaggedReadCursor& operator=(const TaggedReadCursor&) = delete;
+    [[gnu::always_inline]] ~TaggedReadCursor() { Close(); }
+
+    [[gnu::always_inline]] uint8_t NextTag() {
+        // Short heads: long ones are rare among small items and are read by
+        // the reader's own call.
+        if (_state == 0 && _left >= 6 && _next[0] != TAG_LONG) {
+            _state = kReady;
+            _tag = _next[0];
+            _size = _next[1];
+            _next += 2;
+            _left -= 2;
+            return _tag;
+        }
+        return Through([](TaggedReader& r) { return r.NextTagOutOfLine(); });
+    }
+    [[gnu::always_inline]] uint8_t GetTag() {
+        if (!(_state & kReady)) NextTag();
+        return _tag;
+    }
+    [[gnu::always_inline]] uint32_t GetSize() {
+        if (!(_state & kReady)) NextTag();
+        return _size;
+    }
+    void TagBack() {
+        ADT_ASSERT_TEXT(_state & kReady, "tag_ready");
+        _state |= kHandedBack;
+    }
+    [[gnu::always_inline]] uint8_t GetByte() { return GetFixed<uint8_t>(); }
+    [[gnu::always_inline]] bool GetBool() { return GetFixed<uint8_t>() != 0; }
+    [[gnu::always_inline]] int32_t GetInt32() { return GetFixed<int32_t>(); }
+    [[gnu::always_inline]] uint32_t GetUInt32() { return GetFixed<uint32_t>(); }
+    [[gnu::always_inline]] float GetFloat() { return GetFixed<float>(); }
+    [[gnu::always_inline]] int64_t GetInt64() { return GetFixed<int64_t>(); }
+    [[gnu::always_inline]] double GetDouble() { return GetFixed<double>(); }
+
+    // Gives the position back to the reader, which may then be used again.
+    // Nothing is buffered for a closed cursor: its reads go through the
+    // reader's own calls, and it opens again.
+    [[gnu::always_inline]] void Close() {
+        if (!_open) return;
+        _open = false;
+        _reader.next_input = _next;
+        _reader.next_input_size = _left;
+        _reader._tag = _tag;
+        _reader._size = _size;
+        _reader.tag_ready = (_state & kReady) != 0;
+        _reader._tag_back = (_state & kHandedBack) != 0;
+        _left = 0;
+    }
+    // Takes the position from the reader again after Close.
+    [[gnu::always_inline]] void Reopen() {
+        Close();
+        _next = _reader.next_input;
+        _left = _reader.next_input_size;
+        _tag = _reader._tag;
+        _size = _reader._size;
+        _state = uint8_t((_reader.tag_ready ? kReady : 0) | (_reader._tag_back ? kHandedBack : 0));
+        _open = true;
+    }
+
+private:
+    template <class T>
+    [[gnu::always_inline]] T GetFixed() {
+        if (!(_state & kReady)) NextTag();
+        if (_size == sizeof(T) && _left >= sizeof(T)) {
+            T value;
+            std::memcpy(&value, _next, sizeof(T));
+            _next += sizeof(T);
+            _left -= sizeof(T);
+            _state = 0;
+            return value;
+        }
+        return Through([](TaggedReader& r) { return r.GetFixedOutOfLine<T>(); });
+    }
+    // One of the reader's own calls on the reader's state. When it fails
+    // the cursor stays closed, as the reader's position is undefined then.
+    template <class Call>
+    [[gnu::always_inline]] std::invoke_result_t<Call, TaggedReader&> Through(Call call) {
+        Close();
+        auto result = call(_reader);
+        Reopen();
+        return result;
+    }
+
+    TaggedReader& _reader;
+    const uint8_t* _next = nullptr;
+    uint32_t _left = 0;
+    uint8_t _tag = 0;
+    uint32_t _size = 0;
+    // The reader's two flags in one byte: between items it is 0, and one
+    // test tells.
+    enum : uint8_t { kReady = 1, kHandedBack = 2 };
+    uint8_t _state = 0;
+    bool _open = false;
+};
 
 // Reads from an input stream through a 4096-byte block.
 class StreamTaggedReader : public TaggedReader {

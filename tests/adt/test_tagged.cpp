@@ -693,3 +693,265 @@ TEST_CASE("Short items of every copy step are written alike by every writer", "[
         CHECK(Bytes(w.Data(), w.Data() + w.Size()) == expected);
     }
 }
+
+namespace {
+
+// One run of items around the edges of a write room: fixed-size values
+// whose one wide store needs more room than the item, empty items, the
+// end-of-record tag and both edges of the short head.
+template <class Putter>
+void putCursorRun(Putter& w) {
+    Bytes raw = pattern(241, 3);
+    for (int round = 0; round < 3; ++round) {
+        w.PutInt32(1, -2 - round);
+        w.PutByte(2, uint8_t(0x80 + round));
+        w.PutBool(3, round == 1);
+        w.PutUInt32(4, 0xA1B2C3D4u + round);
+        w.PutFloat(5, 1.5f * round);
+        w.PutInt64(6, -(int64_t(1) << 40) - round);
+        w.PutDouble(7, 0.25 * round);
+        w.PutTag(8);
+        w.PutRaw(9, raw.data(), 7);
+        w.PutRaw(10, raw.data(), 240);
+        w.PutRaw(11, raw.data(), 241);
+        w.PutTag(0);
+    }
+}
+
+Bytes expectedCursorRun() {
+    auto le = [](uint64_t v, int n) {
+        Bytes b;
+        for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+        return b;
+    };
+    auto bits = [](auto v) {
+        uint64_t u = 0;
+        std::memcpy(&u, &v, sizeof v);
+        return u;
+    };
+    Bytes raw = pattern(241, 3), all;
+    for (int round = 0; round < 3; ++round) {
+        all = cat({all, item(1, le(uint32_t(-2 - round), 4)), item(2, {uint8_t(0x80 + round)}),
+                   item(3, {uint8_t(round == 1)}), item(4, le(0xA1B2C3D4u + round, 4)),
+                   item(5, le(bits(1.5f * round), 4)), item(6, le(uint64_t(-(int64_t(1) << 40) - round), 8)),
+                   item(7, le(bits(0.25 * round), 8)), item(8, {}),
+                   item(9, Bytes(raw.begin(), raw.begin() + 7)),
+                   item(10, Bytes(raw.begin(), raw.begin() + 240)), item(11, raw), item(0, {})});
+    }
+    return all;
+}
+
+class FailingOutput : public adt::OutputStream {
+public:
+    void Write(const void*, uint32_t) override { throw adt::IOException("output failed"); }
+    void WriteVector(const adt::IOVector*, int) override { throw adt::IOException("output failed"); }
+    void Flush() override {}
+};
+
+}  // namespace
+
+TEST_CASE("A write cursor leaves the bytes and sends of the writer's own calls", "[tagged]") {
+    const Bytes expected = expectedCursorRun();
+    SECTION("through write buffers of every size around the items") {
+        for (uint32_t size :
+             {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 16u, 29u, 250u, 4096u}) {
+            INFO("buffer " << size);
+            RecordingOutput own, viaCursor;
+            {
+                adt::StreamTaggedWriter w(&own);
+                w.SetBufferSize(size);
+                putCursorRun(w);
+            }
+            {
+                adt::StreamTaggedWriter w(&viaCursor);
+                w.SetBufferSize(size);
+                adt::TaggedWriteCursor put(w);
+                putCursorRun(put);
+            }
+            CHECK(own.bytes == expected);
+            CHECK(viaCursor.bytes == expected);
+            CHECK(viaCursor.writes == own.writes);
+            CHECK(viaCursor.vectorCalls == own.vectorCalls);
+        }
+    }
+    SECTION("into a caller's buffer of every capacity, growing it") {
+        for (uint32_t capacity : {0u, 5u, 6u, 7u, 8u, 9u, 63u, 700u, 4096u}) {
+            INFO("capacity " << capacity);
+            MemoryBuffer target;
+            if (capacity) target.Allocate(capacity);
+            {
+                adt::TaggedBufferWriter w(target);
+                adt::TaggedWriteCursor put(w);
+                putCursorRun(put);
+            }
+            CHECK(toBytes(target) == expected);
+        }
+    }
+    SECTION("into a nested record, closed and reopened around the writer's own calls") {
+        adt::MemoryTaggedWriter w;
+        adt::TaggedWriteCursor put(w);
+        put.PutInt32(1, 7);
+        put.Close();
+        w.PutString(2, ls("x"));
+        put.Reopen();
+        putCursorRun(put);
+        put.Close();
+        // An item on a closed cursor goes through the writer and opens it.
+        put.PutByte(12, 1);
+        put.Close();
+        CHECK(Bytes(w.Data(), w.Data() + w.Size()) ==
+              cat({item(1, {7, 0, 0, 0}), item(2, {'x'}), expected, item(12, {1})}));
+    }
+    SECTION("refusing what the writer refuses") {
+        MemoryBuffer target;
+        adt::TaggedBufferWriter w(target);
+        adt::TaggedWriteCursor put(w);
+        uint8_t data[5] = {};
+        CHECK_THROWS_WITH(put.PutRaw(0, data, 5), Catch::Contains("tag!=0 || dataSize==0"));
+        CHECK_THROWS_WITH(put.PutInt32(255, 1), Catch::Contains("tag!=TAG_LONG"));
+        // Still open after a refusal: nothing is lost.
+        put.PutByte(1, 2);
+        put.Close();
+        CHECK(toBytes(target) == Bytes{1, 1, 2});
+    }
+}
+
+TEST_CASE("A write cursor notices writes beside it and keeps what a failed send left", "[tagged]") {
+    MemoryBuffer target;
+    {
+        adt::TaggedBufferWriter w(target);
+        adt::TaggedWriteCursor put(w);
+        put.PutByte(1, 1);
+        w.PutByte(2, 2);
+        CHECK_THROWS_WITH(put.Close(), Catch::Contains("no write beside an open cursor"));
+    }
+
+    // The overflowing item takes the buffered bytes along; when the send
+    // fails they are gone, and the cursor must not bring them back.
+    FailingOutput out;
+    adt::StreamTaggedWriter w(&out);
+    w.SetBufferSize(16);
+    {
+        adt::TaggedWriteCursor put(w);
+        put.PutInt32(1, 1);
+        put.PutInt32(2, 2);
+        CHECK_THROWS_WITH(put.PutInt32(3, 3), "output failed");
+        put.PutByte(4, 4);
+    }
+    CHECK(w.BufferedSize() == 3);
+    w.DiscardBuffered();
+}
+
+namespace {
+
+// Reads a record through a reader or a read cursor, tracing what it read.
+template <class Getter>
+std::string traceCursorRecord(Getter& r) {
+    std::string trace;
+    while (uint8_t tag = r.NextTag()) {
+        trace += std::to_string(tag) + "/" + std::to_string(r.GetSize()) + "=";
+        switch (tag) {
+            case 1:
+                trace += std::to_string(r.GetInt32());
+                break;
+            case 2:
+                trace += std::to_string(r.GetByte());
+                break;
+            case 3:
+                trace += r.GetBool() ? "T" : "F";
+                break;
+            case 4:
+                trace += std::to_string(r.GetUInt32());
+                break;
+            case 5:
+                trace += std::to_string(r.GetFloat());
+                break;
+            case 6:
+                trace += std::to_string(r.GetInt64());
+                break;
+            case 7:
+                trace += std::to_string(r.GetDouble());
+                break;
+            case 8:
+                r.TagBack();
+                if (r.NextTag() != 8) trace += "lost";
+                break;  // left unread
+            default:
+                break;  // left unread
+        }
+        trace += ";";
+    }
+    return trace;
+}
+
+}  // namespace
+
+TEST_CASE("A read cursor reads what the reader's own calls read, on every input form", "[tagged]") {
+    Bytes stream = cat({item(201, {'t', 'i', 'o', 0, 1, 0}),
+                        item(1, {0xFE, 0xFF, 0xFF, 0xFF}),
+                        {0xFF, 1, 4, 0, 0, 0, 9, 0, 0, 0},  // a long head on a 4-byte value
+                        item(2, {200}),
+                        item(3, {7}),
+                        item(4, {0xD4, 0xC3, 0xB2, 0xA1}),
+                        item(5, {0, 0, 0xC0, 0x3F}),
+                        item(6, {1, 0, 0, 0, 0, 0, 0, 0x80}),
+                        item(7, {0, 0, 0, 0, 0, 0, 0xD0, 0x3F}),
+                        item(8, pattern(3)),
+                        item(12, pattern(300)),
+                        item(1, {5, 0, 0, 0}),
+                        item(0, {}),
+                        item(1, {6, 0, 0, 0})});
+    const std::string expected =
+        "201/6=;1/4=-2;1/4=9;2/1=200;3/1=T;4/4=2712847316;5/4=1.500000;6/8=-9223372036854775807;"
+        "7/8=0.250000;8/3=;12/300=;1/4=5;";
+    for (Form form : kForms) {
+        INFO(formName(form));
+        ReaderBox own(form, stream);
+        CHECK(traceCursorRecord(*own) == expected);
+        ReaderBox viaCursor(form, stream);
+        {
+            adt::TaggedReadCursor get(*viaCursor);
+            CHECK(traceCursorRecord(get) == expected);
+        }
+        // Closed, the reader goes on where the cursor stopped: past tag 0.
+        CHECK(viaCursor->GetTag() == 0);
+        CHECK(viaCursor->NextTag() == 1);
+        CHECK(viaCursor->GetInt32() == 6);
+        CHECK(viaCursor->NextTag() == 0);
+    }
+    SECTION("handing over between the cursor and the reader mid-record") {
+        ReaderBox r(Form::Stream, stream);
+        adt::TaggedReadCursor get(*r);
+        get.Close();
+        r->CheckHeader();
+        get.Reopen();
+        CHECK(get.NextTag() == 1);
+        get.Close();
+        CHECK(r->GetInt32() == -2);
+        get.Reopen();
+        CHECK(get.GetInt32() == 9);
+        CHECK(get.NextTag() == 2);
+        get.TagBack();
+        get.Close();
+        CHECK(r->NextTag() == 2);
+        CHECK(r->GetByte() == 200);
+    }
+}
+
+TEST_CASE("A read cursor fails as the reader does", "[tagged]") {
+    for (Form form : kForms) {
+        INFO(formName(form));
+        ReaderBox wrongSize(form, cat({item(9, pattern(8)), item(1, {1, 0, 0, 0})}));
+        adt::TaggedReadCursor get(*wrongSize);
+        CHECK(errorOf([&] { get.GetInt32(); }) == "Invalid tag size(9) [need:4, but:8]");
+
+        ReaderBox cut(form, {1, 4, 1, 2});
+        adt::TaggedReadCursor getCut(*cut);
+        CHECK(getCut.NextTag() == 1);
+        CHECK(errorOf([&] { getCut.GetInt32(); }) == "Tag stream unexpected eof");
+
+        ReaderBox one(form, item(1, {1, 0, 0, 0}));
+        adt::TaggedReadCursor getOne(*one);
+        CHECK_THROWS_WITH(getOne.TagBack(), Catch::Contains("tag_ready"));
+    }
+}

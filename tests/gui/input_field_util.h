@@ -86,6 +86,8 @@ class PrefixList : public gui::InplaceListData {
 public:
     explicit PrefixList(std::vector<std::string> items, int current = -1) : items(std::move(items)), current(current) {}
     int currentIndex() const override { return current; }
+    int count() override { return int(items.size()); }
+    void text(int index, adt::LongString& out) override { out = itemText(index); }
     void setPendingIndex(int index) override { pending = index; }
     int pendingIndex() const override { return pending; }
     bool isFreeText() const override { return freeText; }

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "gui/fltk/Fl_Tooltip.h"
+#include "gui/inplace_edit.h"
 #include "gui/offscreen_painter.h"
+#include "gui/popup_menu.h"
 #include "gui/style_grid.h"
 
 namespace gui {
@@ -14,13 +16,23 @@ Grid::Grid(Fl_Group* parent, uint8_t treeStyle) : Widget<Fl_Group>(parent, 0), S
 }
 
 Grid::~Grid() {
+    // The editors are children: they go before the group lets go of them.
+    _editor.reset();
+    _retiredEditor.reset();
+    _filterEditor.reset();
     Fl::remove_timeout(&Grid::deferredRowMove, this);
     Fl::remove_timeout(&Grid::deferredCellMove, this);
     Fl::remove_timeout(&Grid::revalidateCurrentLater, this);
     Fl::remove_timeout(&Grid::hideZoomLater, this);
     Fl::remove_timeout(&Grid::autoScrollTick, this);
+    Fl::remove_timeout(&Grid::clickEditLater, this);
+    Fl::remove_timeout(&Grid::deferredClickCheck, this);
+    Fl::remove_timeout(&Grid::dropDownLater, this);
     if (Fl_Tooltip::is_current(this)) Fl_Tooltip::exit_(this);
+    _filterMenu.reset();
+    deleteFilterButton();
     _dragColumn.reset();
+    _footer.reset();
     _offscreen.reset();
     _resizedColumn.reset();
     _dropRequest.column.reset();
@@ -132,6 +144,7 @@ void Grid::doHorzScroll(int position) {
     _firstCol = std::max(first, 0);
     updateHorzScroll(true);
     positionEditor();
+    placeFilterEditor();
 }
 
 void Grid::doVertScroll(int position) {
@@ -141,14 +154,7 @@ void Grid::doVertScroll(int position) {
     _topRow = std::max(top, fixed);
     updateVertScroll(true);
     positionEditor();
-}
-
-void Grid::cancelEdit() {
-    if (_dropState) _dropState = 0;
-}
-
-void Grid::finishEdit(bool moveNext) {
-    endEdit(moveNext);
+    placeFilterEditor();
 }
 
 void Grid::textInputArea(int& ox, int& oy, int& ow, int& oh, int& caretX, int& offsetY) {

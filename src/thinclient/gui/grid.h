@@ -15,9 +15,11 @@
 #include "gui/fltk/gui_copyable.h"
 #include "gui/fltk/gui_paste_input_receiver.h"
 #include "gui/grid_column.h"
+#include "gui/grid_footer.h"
 #include "gui/gui_scroll.h"
 #include "gui/gui_widget.h"
 #include "gui/inplace_edit_host.h"
+#include "gui/menu_item.h"
 #include "gui/text_draw_lines.h"
 
 namespace paint {
@@ -26,7 +28,9 @@ class OffScreen;
 
 namespace gui {
 
+class Button;
 class GridStyle;
+class InplaceEdit;
 class PopupMenu;
 class InplacePopupList;
 class InplaceListData;
@@ -130,6 +134,10 @@ public:
     class FastFilterInplaceEditHost : public InplaceEditHost {
     public:
         explicit FastFilterInplaceEditHost(Grid* grid) : _grid(grid) {}
+        using InplaceEditHost::editorCallback;
+        using InplaceEditHost::editorChanged;
+        using InplaceEditHost::finishEdit;
+        using InplaceEditHost::textPasted;
         void cancelEdit() override;
         void finishEdit(bool apply) override;
         void mouseEvent(int code) override;
@@ -263,34 +271,63 @@ public:
     virtual void calcRowHeight();
     virtual PopupMenu* contextMenu() { return _contextMenu; }
     virtual void moreClicked() {}
-    virtual void positionEditor() {}
+    virtual void positionEditor();
     virtual bool editorRect(int column, int row, int& x, int& y, int& w, int& h) {
         return cellRect(column, row, x, y, w, h);
     }
     virtual void takeDropDown(adt::OwnedPtr<InplacePopupList>& list) { _dropState = 0; }
     virtual void cellButtonClick(const GridCellAction& action) {}
     virtual bool editorWantsPress() { return false; }
-    virtual void createEditor() {}
+    virtual void createEditor();
     virtual void getEditText(adt::LongString& out) {}
     virtual void setEditText(const adt::LongString& text) {}
     virtual bool canShowEditor() { return false; }
-    virtual void loadEditor(const char* typed, int length) {}
+    virtual void loadEditor(const char* typed, int length);
     virtual bool canEditOnClick(int column, int row);
-    virtual void requestEdit(const GridEditRequest& request) {}
-    virtual core::AsyncBool endEdit(bool moveNext) { return core::AsyncBool::True; }
+    virtual void requestEdit(const GridEditRequest& request);
+    virtual core::AsyncBool endEdit(bool moveNext);
     virtual void commitListValue() {}
     virtual uint8_t listDataState(bool wait) { return 0; }
     virtual void getListData(adt::SharedPtr<InplaceListData>& out) {}
-    virtual void openDropDown(const GridCellAction& action) {}
+    virtual void openDropDown(const GridCellAction& action);
     virtual void applyFastFilter() {}
     virtual void clearFastFilter() {}
-    virtual void commitFilterText() {}
-    virtual void commitFilterTextEx(bool apply) {}
+    virtual void commitFilterText();
+    virtual void commitFilterTextEx(bool apply);
     virtual void filterEditorEvent(int code);
-    virtual void filterEditorMoved() {}
-    virtual void startFastFilter(const GridColumnRef& column) {}
+    virtual void filterEditorMoved();
+    virtual void startFastFilter(const GridColumnRef& column);
     virtual void filterIconClick(const GridColumnRef& column) {}
-    virtual void closeFastFilter() {}
+    virtual void closeFastFilter();
+
+    // Fast filter. Showing the row clears every column's filter and adds
+    // the filter button over the indicator column (in the grid's parent);
+    // hiding it deletes the button and clears the applied filter.
+    void showFilterRow();
+    void hideFilterRow();
+    bool filterRowShown() const { return (_state & kFilterRowShown) != 0; }
+    // Null without an indicator column or while the row is hidden.
+    Button* filterButton() const;
+    PopupMenu* filterMenu() const { return _filterMenu.get(); }
+    const MenuItem* filterMenuItems() const { return _filterMenuItems; }
+    // Recomputes the inactive items and opens the menu at the button.
+    void popupFilterMenu();
+    void updateFilterMenuItems();
+    // Some column (bands included) has text, or text not yet applied.
+    bool anyFilterText() const;
+    bool anyPendingFilter() const;
+    // The fast-filter menu's item values.
+    enum FilterMenuValue : int { kFilterMenuApply = 0, kFilterMenuCancel = 1, kFilterMenuCancelAndHide = 2 };
+    static constexpr int kFilterMenuCount = 3;
+
+    // The cell editor and the fast-filter editor (null before first use).
+    InplaceEdit* editor() const;
+    InplaceEdit* filterEditor() const;
+    bool editorShown() const;
+    // Opens the cell editor over the current cell with the typed text.
+    void showEditor(const char* typed, int length);
+    // The drop-down machinery: 0 idle, 6 waiting for list data, 7 open.
+    enum DropState : uint8_t { kDropIdle = 0, kDropWaiting = 6, kDropOpen = 7 };
 
     // Moving the current cell, for subclasses and dialogs.
     void setCurrentRow(int row) { setCurrentRow(row, 0); }
@@ -433,8 +470,18 @@ public:
     uint8_t _currentVisible = 1;
     uint8_t _showZoom = 0;
     double _zoom = 1.0;
+    adt::OwnedPtr<GridFooter> _footer;
     int32_t _footerHeight = 0;
     FastFilterInplaceEditHost _filterHost{this};
+    adt::UniquePtr<InplaceEdit> _editor;
+    // The editor of the previous edit, deleted by the next one.
+    adt::UniquePtr<InplaceEdit> _retiredEditor;
+    adt::UniquePtr<InplaceEdit> _filterEditor;
+    // Lives in the grid's parent; watched, so a parent that deletes it
+    // first leaves null here.
+    Fl_Widget* _filterButton = nullptr;
+    adt::UniquePtr<PopupMenu> _filterMenu;
+    MenuItem _filterMenuItems[kFilterMenuCount + 1];
     uint8_t _frameSides = 15;
 
 protected:
@@ -444,12 +491,15 @@ protected:
     // InplaceEditHost of the cell editor.
     void cancelEdit() override;
     void finishEdit(bool moveNext) override;
+    void finishEdit(bool moveNext, bool focusLost) override;
 
     // The grid font (label font fields) at the zoomed size.
     void setGridFont();
     // Content paint.
     void drawContent();
     void drawFilterRow(int x, int top, int right);
+    // Hands every shown column's footer cell to drawFooterCell.
+    void drawFooter(int left, int top, int right);
     void drawCellBorders(DrawInfo& info, int column, int x, int y, int w, int h, bool verticalOnly);
     void addBorderLines(const GridBorder& border, int x1, int y1, int x2, int y2, int dx, int dy);
     void drawCellButton(int kind, int column, int row, int x, int y, int w, int h);
@@ -474,6 +524,30 @@ protected:
     bool scrollsAtRightEdge(int ex);
     int typedEdit();
     void popupMenuAtCurrent(PopupMenu& menu);
+    // Fast filter (grid_filter.cpp).
+    void createFilterButton();
+    void deleteFilterButton();
+    void placeFilterButton();
+    bool filterEditorShown() const;
+    void placeFilterEditor();
+    static void filterTextChanged(Fl_Widget* input, void* grid);
+    // In-place editing (grid_edit.cpp).
+    void moveAfterEnter();
+    void startClickEdit();
+    void attemptClickEdit();
+    void dropDownWhenReady();
+    void showDropDown();
+    static void clickEditLater(void* grid);
+    static void deferredClickCheck(void* grid);
+    static void dropDownLater(void* grid);
+    bool filterEditorModified() const;
+    // The column's filter is in the shown filter editor.
+    bool filterColumnEdited(const GridColumn& column);
+    // A press on the filter row's cells; 1 when it was taken.
+    int filterRowPush(int ex, int ey);
+    static void filterButtonClicked(Fl_Widget* button, void* grid);
+    static int onFilterMenuChosen(core::Callback* binding);
+    static const MenuItem kFilterMenuTemplate[kFilterMenuCount + 1];
 
     static void deferredRowMove(void* grid);
     static void deferredCellMove(void* grid);

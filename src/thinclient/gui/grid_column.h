@@ -77,6 +77,16 @@ struct GridHeaderHit {
     int h = 0;
 };
 
+// What a column's fast-filter cell drawing needs of its grid.
+struct GridFilterCellState {
+    // The column's filter is in the grid's filter editor.
+    bool edited = false;
+    // The editor's text differs from what it started with.
+    bool editorModified = false;
+    // The colour of the marks and the text; kDefaultColour draws in 0.
+    uint32_t colour = 0;
+};
+
 // One grid column, or a band over the columns below it.
 class GridColumn : public adt::RcObject {
 public:
@@ -152,8 +162,12 @@ public:
                                 const GridHeaderCursor& cursor);
     virtual void drawCaption(int visibleLeft, int cellLeft, int top, int rightEnd, const GridHeaderCursor& cursor);
     virtual bool filterTooltip(adt::LongString& out) const;
-    virtual void drawFilterCell(int x, int y, int w, int h) {}
-    virtual void drawFilterText(int x, int y, int w, int h) {}
+    // The marks of the fast-filter cell (x, y, w, h): h x h squares at its
+    // right end, and the filter text left of them.
+    virtual void drawFilterCell(const GridFilterCellState& state, int x, int y, int w, int h);
+    // The filter text in colour (kDefaultColour: the current one) at
+    // (x + 2, y, w - 4, h), left aligned and clipped.
+    virtual void drawFilterText(uint32_t colour, int x, int y, int w, int h);
     virtual void drawBorders(int left, int top, int right, int bottom);
     // One side (kLeft...kBottom) from border set 0; whether the style
     // overrides it.
@@ -163,6 +177,12 @@ public:
 
     // Plain operations.
     void setCaption(const adt::LongString& text);
+    // Fast filter: the text becomes empty and the applied flag clear, for
+    // this column and every column below it.
+    void clearFilter();
+    bool hasFilter() const { return !filterText.IsEmpty(); }
+    // Text that has not been applied yet.
+    bool hasPendingFilter() const { return hasFilter() && !(flags & kFilterApplied); }
     // value times zoom(), rounded, when zoomed.
     int scaled(int value) const;
     int depth() const;

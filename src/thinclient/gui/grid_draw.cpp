@@ -76,7 +76,11 @@ void Grid::drawContent() {
     _state |= kPainting;
     setGridFont();
     const GridStyle& st = style();
-    if (box() == kBoxType && st._color != kNone) fl_rectf(x(), y(), w(), h(), Fl_Color(st._color));
+    if (box() == kBoxType) {
+        if (st._color != kNone) fl_rectf(x(), y(), w(), h(), Fl_Color(st._color));
+    } else {
+        draw_box();
+    }
     const int cx = x() + clientLeft(), cy = y() + clientTop();
     const int cw = w() - nonClientWidth(), ch = h() - nonClientHeight();
     fl_push_clip(cx - 1, cy, cw + 1, ch);
@@ -224,6 +228,7 @@ bool Grid::drawCells(int ax, int ay, int aw, int ah) {
         _moreTop = -1;
     }
 
+    if (_footer) drawFooter(ax + ind, info.bottom, info.right);
     afterDraw();
     drawScrollBars(*this, x() + w(), y() + h());
 
@@ -269,6 +274,8 @@ void Grid::drawHeader(int hx, int hy, int right, int bottom) {
 
 void Grid::drawFilterRow(int fx, int top, int right) {
     const GridStyle& st = style();
+    if (_filterButton)
+        _filterButton->resize(_filterButton->x(), top - 1, indicatorWidth() + 1, _filterRowHeight + 1);
     const int ind = indicatorWidth();
     bool anyText = _filterColumn != nullptr;
     for (int c = 0; c < columnCount() && !anyText; ++c) anyText = !column(c)->filterText.IsEmpty();
@@ -291,7 +298,11 @@ void Grid::drawFilterRow(int fx, int top, int right) {
         }
         fl_font(labelfont(), zoomed(labelsize()));
         fl_color(Fl_Color(st._fastFilterTextColor));
-        col.drawFilterCell(x0, top, w, h);
+        GridFilterCellState cellState;
+        cellState.edited = filterColumnEdited(col);
+        cellState.editorModified = cellState.edited && filterEditorModified();
+        cellState.colour = st._fastFilterTextColor;
+        col.drawFilterCell(cellState, x0, top, w, h);
         lastX = x0;
         lastW = w;
         x0 += w + 1;

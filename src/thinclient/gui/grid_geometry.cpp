@@ -215,12 +215,6 @@ int Grid::indicatorRowAt(int px, int py) {
     return found;
 }
 
-bool Grid::footerCellAt(int px, int py, int& oc, int& footerRow) {
-    // Footer rows come with the footer object; without one there is none.
-    oc = footerRow = -1;
-    return false;
-}
-
 bool Grid::filterCellAt(int px, int py, int& oc, int& cx, int& cy, int& cw, int& ch) {
     oc = -1;
     cx = cy = cw = ch = 0;
@@ -355,6 +349,8 @@ void Grid::updateVertScroll(bool relayoutAllowed) {
         if (relayoutAllowed) updateHorzScroll(false);
         relayout(kLayoutRecompute);
     }
+    positionEditor();
+    placeFilterEditor();
 }
 
 void Grid::rebuildColumns() {
@@ -471,12 +467,6 @@ void Grid::calcHeaderHeight() {
     }
 }
 
-void Grid::calcFooterHeight() {
-    // Footer rows come with the footer object; without one the footer takes
-    // no room.
-    _footerHeight = 0;
-}
-
 void Grid::stretchColumns() {
     int dx, dy, dw, dh;
     dataArea(dx, dy, dw, dh);
@@ -536,6 +526,8 @@ void Grid::layout() {
         invalidate();
     }
     positionEditor();
+    placeFilterEditor();
+    placeFilterButton();
     if (bits & FL_LAYOUT_GEOMETRY) damage(FL_DAMAGE_ALL);
     // Requests made by this pass are its own.
     layout_damage(0);

@@ -7,6 +7,7 @@
 #include "gui/fltk/Fl_Tooltip.h"
 #include "gui/fltk/Fl_Window.h"
 #include "gui/grid.h"
+#include "gui/inplace_edit.h"
 #include "gui/popup_menu.h"
 
 namespace gui {
@@ -45,7 +46,7 @@ bool Grid::zoomStep(int wheelDelta) {
 }
 
 void Grid::resetView(bool showZoom) {
-    closeFastFilter();
+    if (filterEditorShown()) commitFilterText();
     endEdit(false);
     calcHeaderHeight();
     updateVertScroll(false);
@@ -81,7 +82,23 @@ int Grid::handle(int event) {
                 _state |= kContextMenuPending;
             else
                 _state &= ~uint32_t(kContextMenuPending);
+            if ((filterEditorShown() && Fl::event_inside(_filterEditor.get())) ||
+                (editorShown() && Fl::event_inside(_editor.get())))
+                return Fl_Group::handle(event);
+            if (editorShown()) {
+                const bool offered = (_flags & kEditorTakesPress) && Fl::event_button() == 1 &&
+                                     _editor->pointerInCell() && editorWantsPress();
+                if (offered) {
+                    handle_mouse(FL_PUSH);
+                    return 1;
+                }
+                endEdit(false);
+            }
             _focusedAtPress = Fl::focus() == this ? 1 : 0;
+            if (!_focusedAtPress && filterEditorShown()) {
+                int c, cx, cy, cw, ch;
+                if (filterCellAt(ex, ey, c, cx, cy, cw, ch) && column(c) == _filterColumn.get()) _focusedAtPress = 1;
+            }
             if (!_focusedAtPress) take_focus();
             if (handleScrollBars(*this, FL_PUSH)) {
                 _resizeCol = -1;
@@ -92,6 +109,14 @@ int Grid::handle(int event) {
             return 1;
         }
         case FL_RELEASE:
+            if ((filterEditorShown() && Fl::event_inside(_filterEditor.get())) ||
+                (editorShown() && Fl::event_inside(_editor.get())))
+                return Fl_Group::handle(event);
+            if (editorShown()) {
+                const bool kept = (_flags & kEditorTakesPress) && Fl::event_button() == 1 &&
+                                  _editor->pointerInCell() && editorWantsPress();
+                if (!kept) endEdit(false);
+            }
             if (!handleScrollBars(*this, FL_RELEASE)) {
                 handle_mouse(FL_RELEASE);
                 stopColumnDrag(false);
@@ -145,6 +170,15 @@ int Grid::handle(int event) {
             }
             return 1;
         }
+        case FL_HIDE:
+        case FL_SHOW:
+            if (_filterButton) {
+                if (event == FL_HIDE)
+                    _filterButton->hide();
+                else
+                    _filterButton->show();
+            }
+            break;
         case FL_MOUSEWHEEL: {
             if (!Fl::event_inside(this)) return 0;
             if (!Fl::event_state(FL_CTRL)) {
@@ -207,6 +241,7 @@ int Grid::leafIndexOf(const GridColumn* col) const {
 }
 
 int Grid::mousePush(int ex, int ey) {
+    if ((_state & kFilterRowShown) && filterRowPush(ex, ey)) return 1;
     invalidate();
     _clickOnCurrent = 0;
     _buttonPressed = 0;
@@ -491,13 +526,14 @@ int Grid::mouseRelease(int ex, int ey) {
     if (clickOnCurrent && onCell && c == _pendingCol && r == _pendingRow) {
         if (c != _curCol || r != _curRow) {
             _clickOnCurrent = 1;
+            deferredClickCheck(this);
         } else if (canEditOnClick(c, r)) {
+            _editRequest = GridEditRequest();
             _editRequest.kind = 3;
             _editRequest.pressX = _pressX;
             _editRequest.pressY = _pressY;
             _editRequest.movedCell = _pressSameCell ? 0 : 1;
-            _editCol = c;
-            _editRow = r;
+            startClickEdit();
         }
     }
     if (_dragColumn) {
@@ -541,6 +577,9 @@ int Grid::mouseRelease(int ex, int ey) {
 
 int Grid::mouseMove(int ex, int ey) {
     _buttonPressed = 0;
+    if ((filterEditorShown() && Fl::event_inside(_filterEditor.get())) ||
+        (editorShown() && Fl::event_inside(_editor.get())))
+        return Fl_Group::handle(FL_MOVE);
     stopColumnDrag(false);
     int rx, ry, rw, rh;
     const bool hover = cellRect(_curCol, _curRow, rx, ry, rw, rh) && gridInside(ex, ey, rx, ry, rw, rh);
@@ -743,6 +782,14 @@ int Grid::handle_key(int) {
         }
         case FL_Escape:
             stopColumnDrag(false);
+            if (filterEditorShown()) {
+                closeFastFilter();
+                return 1;
+            }
+            if (editorShown()) {
+                cancelEdit();
+                return 0;
+            }
             if (!mods) {
                 hasSelectedRows();
                 clearSelection();

@@ -6,25 +6,9 @@
 #include "adt/adt_ptr.h"
 #include "adt/adt_strings.h"
 #include "gui/fltk/Fl_Widget.h"
+#include "gui/inplace_list_data.h"
 
 namespace gui {
-
-// Shared by the field and the list's owner (adt::SharedPtr).
-class InplaceListData : public adt::RcObject {
-public:
-    // The item chosen before editing; -1 none.
-    virtual int currentIndex() const = 0;
-    // The choice the field hands over when editing ends (-1 none).
-    virtual void setPendingIndex(int index) = 0;
-    virtual int pendingIndex() const = 0;
-    // Text not in the list may be typed: the field's owner takes typing.
-    virtual bool isFreeText() const = 0;
-    // The text of an item; empty for an index outside the list.
-    virtual adt::LongString itemText(int index) const = 0;
-    // The item the text leads to, with its text in found; a negative value
-    // when none does. The match flag is passed as the field holds it.
-    virtual int search(const adt::LongString& text, int matchFlag, adt::LongString& found) = 0;
-};
 
 // Implemented by edit fields that an open drop-down list may drive: the
 // list takes over the field's callback while it is open.

@@ -15,6 +15,7 @@
 #include "gui/gui_scroll.h"
 #include "gui/gui_widget.h"
 #include "gui/memo_spell_render.h"
+#include "gui/style_edit.h"
 
 namespace gui {
 
