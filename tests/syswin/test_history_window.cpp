@@ -13,6 +13,7 @@
 #include "core/node_info_cache.h"
 #include "core/user_ui_settings.h"
 #include "dialog_test_util.h"
+#include "gui/dropdown_list.h"
 #include "gui/fltk/Fl.h"
 #include "gui/input_field.h"
 #include "gui/input_group.h"
@@ -223,8 +224,17 @@ TEST_CASE("The extended level shows every change with names, values and the wait
     REQUIRE(w.valueGrid().rowCount() == 1);
     CHECK(rowTexts(w.valueGrid(), 0)[1] == "Иванов [501]");
 
-    // A whole date of a date field shows without its time.
-    w.fieldChosen(2);
+    // The chooser's button drops the fields down; picking "Дата" shows its
+    // values, and a whole date of a date field shows without its time.
+    w.openFieldList();
+    gui::InplacePopupList* popup = w.fieldPopup();
+    REQUIRE(popup);
+    CHECK(gui::Modality::top() == popup);
+    CHECK(popup->grid().rowCount() == 3);
+    popup->grid().setCurrentRow(2);
+    popup->grid().accept();
+    CHECK(gui::Modality::top() == &w);
+    CHECK(str(w.fieldChooser().input().value()) == "Дата");
     p.settle([&] { return w.valueGrid().rowCount() == 1 && w.data().current()->desc->id == 7; });
     CHECK(str(w.valueGrid().cellText(3, 0)) == "15.03.2023");
 

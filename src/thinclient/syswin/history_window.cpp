@@ -15,6 +15,8 @@
 #include "gui/gui_label.h"
 #include "gui/gui_mixins.h"
 #include "gui/input_field.h"
+#include "gui/dropdown_list.h"
+#include "gui/inplace_list_text.h"
 #include "gui/input_group.h"
 #include "gui/navigator.h"
 #include "gui/splitter.h"
@@ -372,6 +374,10 @@ void InlineHistory::setFieldList(int current) {
     _fieldCaptions.clear();
     for (const ValHistory& h : _data.valHistories()) _fieldCaptions.add(h.desc->caption);
     _fieldIndex = current;
+    // A new list for a new table: the drop-down is made again over it.
+    _fieldPopup.reset();
+    _fieldList = new TextInplaceListData(_fieldCaptions);
+    _fieldList->_currentIndex = current;
     const char* text = current >= 0 ? _fieldCaptions[uint32_t(current)].c_str() : "";
     _fieldChooser->input().copyValue(text, int(std::strlen(text)));
     _fieldChooser->redraw();
@@ -495,11 +501,25 @@ void InlineHistory::setSimplifiedView(bool simplified) {
 }
 
 void InlineHistory::chooserClicked(Fl_Widget*, void* window) {
-    auto* w = static_cast<InlineHistory*>(window);
-    // Without a drop-down list the chooser steps to the next field.
-    if (w->_fieldCaptions.isEmpty()) return;
-    w->fieldChosen((w->_fieldIndex + 1) % int(w->_fieldCaptions.count()));
+    static_cast<InlineHistory*>(window)->openFieldList();
+}
+
+void InlineHistory::openFieldList() {
+    if (!_fieldList || _fieldCaptions.isEmpty()) return;
+    if (!_fieldPopup) _fieldPopup.reset(new InplacePopupList(_fieldList, nullptr));
+    _fieldList->_currentIndex = _fieldIndex;
+    _fieldPopup->setAnchor(_fieldChooser->x(), _fieldChooser->y(), _fieldChooser->x() + _fieldChooser->w(),
+                           _fieldChooser->y() + _fieldChooser->h());
+    _fieldPopup->showModal(Window::MODAL_POPUP, this, fieldPicked);
+}
+
+int InlineHistory::fieldPicked(core::Callback* binding) {
+    auto* w = binding->receiverAs<InlineHistory>();
+    if (!w) return 0;
+    const int picked = w->_fieldList ? int(w->_fieldList->_chosenIndex) : -1;
+    if (int(binding->argument) == 1 && picked >= 0) w->fieldChosen(picked);
     w->_fieldChooser->input().take_focus();
+    return 0;
 }
 
 void InlineHistory::fieldChosen(int index) {

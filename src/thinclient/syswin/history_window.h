@@ -14,6 +14,7 @@
 #include "adt/adt_ptr.h"
 #include "adt/adt_strings.h"
 #include "core/configuration.h"
+#include "core/core_callback.h"
 #include "gui/gui_window.h"
 #include "syswin/history_data.h"
 #include "syswin/history_grids.h"
@@ -24,7 +25,9 @@ class Fl_Widget;
 namespace gui {
 
 class Group;
+class InplacePopupList;
 class InputGroup;
+class TextInplaceListData;
 class Label;
 class Navigator;
 class NavigatorButton;
@@ -137,6 +140,10 @@ public:
     Group& viewSwitch() { return *_viewSwitch; }
     const adt::Array<adt::LongString>& fieldCaptions() const { return _fieldCaptions; }
     int currentFieldIndex() const { return _fieldIndex; }
+    // The field chooser's drop-down, null before its first opening.
+    InplacePopupList* fieldPopup() { return _fieldPopup.get(); }
+    // The field chooser's button: opens the drop-down over the fields.
+    void openFieldList();
 
 private:
     void buildLayout();
@@ -166,10 +173,14 @@ private:
     static void viewClicked(Fl_Widget* button, void* window);
     static void rowIdChanged(Fl_Widget*, void* window);
     static void chooserClicked(Fl_Widget*, void* window);
+    static int fieldPicked(core::Callback* binding);
 
     HistoryData _data{*this};
     core::Configuration _config;
     adt::Array<adt::LongString> _fieldCaptions;
+    // The chooser's list and its drop-down, made once and kept.
+    adt::SharedPtr<TextInplaceListData> _fieldList;
+    adt::UniquePtr<InplacePopupList> _fieldPopup;
     int _fieldIndex = -1;
     int32_t _pendingField = 0;
     adt::LongString _columnText;
