@@ -31,6 +31,7 @@
 #include "app/usage_text.h"
 #include "core/configuration_storage.h"
 #include "core/core_tasks.h"
+#include "gui/file_dialog.h"
 #include "gui/fltk/Fl.h"
 #include "gui/run_state.h"
 #include "gui/theme_settings.h"
@@ -384,6 +385,12 @@ int applicationMain(int argc, char** argv) {
     Fl::event_dispatch(s.guiTestRun ? &dispatchEventRecordingClicks : &dispatchEventGuarded);
     gui::runState().mobile = s.mobileMode;
     gui::runState().batch = s.batchMode;
+    // File dialogs: the command line's choice of chooser, the test-run
+    // file, and the desktop's chooser when zenity is there.
+    if (s.fileDialogChosen) gui::setFileDialogSwitch(s.fileDialogKind);
+    gui::setTestRun(s.guiTestRun);
+    gui::setTestFileFolder(adt::StringView(s.testFileFolder.c_str()));
+    gui::installZenityChooserWhenPresent();
     if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
     if (ShellHooks::loadThemeSettings) {
         // Beside the program, else in the installation's shared folder.
