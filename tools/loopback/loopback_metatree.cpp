@@ -1,0 +1,88 @@
+// Ancestor paths in the node descriptions the metadata trees ask for.
+#include "loopback/loopback_metatree.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace loopback {
+
+namespace {
+
+// The data of the first item with the tag in a block of items, or null.
+const uint8_t* metaTreeFindItem(const std::vector<uint8_t>& block, uint8_t tag, size_t& size) {
+    size_t p = 0;
+    while (p < block.size()) {
+        uint8_t t;
+        size_t n;
+        if (block[p] == 255) {
+            if (p + 6 > block.size()) return nullptr;
+            t = block[p + 1];
+            n = size_t(block[p + 2]) | size_t(block[p + 3]) << 8 | size_t(block[p + 4]) << 16 |
+                size_t(block[p + 5]) << 24;
+            p += 6;
+        } else {
+            if (p + 2 > block.size()) return nullptr;
+            t = block[p];
+            n = block[p + 1];
+            p += 2;
+        }
+        if (t == 0 || n > block.size() - p) return nullptr;
+        if (t == tag) {
+            size = n;
+            return block.data() + p;
+        }
+        p += n;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<double> metaTreeAncestors(MetadataServer& server, double id) {
+    std::vector<double> path;
+    double current = id;
+    // A damaged fixture with a cycle cannot loop forever.
+    for (int guard = 0; guard < 4096; ++guard) {
+        const std::vector<uint8_t> description = server.describe(current);
+        size_t size = 0;
+        const uint8_t* parent = metaTreeFindItem(description, 3, size);
+        if (!parent || size != 8) break;
+        double parentId;
+        std::memcpy(&parentId, parent, 8);
+        if (parentId == current || server.describe(parentId).empty()) break;
+        path.push_back(parentId);
+        if (parentId == 0) break;
+        current = parentId;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+void installMetaTreeJumps(LoopbackService& service, MetadataServer& server) {
+    service.respond(1, [&server](const RequestItem& request) {
+        Reply reply = server.handle(request);
+        size_t size = 0;
+        const uint8_t* options = metaTreeFindItem(request.content, 22, size);
+        int32_t value = 0;
+        if (options && size == 4) std::memcpy(&value, options, 4);
+        if (reply.action != Reply::Result || !(value & kAncestorPathOption)) return reply;
+        const std::vector<double> path = metaTreeAncestors(server, request.nodeId);
+        const size_t bytes = path.size() * 8;
+        if (bytes <= 240) {
+            reply.content.push_back(15);
+            reply.content.push_back(uint8_t(bytes));
+        } else {
+            reply.content.push_back(255);
+            reply.content.push_back(15);
+            for (int i = 0; i < 4; ++i) reply.content.push_back(uint8_t(uint32_t(bytes) >> (8 * i)));
+        }
+        for (double d : path) {
+            uint8_t b[8];
+            std::memcpy(b, &d, 8);
+            reply.content.insert(reply.content.end(), b, b + 8);
+        }
+        return reply;
+    });
+}
+
+}  // namespace loopback

@@ -1,0 +1,25 @@
+// The loopback server's answers for the metadata tree views: a node
+// description asked for with option 2 (a jump or a restore) also carries
+// the node's ancestors as item 15, top of the tree first.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "loopback/loopback_metadata.h"
+#include "loopback/loopback_service.h"
+
+namespace loopback {
+
+// Option bit of code 1 that asks for the ancestor path.
+constexpr int32_t kAncestorPathOption = 2;
+
+// Answers code 1 through the metadata server, adding item 15 when the
+// options (item 22) hold the path bit. Install after the metadata server.
+void installMetaTreeJumps(LoopbackService& service, MetadataServer& server);
+
+// The ancestors of a node, top first, read back from the server's own
+// descriptions (item 3 of each); empty for an unknown node or the top.
+std::vector<double> metaTreeAncestors(MetadataServer& server, double id);
+
+}  // namespace loopback
