@@ -68,7 +68,7 @@ TEST_CASE("The copy button puts text, detail and version line on the X11 clipboa
         CAPTURE(c.expected);
         gui::ErrorMessageBox* box = gui::createErrorBox("Сбой записи\n\n", c.detail);
         REQUIRE(box);
-        box->copyButton().do_callback();
+        box->copyButton().doCallback(false);
         Xclip out({"-o", "-selection", "clipboard"});
         REQUIRE(out.run(x11.selection) == 0);
         CHECK(out.output == c.expected);

@@ -168,11 +168,11 @@ TEST_CASE("Error box details open and close with the window height", "[messages]
     CHECK(box->detailShown());
     CHECK(box->detailView().visible());
     CHECK(box->h() == 100 + 10 + box->topAreaHeight() + 95);
-    CHECK(box->detailsButton().icon() == ErrorMessageBox::kImageDetailsOpen);
+    CHECK(box->detailsButton().image == ErrorMessageBox::kImageDetailsOpen);
     box->toggleDetail();
     CHECK_FALSE(box->detailView().visible());
     CHECK(box->h() == closed);
-    CHECK(box->detailsButton().icon() == ErrorMessageBox::kImageDetailsClosed);
+    CHECK(box->detailsButton().image == ErrorMessageBox::kImageDetailsClosed);
     box->closeModal();
     delete box;
 
@@ -245,7 +245,8 @@ TEST_CASE("Error box keys and buttons end it; a self-deleting box goes after clo
 TEST_CASE("Enter ends the error box only while Ok has the focus", "[messages]") {
     DialogScene scene;
     ErrorMessageBox* box = gui::createErrorBox("Сбой", "детали");
-    box->copyButton().take_focus();
+    // The toolbar's buttons never take the focus: another widget holds it.
+    Fl::focus(&box->textView());
     DialogScene::key(*box, FL_Enter);
     CHECK(box->result() == 0);
     box->okButton().take_focus();

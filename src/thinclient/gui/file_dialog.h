@@ -108,6 +108,51 @@ public:
     virtual nfdresult_t choose(FileDialogState& state) = 0;
 };
 
+// The system chooser of this platform: zenity, started without a shell
+// with an argument vector built from the dialog's mode, title, start path
+// and file types, so no text of the caller can change the command. Exit 0
+// gives 1 with the absolute paths it printed, exit 1 gives 2, anything else
+// (a failed start included) 0 with the reason in state.error. While it
+// runs, the loop step (when set) is called about every 20 ms: the shell
+// steps its main loop there with program input blocked.
+class ZenityFileChooser : public SystemFileChooser {
+public:
+    using LoopStep = void (*)(void* data);
+    // Most bytes of output taken from the chooser (a long multiple choice).
+    static constexpr size_t kMaxOutputBytes = 1 << 20;
+    static constexpr const char* kProgram = "zenity";
+
+    explicit ZenityFileChooser(const char* program = kProgram) : _program(program) {}
+
+    nfdresult_t choose(FileDialogState& state) override;
+    void setLoopStep(LoopStep step, void* data) {
+        _step = step;
+        _stepData = data;
+    }
+    const adt::LongString& program() const { return _program; }
+
+private:
+    adt::LongString _program;
+    LoopStep _step = nullptr;
+    void* _stepData = nullptr;
+};
+
+// The chooser's argument vector, argv[0] included.
+adt::Array<adt::LongString> zenityArguments(const FileDialogState& state, const char* program);
+// Reads what the chooser printed on success: one absolute path, or with
+// multiple one per line. False, with error set, for anything else (no
+// path, a relative path, a NUL byte).
+bool readZenityOutput(const char* data, size_t length, FileDialogState::Mode mode,
+                      adt::Array<adt::LongString>& paths, adt::LongString& error);
+// The 1-based index of the first type one of whose patterns matches the
+// path's file name; 0 when none does.
+unsigned fileTypeIndexOf(const adt::Array<FileDialogType>& types, const char* path);
+// The program is found on PATH (or is a path to an executable file).
+bool programOnPath(const char* program);
+// The shell's start-up: installs a process-wide zenity chooser when zenity
+// is on PATH (true), else leaves the system chooser unset (false).
+bool installZenityChooserWhenPresent();
+
 // Install (null removes); the caller keeps the object alive.
 void installOwnFileDialog(OwnFileDialog* dialog);
 void installSystemFileChooser(SystemFileChooser* chooser);

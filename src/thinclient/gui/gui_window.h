@@ -229,6 +229,7 @@ public:
     const adt::LongString& caption() const { return _caption; }
     void setCaption(const adt::LongString& caption);
     int border() const { return _border; }
+    void setBorder(int border) { _border = border; }
     int captionHeight() const { return _captionHeight; }
     int icon() const { return _icon; }
     void setIcon(int id) { _icon = id; }

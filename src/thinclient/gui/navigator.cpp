@@ -206,7 +206,9 @@ void Navigator::showOverflowMenu() {
             anchor = button;
             continue;
         }
-        if (!button->visible() || !button->has(NavigatorButton::kOverflowHidden)) continue;
+        if (!button->visible()) continue;
+        if (button->addOverflowItems(overflowItems, i)) continue;
+        if (!button->has(NavigatorButton::kOverflowHidden)) continue;
         if (button->has(NavigatorButton::kSeparated) && !overflowItems.isEmpty()) {
             MenuItem& divider = overflowItems.add();
             divider.id = -1;

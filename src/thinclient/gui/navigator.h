@@ -82,6 +82,12 @@ public:
     virtual void drawTrailingArrow(bool active, int x, int y, int w, int h);
     // The point lies in the drop-down part's zone at the right end.
     virtual bool hitDropArrow(int x, int y);
+    // The drop-down part's arrow in its zone (kDropZoneWidth wide).
+    virtual void drawDropArrow(bool activeLook, int zoneX, int zoneY, int zoneH);
+    // The overflow menu's rows of a button that stands for several
+    // commands, with their own handler; false lets the strip add the
+    // button's own row.
+    virtual bool addOverflowItems(adt::Array<MenuItem>& items, int childIndex) { return false; }
 
     // The size the parent strip's style gives the button; 0 x 0 outside a
     // strip.
@@ -148,9 +154,9 @@ public:
     // overflow button (owners call it from that button's callback).
     void showOverflowMenu();
 
-    // The form navigator control's hooks: a notification (nothing here)
-    // and a query (false here).
-    virtual void notifyChanged() {}
+    // The form navigator control's hooks: a notification from one of the
+    // strip's buttons (nothing here) and a query (false here).
+    virtual void notifyChanged(Fl_Widget* from) {}
     virtual bool ownsButtonStates() { return false; }
 
     // The input group the strip sits in, or null.

@@ -172,6 +172,10 @@ void NavigatorButton::drawTrailingArrow(bool activeLook, int ax, int ay, int aw,
     drawArrowMark(ax + aw - zone, ay, size, ah, int(trailingArrowKind), size, activeLook, 0, false);
 }
 
+void NavigatorButton::drawDropArrow(bool activeLook, int zoneX, int zoneY, int zoneH) {
+    drawArrowMark(zoneX, zoneY, kDropZoneWidth, zoneH, ArrowDownBar, 5, activeLook, 0, false);
+}
+
 void NavigatorButton::draw() {
     Navigator* nav = navigator();
     if (!nav || !visible() || has(kOverflowHidden) || w() <= 0 || h() <= 0) return;
@@ -246,10 +250,7 @@ void NavigatorButton::draw() {
         }
         fl_font(savedFont, savedSize);
     }
-    if (has(kDropDown)) {
-        const int zoneX = x() + w() - 2 - kDropZoneWidth;
-        drawArrowMark(zoneX, cy, kDropZoneWidth, ch, ArrowDownBar, 5, activeLook, 0, false);
-    }
+    if (has(kDropDown)) drawDropArrow(activeLook, x() + w() - 2 - kDropZoneWidth, cy, ch);
     if (trailingArrowKind != 0) drawTrailingArrow(activeLook, cx, cy, cw, ch);
 
     if (barColour != kNoBarColour) {

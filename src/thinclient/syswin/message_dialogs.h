@@ -14,6 +14,8 @@
 #include "gui/gui_spacer.h"
 #include "gui/gui_widget.h"
 #include "gui/memo.h"
+#include "gui/toolbar_bar.h"
+#include "gui/toolbar_button.h"
 #include "gui/gui_window.h"
 
 namespace gui {
@@ -135,8 +137,9 @@ public:
     AlertIcon& icon() { return *_icon; }
     Memo& textView() { return *_textView; }
     Memo& detailView() { return *_detailView; }
-    Button& detailsButton() { return *_detailsButton; }
-    Button& copyButton() { return *_copyButton; }
+    Toolbar& toolbar() { return *_toolbar; }
+    ToolbarButton& detailsButton() { return *_detailsButton; }
+    ToolbarButton& copyButton() { return *_copyButton; }
     Button& okButton() { return *_okButton; }
     Group& okGroup() { return *_okGroup; }
 
@@ -163,8 +166,8 @@ protected:
 
 private:
     static void okClicked(Fl_Widget* button, void* box);
-    static void detailsClicked(Fl_Widget* button, void* box);
-    static void copyClicked(Fl_Widget* button, void* box);
+    // The toolbar's command signal: the details and copy buttons.
+    static int toolbarCommand(core::Callback* binding);
     void buildLayout(int iconKind);
     void computeSize();
 
@@ -182,8 +185,9 @@ private:
     Group* _iconColumn = nullptr;
     Memo* _textView = nullptr;
     Memo* _detailView = nullptr;
-    Button* _detailsButton = nullptr;
-    Button* _copyButton = nullptr;
+    Toolbar* _toolbar = nullptr;
+    ToolbarButton* _detailsButton = nullptr;
+    ToolbarButton* _copyButton = nullptr;
     Button* _okButton = nullptr;
     Group* _okGroup = nullptr;
 };

@@ -23,6 +23,9 @@ constexpr int kErrorBoxLongText = 50;
 // The version line: colour and where it sits.
 constexpr uchar kVersionRed = 172, kVersionGreen = 168, kVersionBlue = 153;
 constexpr int kVersionRightGap = 12;
+// Command ids of the toolbar's buttons.
+constexpr int kErrorBoxDetailsCommand = 1;
+constexpr int kErrorBoxCopyCommand = 2;
 
 int deleteErrorBoxWhenClosed(core::Callback* binding) {
     if (auto* box = dynamic_cast<ErrorMessageBox*>(binding->sender)) deleteWindowWhenIdle(*box);
@@ -120,23 +123,27 @@ void ErrorMessageBox::buildLayout(int iconKind) {
 
     auto* toolbarColumn = new Group();
     dockErrorBoxChild(toolbarColumn, WIDGET_ALIGN_LEFT, 1);
-    auto* toolbar = new Group();
-    _detailsButton = new Button(nullptr, kImageDetailsClosed);
-    _detailsButton->size(kErrorBoxButtonHeight, kErrorBoxButtonHeight);
-    _detailsButton->callback(detailsClicked, this);
-    if (_detail.IsEmpty()) _detailsButton->deactivate();
-    dockErrorBoxChild(_detailsButton, WIDGET_ALIGN_LEFT, 1);
-    _copyButton = new Button(nullptr, kImageCopy);
-    _copyButton->copy_tooltip("Копировать Ctrl+C");
-    _copyButton->size(kErrorBoxButtonHeight, kErrorBoxButtonHeight);
-    _copyButton->callback(copyClicked, this);
-    dockErrorBoxChild(_copyButton, WIDGET_ALIGN_LEFT, 2);
-    toolbar->add(_detailsButton);
-    toolbar->add(_copyButton);
-    toolbar->size(2 * kErrorBoxButtonHeight, kErrorBoxButtonHeight);
-    dockErrorBoxChild(toolbar, WIDGET_ALIGN_CENTER, 0);
-    toolbarColumn->size(2 * kErrorBoxButtonHeight, kButtonRowHeight);
-    toolbarColumn->add(toolbar);
+    _toolbar = new Toolbar();
+    _toolbar->noContextMenu = true;
+    _toolbar->onCommand.bind(this, toolbarCommand);
+    ToolbarItem* commands = _toolbar->newItem("Toolbar for ErrorMessageBox");
+    MenuItem details;
+    details.id = kErrorBoxDetailsCommand;
+    details.text = "";
+    details.image = kImageDetailsClosed;
+    if (_detail.IsEmpty()) details.flags |= MenuItem::Disabled;
+    _detailsButton = static_cast<ToolbarButton*>(commands->addButton(&details));
+    MenuItem copy;
+    copy.id = kErrorBoxCopyCommand;
+    copy.text = "Копировать Ctrl+C";
+    copy.hint = copy.text;
+    copy.image = kImageCopy;
+    _copyButton = static_cast<ToolbarButton*>(commands->addButton(&copy));
+    _toolbar->arrangeItems();
+    _toolbar->size(commands->w() + _toolbar->nonClientWidth(), _toolbar->h());
+    dockErrorBoxChild(_toolbar, WIDGET_ALIGN_CENTER, 0);
+    toolbarColumn->size(_toolbar->w(), kButtonRowHeight);
+    toolbarColumn->add(_toolbar);
     bottomRow->add(toolbarColumn);
 
     _okButton = new Button("Ok");
@@ -208,13 +215,14 @@ void ErrorMessageBox::toggleDetail() {
     if (!_detailShown) {
         _detailView->show();
         _preferredH = kDetailHeight + kErrorBoxSpacer + _topAreaHeight + kFrameHeight;
-        _detailsButton->icon(kImageDetailsOpen);
+        _detailsButton->image = kImageDetailsOpen;
     } else {
         _detailView->hide();
         _preferredH = kErrorBoxSpacer + _topAreaHeight + kFrameHeight;
-        _detailsButton->icon(kImageDetailsClosed);
+        _detailsButton->image = kImageDetailsClosed;
     }
     _detailShown = !_detailShown;
+    _toolbar->markChanged();
     resize(x(), y(), w(), _preferredH);
     layout_damage(FL_LAYOUT_ALL);
     redraw();
@@ -244,12 +252,14 @@ void ErrorMessageBox::okClicked(Fl_Widget*, void* box) {
     static_cast<ErrorMessageBox*>(box)->endModal(kDialogResultOk);
 }
 
-void ErrorMessageBox::detailsClicked(Fl_Widget*, void* box) {
-    static_cast<ErrorMessageBox*>(box)->toggleDetail();
-}
-
-void ErrorMessageBox::copyClicked(Fl_Widget*, void* box) {
-    static_cast<ErrorMessageBox*>(box)->copyToClipboard();
+int ErrorMessageBox::toolbarCommand(core::Callback* binding) {
+    auto* box = binding->receiverAs<ErrorMessageBox>();
+    if (!box) return 0;
+    if (binding->argument == kErrorBoxDetailsCommand)
+        box->toggleDetail();
+    else if (binding->argument == kErrorBoxCopyCommand)
+        box->copyToClipboard();
+    return 0;
 }
 
 int ErrorMessageBox::handle(int event) {
