@@ -36,6 +36,34 @@ const uint8_t* metaTreeFindItem(const std::vector<uint8_t>& block, uint8_t tag, 
     return nullptr;
 }
 
+// Splits a run of descriptions at each item 1: (start, end) offsets.
+std::vector<std::pair<size_t, size_t>> metaTreeRecords(const std::vector<uint8_t>& block) {
+    std::vector<std::pair<size_t, size_t>> records;
+    size_t p = 0;
+    while (p < block.size()) {
+        const size_t start = p;
+        uint8_t tag;
+        size_t n;
+        if (block[p] == 255) {
+            if (p + 6 > block.size()) break;
+            tag = block[p + 1];
+            n = size_t(block[p + 2]) | size_t(block[p + 3]) << 8 | size_t(block[p + 4]) << 16 |
+                size_t(block[p + 5]) << 24;
+            p += 6;
+        } else {
+            if (p + 2 > block.size()) break;
+            tag = block[p];
+            n = block[p + 1];
+            p += 2;
+        }
+        if (tag == 0 || n > block.size() - p) break;
+        p += n;
+        if (tag == 1 || records.empty()) records.push_back({start, p});
+        else records.back().second = p;
+    }
+    return records;
+}
+
 }  // namespace
 
 std::vector<double> metaTreeAncestors(MetadataServer& server, double id) {
@@ -81,6 +109,35 @@ void installMetaTreeJumps(LoopbackService& service, MetadataServer& server) {
             std::memcpy(b, &d, 8);
             reply.content.insert(reply.content.end(), b, b + 8);
         }
+        return reply;
+    });
+}
+
+void installMetaTreeTypeFilter(LoopbackService& service, MetadataServer& server) {
+    service.respond(5, [&server](const RequestItem& request) {
+        size_t size = 0;
+        const uint8_t* types = metaTreeFindItem(request.content, 3, size);
+        if (!types || size == 0 || size % 4 != 0) return server.handle(request);
+        std::vector<int32_t> allowed(size / 4);
+        std::memcpy(allowed.data(), types, size);
+        // The request is recorded as it came; its own answer is not used.
+        server.handle(request);
+        RequestItem unfiltered = request;
+        unfiltered.content.clear();
+        Reply reply = server.handle(unfiltered);
+        if (reply.action != Reply::Result) return reply;
+        std::vector<uint8_t> kept;
+        for (const auto& [start, end] : metaTreeRecords(reply.content)) {
+            const std::vector<uint8_t> record(reply.content.begin() + long(start), reply.content.begin() + long(end));
+            size_t typeSize = 0, childrenSize = 0;
+            const uint8_t* type = metaTreeFindItem(record, 2, typeSize);
+            int32_t code = -1;
+            if (type && typeSize == 4) std::memcpy(&code, type, 4);
+            const bool container = metaTreeFindItem(record, 10, childrenSize) != nullptr;
+            if (container || std::find(allowed.begin(), allowed.end(), code) != allowed.end())
+                kept.insert(kept.end(), record.begin(), record.end());
+        }
+        reply.content = std::move(kept);
         return reply;
     });
 }

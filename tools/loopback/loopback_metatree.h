@@ -1,6 +1,7 @@
 // The loopback server's answers for the metadata tree views: a node
 // description asked for with option 2 (a jump or a restore) also carries
-// the node's ancestors as item 15, top of the tree first.
+// the node's ancestors as item 15, top of the tree first; a children list
+// filtered by types keeps the containers.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,11 @@ constexpr int32_t kAncestorPathOption = 2;
 // Answers code 1 through the metadata server, adding item 15 when the
 // options (item 22) hold the path bit. Install after the metadata server.
 void installMetaTreeJumps(LoopbackService& service, MetadataServer& server);
+
+// Answers code 5 through the metadata server; a type list (item 3) keeps
+// the children of those types and every container (a node with children,
+// item 10), so that a chooser can still reach the allowed nodes.
+void installMetaTreeTypeFilter(LoopbackService& service, MetadataServer& server);
 
 // The ancestors of a node, top first, read back from the server's own
 // descriptions (item 3 of each); empty for an unknown node or the top.

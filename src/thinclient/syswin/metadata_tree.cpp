@@ -146,7 +146,9 @@ void MtdTreeBase::selectRow(int32_t index, bool resetSearch) {
     const int32_t count = int32_t(_rows.count());
     index = count == 0 ? 0 : std::clamp(index, 0, count - 1);
     const bool inView = _topRow <= index && index < std::min(count, _topRow + _pageRows - 1);
-    if (!inView) _topRow = std::max(0, index - std::max(1, _pageRows / 2));
+    // Before the first layout the page is unknown: nothing to centre in.
+    if (_pageRows <= 0) _topRow = std::min(_topRow, index);
+    else if (!inView) _topRow = std::max(0, index - std::max(1, _pageRows / 2));
     if (resetSearch) _searchText = adt::LongString();
     if (index != _currentRow) {
         _currentRow = index;
