@@ -137,6 +137,27 @@ TEST_CASE("A child added after its parent's children were cached is found by one
     CHECK(p.metadata.count(5) == 1);
 }
 
+TEST_CASE("A child missing after the one reload ends the jump with nothing selected", "[metatree][loopback]") {
+    TreePeer p;
+    // The server's list of "Отчёты" never holds its children.
+    loopback::MetadataServer& server = p.metadata;
+    p.peer.service.respond(5, [&server](const loopback::RequestItem& r) {
+        loopback::Reply reply = server.handle(r);
+        if (r.nodeId == 2) reply.content.clear();
+        return reply;
+    });
+    gui::MtdTreeBase& tree = p.addTree();
+    p.load(tree);
+    tree.selectRow(0, true);
+    p.metadata.clearRecords();
+    p.jump(tree, 22);
+    CHECK(p.selectedId(tree) == 1);
+    int asked = 0;
+    for (const loopback::RecordedRequest& r : p.metadata.recorded(5)) asked += r.nodeId == 2;
+    CHECK(asked == 2);  // the first load and one reload
+    CHECK(tree.ready());
+}
+
 TEST_CASE("A node outside the tree's root selects nothing", "[metatree][loopback]") {
     RootScope root;
     core::userUiSettings.rootNodeId = 1;

@@ -94,12 +94,24 @@ void MtdTreeBase::activateNode(core::MetadataNode* node) {
 }
 
 void MtdTreeBase::rebuildRows() {
-    _rows.clear();
-    if (_root) {
-        // The root itself has no row: its children are the top level.
-        for (core::MetadataNode* child : *_root) child->collectVisible(_rows, 0);
-        _rootVersion = _root->changeCount;
+    // The same rows as the node layer's visible-node collection, walked
+    // without recursion into the kept buffer: a long expanded tree is
+    // rebuilt on every structural change.
+    _rows.setCount(0);
+    if (!_root) return;
+    _root->depth = 0;
+    _walkStack.clear();
+    // The root itself has no row: its children are the top level.
+    for (int32_t i = _root->childCount() - 1; i >= 0; --i) _walkStack.push_back(_root->child(i));
+    while (!_walkStack.empty()) {
+        core::MetadataNode* node = _walkStack.back();
+        _walkStack.pop_back();
+        node->depth = node->parent ? node->parent->depth + 1 : 1;
+        _rows.add(node);
+        if (!node->isExpanded()) continue;
+        for (int32_t i = node->childCount() - 1; i >= 0; --i) _walkStack.push_back(node->child(i));
     }
+    _rootVersion = _root->changeCount;
 }
 
 void MtdTreeBase::resize(int x, int y, int w, int h) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "adt/adt_array.h"
 #include "adt/adt_strings.h"
@@ -153,6 +154,8 @@ protected:
     adt::LongString _searchText;
     adt::Array<double> _gotoPath;
     Lines _lines;
+    // The row rebuild's walk, kept between rebuilds.
+    std::vector<core::MetadataNode*> _walkStack;
     int _cursorKind = 0;
     bool _relayoutNeeded = true;
 };
