@@ -353,3 +353,16 @@ TEST_CASE("The tree group keeps the quick-access width while hidden", "[metatree
     scene.top.remove(group);
     delete group;
 }
+
+TEST_CASE("Ctrl+I shows the selected node's details", "[metatree][loopback]") {
+    TreePeer p;
+    gui::MtdTreeBase& tree = p.addTree();
+    p.load(tree);
+    tree.selectRow(1, true);
+    TreePeer::key(tree, 'i', "i", FL_CTRL);
+    // The report may wait one loop pass for its fixed-pitch face.
+    p.settle(tree, [] { return gui::Modality::top() != nullptr; });
+    gui::Window* alert = gui::Modality::top();
+    REQUIRE(alert);
+    alert->closeModal();
+}

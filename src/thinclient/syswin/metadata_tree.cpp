@@ -43,6 +43,7 @@ MtdTreeBase::MtdTreeBase(core::ConnectionSeam* const* connection)
 }
 
 MtdTreeBase::~MtdTreeBase() {
+    Fl::remove_timeout(nodeDetailsRetry, this);
     detachAllRequests();
 }
 
@@ -437,8 +438,11 @@ void MtdTreeBase::showNodeDetails() {
     alert.add("access-mask", mask);
     // The fixed-pitch face may still be loading: try again on the next
     // pass of the loop.
-    if (!alert.show())
-        Fl::add_timeout(0, [](void* tree) { static_cast<MtdTreeBase*>(tree)->showNodeDetails(); }, this);
+    if (!alert.show()) Fl::add_timeout(0, nodeDetailsRetry, this);
+}
+
+void MtdTreeBase::nodeDetailsRetry(void* tree) {
+    static_cast<MtdTreeBase*>(tree)->showNodeDetails();
 }
 
 }  // namespace gui

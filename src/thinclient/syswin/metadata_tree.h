@@ -117,6 +117,7 @@ protected:
     void doHorzScroll(int) override {}
     void doVertScroll(int position) override;
 
+    static void nodeDetailsRetry(void* tree);
     void walkPendingPaths();
     void finishGotoPath(core::MetadataNode* target);
     void moveSelection(int32_t delta);
