@@ -70,7 +70,13 @@ void readUserUiSettings(adt::TaggedReader& reader, UserUiSettings& s) {
                 break;
             }
             case 39:
-                if (!newFormat) readLegacyRights(reader, s);
+                // Newer servers send the interface level here as a number;
+                // older ones a nested rights record.
+                if (reader.GetSize() == 4) {
+                    s.extendedInterface = reader.GetInt32() == 1 ? 1 : 0;
+                } else if (!newFormat) {
+                    readLegacyRights(reader, s);
+                }
                 break;
             case 42: {
                 adt::MemoryTaggedReader nested;
@@ -132,6 +138,7 @@ void readUserUiSettings(adt::TaggedReader& reader, UserUiSettings& s) {
         s.viewDataHistory = true;
         s.viewMetadataHistory = true;
     }
+    if (s.extendedInterface == 1) s.viewDataHistory = true;
 }
 
 GetUserUiSettingsRequest::GetUserUiSettingsRequest() {

@@ -22,6 +22,9 @@ struct UserUiSettings {
     bool writeZid = false;
     bool uploadZid = false;
     bool viewDataHistory = false;
+    // The extended interface of system windows (item 39 as a number): 1
+    // on, anything else off. On also allows the data history.
+    int32_t extendedInterface = 0;
     bool viewMetadataHistory = false;
     double rootNodeId = 0;  // the user's root in the metadata tree
 };

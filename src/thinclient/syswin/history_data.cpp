@@ -261,7 +261,11 @@ core::AsyncBool HistoryData::getValHistory() {
         return core::AsyncBool::Wait;
     }
     if (_valueReply.IsEmpty()) {
+        // No values (or an error) is this field's answer: asking again on
+        // the next pass would only repeat it, for ever.
         _valueState = Idle;
+        h.entries.clear();
+        h.loaded = true;
         return core::AsyncBool::False;
     }
     HistoryStateReset reset(_valueState);
