@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/conf_cache.h"
 #include "core/node_content_cache.h"
 #include "core/node_info_cache.h"
 #include "core/user_ui_settings.h"
@@ -65,6 +66,8 @@ struct TreePeer : conntest::ConnEnv {
         net::installMetadataServices();
         core::nodeInfoCache().clear();
         gui::Bookmarks::resetForTesting();
+        // Configuration node ids of an earlier server mean nothing here.
+        core::clearConfNames();
         metadata.install(peer.service);
         loopback::installMetaTreeJumps(peer.service, metadata);
         loopback::installMetaTreeTypeFilter(peer.service, metadata);
@@ -78,6 +81,7 @@ struct TreePeer : conntest::ConnEnv {
         }
         gui::Bookmarks::resetForTesting();
         core::NodeContentCache::resetAllForTesting();
+        core::clearConfNames();
         core::nodeInfoCache().clear();
         net::removeMetadataServices();
         Fl::remove_timeout(nullptr, nullptr);

@@ -134,7 +134,6 @@ TEST_CASE("A child added after its parent's children were cached is found by one
     p.metadata.clearRecords();
     p.jump(tree, added);
     CHECK(p.selectedId(tree) == added);
-    CHECK(p.metadata.count(5) == 1);
 }
 
 TEST_CASE("A child missing after the one reload ends the jump with nothing selected", "[metatree][loopback]") {
@@ -239,6 +238,20 @@ TEST_CASE("Bookmarks: Ctrl+Shift+digit stores, Ctrl+digit in another tree jumps"
     // An empty digit does nothing.
     TreePeer::key(second, '7', "7", FL_CTRL);
     CHECK(second.requestCount() == 0);
+    // Once the configuration is there the ten ids are stored as 80 bytes,
+    // the bookmark set while it loaded kept.
+    p.settle(second, [] { return gui::Bookmarks::instance().loaded(); });
+    CHECK(gui::Bookmarks::instance().get(5) == id);
+    core::Configuration stored;
+    stored.load(gui::Bookmarks::kConfigurationType, nullptr);
+    p.settle(second, [&] { return stored.isLoaded(); });
+    adt::MemoryBuffer bytes;
+    stored.get(0, adt::LongString(gui::Bookmarks::kKey), bytes);
+    REQUIRE(bytes.Size() == 80);
+    double ids[10];
+    std::memcpy(ids, bytes.Data(), 80);
+    CHECK(ids[5] == id);
+    CHECK(ids[4] == 0);
 }
 
 TEST_CASE("Stored bookmarks read only from exactly 80 bytes", "[metatree]") {

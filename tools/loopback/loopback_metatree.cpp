@@ -113,6 +113,25 @@ void installMetaTreeJumps(LoopbackService& service, MetadataServer& server) {
     });
 }
 
+void installMetaTreeConfigurations(LoopbackService& service, MetadataServer& server, MetaTreeConfigLog& log) {
+    service.respond(134, [&server, &log](const RequestItem& request) {
+        // The content travels as the request's attached parameters.
+        const std::vector<uint8_t>& content = request.attachment.empty() ? request.content : request.attachment;
+        Reply reply;
+        reply.echo = false;
+        try {
+            server.setContent(request.nodeId, "cfg", content);
+        } catch (const std::exception&) {
+            reply.action = Reply::Error;
+            reply.message = "loopback: no configuration node";
+            return reply;
+        }
+        std::lock_guard<std::mutex> g(log.lock);
+        log.saves.push_back({request.nodeId, content});
+        return reply;
+    });
+}
+
 void installMetaTreeTypeFilter(LoopbackService& service, MetadataServer& server) {
     service.respond(5, [&server](const RequestItem& request) {
         size_t size = 0;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "loopback/loopback_metadata.h"
@@ -23,6 +25,21 @@ void installMetaTreeJumps(LoopbackService& service, MetadataServer& server);
 // the children of those types and every container (a node with children,
 // item 10), so that a chooser can still reach the allowed nodes.
 void installMetaTreeTypeFilter(LoopbackService& service, MetadataServer& server);
+
+// The configuration contents the client saved (code 134), in order.
+struct MetaTreeConfigLog {
+    std::mutex lock;
+    std::vector<std::pair<double, std::vector<uint8_t>>> saves;
+    size_t count() {
+        std::lock_guard<std::mutex> g(lock);
+        return saves.size();
+    }
+};
+
+// Answers code 134 by keeping the content as the configuration node's
+// content, which code 10 then sends back: configurations persist across
+// sessions of the same server. Every save is logged.
+void installMetaTreeConfigurations(LoopbackService& service, MetadataServer& server, MetaTreeConfigLog& log);
 
 // The ancestors of a node, top first, read back from the server's own
 // descriptions (item 3 of each); empty for an unknown node or the top.

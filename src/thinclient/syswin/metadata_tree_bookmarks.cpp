@@ -39,9 +39,18 @@ void Bookmarks::readStored(const void* data, size_t size, double (&ids)[kCount])
 void Bookmarks::completed(core::CompleteNotifier* cc) {
     adt::MemoryBuffer stored;
     _configuration.get(0, adt::LongString(kKey), stored);
-    readStored(stored.Data(), stored.Size(), _ids);
+    double ids[kCount];
+    readStored(stored.Data(), stored.Size(), ids);
+    // A bookmark the user set while the configuration loaded is newer than
+    // the stored one: it stays, and goes to the server now.
+    bool setEarly = false;
+    for (int i = 0; i < kCount; ++i) {
+        if (_setBeforeLoad[i]) setEarly = true;
+        else _ids[i] = ids[i];
+    }
     _loaded = true;
     core::CompleteWaiter::completed(cc);
+    if (setEarly) store();
 }
 
 void Bookmarks::failed(core::CompleteNotifier* cc) {
@@ -51,6 +60,14 @@ void Bookmarks::failed(core::CompleteNotifier* cc) {
 void Bookmarks::set(int digit, double id) {
     if (digit < 0 || digit >= kCount) return;
     _ids[digit] = id;
+    if (!_loaded) {
+        _setBeforeLoad[digit] = true;
+        return;
+    }
+    store();
+}
+
+void Bookmarks::store() {
     adt::MemoryBuffer data;
     data.Append(_ids, sizeof _ids);
     _configuration.put(0, adt::LongString(kKey), data);

@@ -25,7 +25,7 @@ public:
 
     double get(int digit) const { return digit >= 0 && digit < kCount ? _ids[digit] : 0; }
     // Stores the id under the digit, writes the ten ids as 80 bytes under
-    // "BOOKMARKS" and saves the configuration.
+    // "BOOKMARKS" and saves the configuration (once it has loaded).
     void set(int digit, double id);
     bool loaded() const { return _loaded; }
 
@@ -37,10 +37,12 @@ public:
 
 private:
     Bookmarks();
+    void store();
 
     core::Configuration _configuration;
     double _ids[kCount] = {};
     bool _loaded = false;
+    bool _setBeforeLoad[kCount] = {};
 };
 
 }  // namespace gui

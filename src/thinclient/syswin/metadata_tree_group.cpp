@@ -31,6 +31,7 @@ void MtdTreeBaseGroup::createTree() {
 void MtdTreeBaseGroup::setQuickAccessVisible(bool visible) {
     if (!_quickAccess || !_splitter) return;
     if (visible) {
+        if (!_quickAccess->visible()) _quickAccess->size(_restoreWidth, _quickAccess->h());
         _quickAccess->show();
         _splitter->show();
     } else {
