@@ -287,3 +287,35 @@ TEST_CASE("The metadata tree window as drawn", "[treewindow][golden][loopback]")
         CHECK(guitest::compareGolden(guitest::goldenDir(), "tree_window_" + std::to_string(scale), png) == "");
     }
 }
+
+TEST_CASE("The stored quick-access width is kept inside the window", "[treewindow][loopback]") {
+    WindowPeer p;
+    struct Case {
+        int32_t stored;
+        int32_t restored;
+    };
+    // The window is 400 wide.
+    const Case cases[] = {{400, 350}, {500, 350}, {0, 50}, {390, 390}, {120, 120}};
+    for (const Case& c : cases) {
+        CAPTURE(c.stored);
+        p.openWindow(400, 260);
+        p.restore();
+        std::vector<uint8_t> metrics(36, 0);
+        std::memcpy(metrics.data() + 8, &c.stored, 4);  // flag word 0: shown
+        const std::vector<uint8_t> topic = joinBytes(
+            {tagItem(1, std::vector<uint8_t>{'Q', 'u', 'i', 'c', 'k', 'A', 'c', 'c', 'e', 's', 's', 'P', 'a', 'n', 'e', 'l'}),
+             tagItem(4, metrics)});
+        adt::MemoryBuffer value;
+        value.Append(topic.data(), uint32_t(topic.size()));
+        const size_t saves = p.saves.count();
+        p.tree().configuration().put(0, adt::LongString("TMetaTreeForm_toolbars_metrics"), value);
+        p.tree().configuration().save();
+        p.waitSaves(saves + 1);
+        p.closeWindow();
+        p.openWindow(400, 260);
+        p.restore();
+        CHECK(p.group->isQuickAccessVisible());
+        CHECK(p.group->quickAccessWidth() == c.restored);
+        p.closeWindow();
+    }
+}
