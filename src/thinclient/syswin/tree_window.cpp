@@ -50,6 +50,30 @@ bool treeRunnable(int32_t type) {
 
 }  // namespace
 
+bool readSelectedNodeId(const void* data, size_t size, double& id) {
+    if (size != sizeof(double) || !data) return false;
+    std::memcpy(&id, data, sizeof(double));
+    return true;
+}
+
+void readRecentNodeIds(const void* data, size_t size, adt::Array<double>& ids) {
+    ids.clear();
+    if (!data || size == 0) return;
+    try {
+        adt::TaggedBufferReader reader(data, uint32_t(size));
+        while (uint8_t tag = reader.NextTag()) {
+            if (tag != MtdTree::kRecentTag || reader.GetSize() != sizeof(double)) {
+                reader.SkipTag();
+                continue;
+            }
+            const double id = reader.GetDouble();
+            if (id != 0) ids.add(id);
+        }
+    } catch (const std::exception&) {
+        // What came before the damage stays.
+    }
+}
+
 void setTreeWindowShell(TreeWindowShell* shell) {
     s_treeShell = shell;
 }
@@ -112,25 +136,16 @@ void MtdTree::restoreState() {
     };
     adt::MemoryBuffer stored;
     _configuration.get(0, adt::LongString(kRecentKey), stored);
-    try {
-        adt::TaggedBufferReader reader(stored);
-        while (uint8_t tag = reader.NextTag()) {
-            if (tag != kRecentTag || reader.GetSize() != sizeof(double)) {
-                reader.SkipTag();
-                continue;
-            }
-            const double id = reader.GetDouble();
-            if (id == 0) continue;
-            sendRestore(id);
-            _ready = false;
-            addRecent(id);
-        }
-    } catch (const std::exception&) {
-        // A damaged list restores what came before the damage.
+    adt::Array<double> recent;
+    readRecentNodeIds(stored.Data(), stored.Size(), recent);
+    for (double id : recent) {
+        sendRestore(id);
+        _ready = false;
+        addRecent(id);
     }
     if (_rememberedId == 0) {
         _configuration.get(0, adt::LongString(kSelectedKey), stored);
-        if (stored.Size() == sizeof(double)) std::memcpy(&_rememberedId, stored.Data(), sizeof(double));
+        readSelectedNodeId(stored.Data(), stored.Size(), _rememberedId);
     }
     if (_rememberedId != 0) {
         _ready = false;

@@ -153,6 +153,14 @@ private:
     Button* _closeButton = nullptr;
 };
 
+// The stored selected node: exactly 8 bytes, a little-endian double;
+// false (id untouched) for any other size.
+bool readSelectedNodeId(const void* data, size_t size, double& id);
+// The stored recent nodes: the tag-5 items of 8 bytes in stored order,
+// zeros and other items left out; a damaged stream keeps what came before
+// the damage.
+void readRecentNodeIds(const void* data, size_t size, adt::Array<double>& ids);
+
 // True for a name whose last extension is exactly ".chl".
 bool isChlName(const char* name);
 
