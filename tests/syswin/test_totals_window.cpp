@@ -158,6 +158,9 @@ TEST_CASE("C copies into the clipboard with any modifiers", "[totals]") {
     TotalsGrid& g = s.grid();
     g.toggleRowSelection(2);
     core::ProxyClipboard& clipboard = core::ProxyClipboard::instance();
+    struct ClearAfter {
+        ~ClearAfter() { core::ProxyClipboard::instance().clear(); }
+    } clearAfter;
     for (int state : {0, FL_CTRL, FL_SHIFT | FL_ALT}) {
         clipboard.clear();
         setKey('c', "c", state);
@@ -168,6 +171,27 @@ TEST_CASE("C copies into the clipboard with any modifiers", "[totals]") {
     }
 }
 
+TEST_CASE("A right-button release makes its cell current and opens the menu", "[totals]") {
+    TotalsScene s;
+    pointAtCell(s.grid(), 2, 3);
+    Fl::e_keysym = FL_Button + 3;
+    Fl::e_state = 0;
+    CHECK(s.grid().handle(FL_RELEASE) == 1);
+    CHECK(s.grid().currentRow() == 3);
+    CHECK(s.grid().currentColumn() == 2);
+    REQUIRE(gui::Modality::top() != nullptr);
+    CHECK(gui::Modality::top() != s.window.get());
+}
+
+TEST_CASE("A double click makes the row's column current in the owner", "[totals]") {
+    TotalsScene s;
+    s.owner.rebuildColumns();
+    s.grid().setCurrentRow(2, 0);
+    Fl::e_keysym = FL_Button + 1;
+    CHECK_FALSE(s.grid().onDoubleClick());
+    CHECK(s.owner.currentColumn() == 2);
+}
+
 TEST_CASE("The menu computes fields, shows a column and copies", "[totals]") {
     TotalsScene s;
     TotalsGrid& g = s.grid();
@@ -176,6 +200,7 @@ TEST_CASE("The menu computes fields, shows a column and copies", "[totals]") {
     g.runCommand(TotalsGrid::kComputeAll);
     CHECK(s.owner.updates == std::vector<int>{2, -1});
     g.runCommand(TotalsGrid::kShowColumn);
+    REQUIRE(!s.owner.currentColumns.empty());
     CHECK(s.owner.currentColumns.back() == 2);
     s.window->setTotals(adt::Array<FieldTotal>(), 0);
     g.runCommand(TotalsGrid::kShowColumn);
