@@ -110,6 +110,19 @@ TEST_CASE("A start delay across the tick wrap shows neither early nor never", "[
     CHECK(g_windowsMade == 1);
 }
 
+TEST_CASE("A window due at the last tick before the wrap still shows", "[wait_tasks]") {
+    WaitTasksScope scope(0xFFFFFFFFu - 500u);
+    WaitWindowDependencies set(0);
+    auto task = startWaitOperation(set, 500);
+    CHECK(set.listener().nextShowTime == 0xFFFFFFFFu);
+    g_waitTicks = 0xFFFFFFFEu;
+    task->setPosition(1);
+    CHECK(g_windowsMade == 0);
+    g_waitTicks = 0xFFFFFFFFu;
+    task->setPosition(2);
+    CHECK(g_windowsMade == 1);
+}
+
 TEST_CASE("replaceIdle replaces only a lone unstarted task of another class", "[wait_tasks]") {
     WaitTasksScope scope;
     struct Case {

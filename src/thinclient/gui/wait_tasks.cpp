@@ -240,10 +240,10 @@ adt::SharedPtr<TaskDescriptor> TaskListener::addTask(int kind, adt::SharedPtr<co
     descriptors.add(d);
     if (descriptors.count() == 1) startTime = d->startTime;
     if (window && window->visible()) window->updateFromTasks();
+    recomputeNextShowTime();
     if (delayMs <= 0) {
         showNow();
     } else {
-        recomputeNextShowTime();
         int cls = task->taskClass();
         if (descriptors.count() == 1 && (cls == 1 || cls == 7)) modalAction->begin();
     }
@@ -261,10 +261,8 @@ void TaskListener::removeTask(const adt::SharedPtr<TaskDescriptor>& descriptor) 
         nextShowTime = 0xFFFFFFFFu;
         return;
     }
-    if (window && window->visible())
-        window->updateFromTasks();
-    else
-        recomputeNextShowTime();
+    recomputeNextShowTime();
+    if (window && window->visible()) window->updateFromTasks();
 }
 
 void TaskListener::refresh() {
@@ -276,7 +274,7 @@ void TaskListener::refresh() {
     // Unsigned distance: a delay that runs across the tick wrap neither
     // shows early nor never.
     uint32_t now = core::currentTicks();
-    if (nextShowTime == 0xFFFFFFFFu || int32_t(now - nextShowTime) < 0) return;
+    if (int32_t(now - nextShowTime) < 0) return;
     modalAction->end();
     showNow();
 }
