@@ -216,6 +216,7 @@ TEST_CASE("Task classes: what is made, reported and refused", "[wait_tasks]") {
     CHECK(waitStackErrorText([&] { set.tasks().enter(0, adt::SharedPtr<core::Task>()); }) == "Unknown class for tasks");
     // The server task is the one of kind 1.
     auto server = set.tasks().makeTask(2);
+    CHECK(server->serverMarker);
     server->start(0);
     CHECK(set.listener().descriptors[0]->kind == 1);
 }

@@ -367,6 +367,7 @@ adt::SharedPtr<core::Task> WWTasks::createTask(core::TaskClass cls) const {
     if (entry.make) return entry.make(*_listener);
     adt::SharedPtr<core::Task> task(new WaitWindowTask(entry.kind, _listener, entry));
     task->setTaskClass(cls);
+    task->serverMarker = entry.kind == 1;
     return task;
 }
 
