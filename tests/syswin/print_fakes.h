@@ -1,0 +1,43 @@
+// Helpers of the print setup tests: a source grid whose column hierarchy
+// is built from a short description, and the print tree's lines as text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/grid.h"
+#include "gui/grid_column.h"
+
+namespace printtest {
+
+// One column of a source grid; children make it a group.
+struct ColumnSpec {
+    const char* caption;
+    int id;
+    std::vector<ColumnSpec> children = {};
+    bool visible = true;
+};
+
+inline void addSpecColumn(gui::GridColumnList& list, const gui::GridColumnRef& parent, const ColumnSpec& spec) {
+    gui::GridColumnRef column = parent ? gui::GridColumn::create(parent) : gui::GridColumn::create();
+    column->caption = spec.caption;
+    column->id = spec.id;
+    column->width = 50 + spec.id;
+    if (!spec.visible) column->flags &= ~gui::GridColumn::kVisible;
+    list.add(adt::OwnedPtr<gui::GridColumn>(column.get()));
+    for (const ColumnSpec& child : spec.children) addSpecColumn(column->children, column, child);
+}
+
+// A grid showing nothing but its column hierarchy.
+class SourceGrid : public gui::Grid {
+public:
+    explicit SourceGrid(const std::vector<ColumnSpec>& specs) : gui::Grid(nullptr) {
+        for (const ColumnSpec& spec : specs) addSpecColumn(columns(), gui::GridColumnRef(), spec);
+    }
+    // Children hold their parents: the cycles are broken here.
+    ~SourceGrid() override {
+        for (auto& column : columns()) column->release();
+    }
+};
+
+}  // namespace printtest
