@@ -41,3 +41,16 @@ public:
 };
 
 }  // namespace printtest
+
+#include "syswin/print_target.h"
+
+namespace printtest {
+
+// Records every settings record a print window hands over.
+class PrintRecorder : public gui::PrintTarget {
+public:
+    void printWithSettings(const forms::PrintSettings& settings) override { printed.push_back(settings); }
+    std::vector<forms::PrintSettings> printed;
+};
+
+}  // namespace printtest
