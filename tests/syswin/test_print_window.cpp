@@ -11,6 +11,8 @@
 #include "adt/adt_tagged.h"
 #include "dialog_test_util.h"
 #include "print_fakes.h"
+#include "gui/dropdown_list.h"
+#include "gui/modal_chain.h"
 #include "syswin/message_dialogs.h"
 #include "syswin/print_window.h"
 #include "test_helpers.h"
@@ -293,4 +295,38 @@ TEST_CASE("The print setup as drawn", "[golden][print-window]") {
     s.scene.layout();
     png = s.scene.draw(wx, wy, gw, gh);
     CHECK(compareGolden(goldenDir(), name + "columns_" + std::to_string(scale), png) == "");
+}
+
+TEST_CASE("The lists drop down their entries and one drop-down is open at a time", "[print-window]") {
+    PrintScene s(printColumns());
+    s.open();
+    gui::PrintPropsPanel& p = s.props();
+    p.openPageFormats();
+    gui::InplacePopupList* formats = p.openDropDown();
+    REQUIRE(formats);
+    DialogScene::nextFrame();
+    CHECK(gui::Modality::top() == formats);
+    CHECK(formats->grid().rowCount() == 10);
+    // The current text is preselected.
+    CHECK(formats->grid().currentRow() == 2);
+    formats->grid().setCurrentRow(5);
+    formats->grid().accept();
+    CHECK(gui::Modality::top() != formats);
+    CHECK(p.pageFormat() == 5);
+    CHECK(inputText(p.pageFormatList()) == "A3 развернутый 420x297");
+    CHECK(inputText(p.widthInput()) == "420");
+    CHECK(inputText(p.heightInput()) == "297");
+
+    p.openPageFormats();
+    p.openDocumentKinds();
+    gui::InplacePopupList* kinds = p.openDropDown();
+    REQUIRE(kinds);
+    DialogScene::nextFrame();
+    CHECK(kinds->grid().rowCount() == 4);
+    CHECK(kinds->grid().currentRow() == 1);
+    kinds->grid().setCurrentRow(2);
+    kinds->grid().accept();
+    CHECK(p.documentKind() == 11);
+    CHECK(inputText(p.documentKindList()) == "Текст OpenDocument");
+    CHECK(std::string(p.documentName()) == "Отчёт.odt");
 }
