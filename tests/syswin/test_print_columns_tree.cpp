@@ -28,13 +28,13 @@ std::vector<ColumnSpec> sampleColumns() {
             {"Не видна", 9, {}, false}};
 }
 
-std::vector<int> treeStates(const PrintColumnsTree& tree) {
+std::vector<int> printTreeStates(const PrintColumnsTree& tree) {
     std::vector<int> s;
     for (const gui::PrintColumnLine& l : tree.lines()) s.push_back(l.checkState);
     return s;
 }
 
-std::vector<int> asVector(const adt::Array<int32_t>& a) { return std::vector<int>(a.begin(), a.end()); }
+std::vector<int> printLinesVector(const adt::Array<int32_t>& a) { return std::vector<int>(a.begin(), a.end()); }
 
 int typeIntoTree(PrintColumnsTree& tree, int key, const char* text, int state = 0) {
     setKey(key, text, state);
@@ -104,8 +104,8 @@ TEST_CASE("The tree mirrors the visible column hierarchy", "[print-tree]") {
     CHECK(tree.rowCount() == 8);
     CHECK(std::string(tree.lineCaption(0).c_str()) == "Столбцы");
     CHECK(std::string(tree.lineCaption(5).c_str()) == "Домномер");
-    CHECK(asVector(tree.checkedColumns(true)) == std::vector<int>{1, 3, 4, 5, 7});
-    CHECK(asVector(tree.checkedColumns(false)) == std::vector<int>{1, 3, 4, 5, 8});
+    CHECK(printLinesVector(tree.checkedColumns(true)) == std::vector<int>{1, 3, 4, 5, 7});
+    CHECK(printLinesVector(tree.checkedColumns(false)) == std::vector<int>{1, 3, 4, 5, 8});
 }
 
 TEST_CASE("A source without columns gives the root alone", "[print-tree]") {
@@ -126,26 +126,26 @@ TEST_CASE("Check box clicks set the subtree and settle the ancestors", "[print-t
     // "Улица" off: its group and the root become partial.
     REQUIRE(tree.checkBoxRect(4, bx, by));
     clickTree(tree, bx + 8, by + 8);
-    CHECK(treeStates(tree) == std::vector<int>{2, 1, 2, 1, 0, 1, 1, 1});
+    CHECK(printTreeStates(tree) == std::vector<int>{2, 1, 2, 1, 0, 1, 1, 1});
     CHECK(tree.currentRow() == 4);
     // On again: both back to 1.
     clickTree(tree, bx + 8, by + 8);
-    CHECK(treeStates(tree) == std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1});
+    CHECK(printTreeStates(tree) == std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1});
     // The group's box sets its whole subtree.
     REQUIRE(tree.checkBoxRect(2, bx, by));
     clickTree(tree, bx + 8, by + 8);
-    CHECK(treeStates(tree) == std::vector<int>{2, 1, 0, 0, 0, 0, 1, 1});
+    CHECK(printTreeStates(tree) == std::vector<int>{2, 1, 0, 0, 0, 0, 1, 1});
     // The root turns everything off, then on.
     REQUIRE(tree.checkBoxRect(0, bx, by));
     clickTree(tree, bx + 8, by + 8);
-    CHECK(treeStates(tree) == std::vector<int>(8, 1));
+    CHECK(printTreeStates(tree) == std::vector<int>(8, 1));
     clickTree(tree, bx + 8, by + 8);
-    CHECK(treeStates(tree) == std::vector<int>(8, 0));
+    CHECK(printTreeStates(tree) == std::vector<int>(8, 0));
     CHECK(tree.checkedColumns(true).isEmpty());
     // A click on the caption only moves the current row.
     REQUIRE(tree.checkBoxRect(1, bx, by));
     clickTree(tree, bx + 60, by + 8);
-    CHECK(treeStates(tree) == std::vector<int>(8, 0));
+    CHECK(printTreeStates(tree) == std::vector<int>(8, 0));
     CHECK(tree.currentRow() == 1);
 }
 
@@ -154,7 +154,7 @@ TEST_CASE("Space toggles the line alone; Left and Right collapse and expand", "[
     PrintColumnsTree& tree = s.tree();
     tree.setCurrentRow(2, 0);
     typeIntoTree(tree, ' ', " ");
-    CHECK(treeStates(tree) == std::vector<int>{1, 1, 0, 1, 1, 1, 1, 1});
+    CHECK(printTreeStates(tree) == std::vector<int>{1, 1, 0, 1, 1, 1, 1, 1});
     typeIntoTree(tree, FL_Left, "");
     CHECK(tree.rowCount() == 5);
     CHECK(tree.lines()[3].row == -1);
@@ -178,7 +178,7 @@ TEST_CASE("A click on a group's expand box collapses it", "[print-tree]") {
     REQUIRE(tree.expandBoxRect(2, bx, by));
     clickTree(tree, bx + 5, by + 5);
     CHECK(tree.rowCount() == 5);
-    CHECK(treeStates(tree) == std::vector<int>(8, 1));
+    CHECK(printTreeStates(tree) == std::vector<int>(8, 1));
     clickTree(tree, bx - 1, by - 1);
     CHECK(tree.rowCount() == 8);
     // A leaf has no box to hit: the press lands on the line.
@@ -219,11 +219,11 @@ TEST_CASE("A saved selection restores leaves and settles the groups", "[print-tr
     adt::Array<int32_t> saved;
     for (int p : {3, 5, 99, -1}) saved.add(p);
     tree.restoreSelection(saved);
-    CHECK(treeStates(tree) == std::vector<int>{2, 0, 2, 1, 0, 1, 1, 0});
-    CHECK(asVector(tree.checkedColumns(true)) == std::vector<int>{3, 5});
+    CHECK(printTreeStates(tree) == std::vector<int>{2, 0, 2, 1, 0, 1, 1, 0});
+    CHECK(printLinesVector(tree.checkedColumns(true)) == std::vector<int>{3, 5});
     saved.clear();
     tree.restoreSelection(saved);
-    CHECK(treeStates(tree) == std::vector<int>{0, 0, 0, 0, 0, 0, 1, 0});
+    CHECK(printTreeStates(tree) == std::vector<int>{0, 0, 0, 0, 0, 0, 1, 0});
 }
 
 TEST_CASE("The printed header spans groups over their printed leaves", "[print-tree]") {

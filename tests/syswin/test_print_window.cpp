@@ -25,7 +25,7 @@ using printtest::SourceGrid;
 
 namespace {
 
-std::vector<ColumnSpec> manyColumns(int count) {
+std::vector<ColumnSpec> manyPrintColumns(int count) {
     std::vector<ColumnSpec> specs;
     static std::vector<std::string> names;
     names.resize(size_t(count));
@@ -40,7 +40,7 @@ std::vector<ColumnSpec> printColumns() {
     return {{"Имя", 1}, {"Адрес", 2, {{"Город", 3}, {"Улица", 4}}}, {"Сумма", 8}};
 }
 
-std::string inputText(gui::InputGroup& input) { return input.input().value(); }
+std::string printInputText(gui::InputGroup& input) { return input.input().value(); }
 
 // A print window over a source grid inside a group of the scene.
 struct PrintScene {
@@ -68,12 +68,12 @@ struct PrintScene {
     std::unique_ptr<PrintWindow> window;
 };
 
-std::string warningText() {
+std::string printWarningText() {
     auto* message = dynamic_cast<gui::MessageDialog*>(gui::Modality::top());
     return message ? std::string(message->text().c_str()) : std::string();
 }
 
-adt::MemoryBuffer bufferFrom(const std::string& hexText) {
+adt::MemoryBuffer printBufferFrom(const std::string& hexText) {
     const std::vector<uint8_t> bytes = fromHex(hexText);
     adt::MemoryBuffer buffer;
     buffer.Append(bytes.data(), uint32_t(bytes.size()));
@@ -89,10 +89,10 @@ TEST_CASE("A new window shows the defaults", "[print-window]") {
     CHECK(s.window->h() == 370);
     CHECK(s.props().pageFormat() == 2);
     CHECK(s.props().documentKind() == 10);
-    CHECK(inputText(s.props().pageFormatList()) == "A4 210x297");
-    CHECK(inputText(s.props().documentKindList()) == "MS Excel");
-    CHECK(inputText(s.props().widthInput()) == "210");
-    CHECK(inputText(s.props().heightInput()) == "297");
+    CHECK(printInputText(s.props().pageFormatList()) == "A4 210x297");
+    CHECK(printInputText(s.props().documentKindList()) == "MS Excel");
+    CHECK(printInputText(s.props().widthInput()) == "210");
+    CHECK(printInputText(s.props().heightInput()) == "297");
     CHECK_FALSE(s.props().widthInput().active());
     CHECK(std::string(s.props().documentName()) == "noname.xlsx");
     CHECK(s.props().fixedColumnsCheck().label() == std::string("Фиксированные столбцы"));
@@ -134,11 +134,11 @@ TEST_CASE("The settings stream is written in tag order", "[print-window]") {
     CHECK_FALSE(q.dateCheck().value());
     CHECK(q.documentKind() == 12);
     CHECK(q.pageFormat() == 0);
-    CHECK(inputText(q.widthInput()) == "100");
-    CHECK(inputText(q.heightInput()) == "150");
+    CHECK(printInputText(q.widthInput()) == "100");
+    CHECK(printInputText(q.heightInput()) == "150");
     CHECK(q.widthInput().active());
     CHECK(q.titleCheck().value());
-    CHECK(inputText(q.titleInput()) == "Отчёт");
+    CHECK(printInputText(q.titleInput()) == "Отчёт");
     const adt::Array<int32_t> lines = t.tree().checkedColumns(true);
     CHECK(std::vector<int>(lines.begin(), lines.end()) == std::vector<int>{1, 4, 5});
 }
@@ -147,34 +147,34 @@ TEST_CASE("Reading the settings stream", "[print-window]") {
     PrintScene s(printColumns());
     SECTION("kind 7 selects MS Excel") {
         s.props().pickDocumentKind(0);
-        s.open(bufferFrom("090407000000"));
+        s.open(printBufferFrom("090407000000"));
         CHECK(s.props().documentKind() == 10);
     }
     SECTION("format 3 ignores typed sizes") {
-        s.open(bufferFrom("080403000000" "0603313030" "0703313530"));
-        CHECK(inputText(s.props().widthInput()) == "297");
-        CHECK(inputText(s.props().heightInput()) == "210");
-        CHECK(inputText(s.props().pageFormatList()) == "A4 развернутый 297x210");
+        s.open(printBufferFrom("080403000000" "0603313030" "0703313530"));
+        CHECK(printInputText(s.props().widthInput()) == "297");
+        CHECK(printInputText(s.props().heightInput()) == "210");
+        CHECK(printInputText(s.props().pageFormatList()) == "A4 развернутый 297x210");
     }
     SECTION("a size that is not wholly a number is dropped") {
-        s.open(bufferFrom("080400000000" "060331307a" "0703313530"));
-        CHECK(inputText(s.props().widthInput()) == "210");
-        CHECK(inputText(s.props().heightInput()) == "150");
+        s.open(printBufferFrom("080400000000" "060331307a" "0703313530"));
+        CHECK(printInputText(s.props().widthInput()) == "210");
+        CHECK(printInputText(s.props().heightInput()) == "150");
     }
     SECTION("a column count of another grid keeps every column") {
-        s.open(bufferFrom("110405000000" "120401000000" "1300" "0100"));
+        s.open(printBufferFrom("110405000000" "120401000000" "1300" "0100"));
         CHECK(s.window->tree().checkedColumns(true).count() == 4);
         CHECK(s.props().colorCheck().value());
     }
     SECTION("reading never unticks") {
         s.props().dateCheck().value(1);
-        s.open(bufferFrom("0100"));
+        s.open(printBufferFrom("0100"));
         CHECK(s.props().dateCheck().value());
     }
     SECTION("broken streams reach the caller") {
         for (const char* bad : {"0903070000", "1104040000001204010000", "110404000000" "0100", "11040400"}) {
             CAPTURE(bad);
-            CHECK_THROWS_AS(s.window->loadSettings(bufferFrom(bad)), adt::IOException);
+            CHECK_THROWS_AS(s.window->loadSettings(printBufferFrom(bad)), adt::IOException);
         }
     }
 }
@@ -187,7 +187,7 @@ TEST_CASE("Column limits of the text kinds and the empty choice", "[print-window
     for (const Case c : {Case{63, 0, true}, Case{64, 0, false}, Case{64, 2, false}, Case{64, 1, true},
                          Case{64, 3, true}}) {
         CAPTURE(c.columns, c.kindIndex);
-        PrintScene s(manyColumns(c.columns));
+        PrintScene s(manyPrintColumns(c.columns));
         s.open();
         s.props().pickDocumentKind(c.kindIndex);
         s.window->nextClicked();
@@ -200,7 +200,7 @@ TEST_CASE("Column limits of the text kinds and the empty choice", "[print-window
             CHECK_FALSE(s.window->visible());
         } else {
             CHECK(s.recorder.printed.empty());
-            CHECK(warningText() ==
+            CHECK(printWarningText() ==
                   "Превышено максимальное количество выводимых колонок! Должно быть отмечено не более 63 колонок.");
             CHECK_FALSE(s.window->panel().propertiesPage());
         }
@@ -211,7 +211,7 @@ TEST_CASE("Column limits of the text kinds and the empty choice", "[print-window
     s.window->tree().toggleWithSubtree(0);
     s.window->nextClicked();
     CHECK(s.recorder.printed.empty());
-    CHECK(warningText() == "Для печати отчета необходимо выбрать как минимум одну колонку!");
+    CHECK(printWarningText() == "Для печати отчета необходимо выбрать как минимум одну колонку!");
     CHECK_FALSE(s.window->panel().propertiesPage());
 }
 
@@ -254,7 +254,7 @@ TEST_CASE("The document name keeps 100 characters of the title", "[print-window]
     CHECK(std::string(s.props().documentName()) == expected + ".xlsx");
     // The check on with an empty input takes the input's text, even empty.
     s.props().setTitleChecked(true);
-    CHECK(inputText(s.props().titleInput()) == title);
+    CHECK(printInputText(s.props().titleInput()) == title);
     gui::setPrintInputText(s.props().titleInput(), "");
     s.props().refreshDocumentName();
     CHECK(std::string(s.props().documentName()) == "noname.xlsx");
@@ -263,7 +263,7 @@ TEST_CASE("The document name keeps 100 characters of the title", "[print-window]
 TEST_CASE("Page 2 is as high as its lines, within its limits", "[print-window]") {
     for (int columns : {2, 20, 60}) {
         CAPTURE(columns);
-        PrintScene s(manyColumns(columns));
+        PrintScene s(manyPrintColumns(columns));
         s.open();
         s.window->nextClicked();
         gui::PrintColumnsTree& t = s.window->tree();
@@ -313,9 +313,9 @@ TEST_CASE("The lists drop down their entries and one drop-down is open at a time
     formats->grid().accept();
     CHECK(gui::Modality::top() != formats);
     CHECK(p.pageFormat() == 5);
-    CHECK(inputText(p.pageFormatList()) == "A3 развернутый 420x297");
-    CHECK(inputText(p.widthInput()) == "420");
-    CHECK(inputText(p.heightInput()) == "297");
+    CHECK(printInputText(p.pageFormatList()) == "A3 развернутый 420x297");
+    CHECK(printInputText(p.widthInput()) == "420");
+    CHECK(printInputText(p.heightInput()) == "297");
 
     p.openPageFormats();
     p.openDocumentKinds();
@@ -327,6 +327,6 @@ TEST_CASE("The lists drop down their entries and one drop-down is open at a time
     kinds->grid().setCurrentRow(2);
     kinds->grid().accept();
     CHECK(p.documentKind() == 11);
-    CHECK(inputText(p.documentKindList()) == "Текст OpenDocument");
+    CHECK(printInputText(p.documentKindList()) == "Текст OpenDocument");
     CHECK(std::string(p.documentName()) == "Отчёт.odt");
 }
