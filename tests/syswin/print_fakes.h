@@ -11,28 +11,28 @@
 namespace printtest {
 
 // One column of a source grid; children make it a group.
-struct ColumnSpec {
+struct ColumnDesc {
     const char* caption;
     int id;
-    std::vector<ColumnSpec> children = {};
+    std::vector<ColumnDesc> children = {};
     bool visible = true;
 };
 
-inline void addSpecColumn(gui::GridColumnList& list, const gui::GridColumnRef& parent, const ColumnSpec& spec) {
+inline void addDescColumn(gui::GridColumnList& list, const gui::GridColumnRef& parent, const ColumnDesc& desc) {
     gui::GridColumnRef column = parent ? gui::GridColumn::create(parent) : gui::GridColumn::create();
-    column->caption = spec.caption;
-    column->id = spec.id;
-    column->width = 50 + spec.id;
-    if (!spec.visible) column->flags &= ~gui::GridColumn::kVisible;
+    column->caption = desc.caption;
+    column->id = desc.id;
+    column->width = 50 + desc.id;
+    if (!desc.visible) column->flags &= ~gui::GridColumn::kVisible;
     list.add(adt::OwnedPtr<gui::GridColumn>(column.get()));
-    for (const ColumnSpec& child : spec.children) addSpecColumn(column->children, column, child);
+    for (const ColumnDesc& child : desc.children) addDescColumn(column->children, column, child);
 }
 
 // A grid showing nothing but its column hierarchy.
 class SourceGrid : public gui::Grid {
 public:
-    explicit SourceGrid(const std::vector<ColumnSpec>& specs) : gui::Grid(nullptr) {
-        for (const ColumnSpec& spec : specs) addSpecColumn(columns(), gui::GridColumnRef(), spec);
+    explicit SourceGrid(const std::vector<ColumnDesc>& descs) : gui::Grid(nullptr) {
+        for (const ColumnDesc& desc : descs) addDescColumn(columns(), gui::GridColumnRef(), desc);
     }
     // Children hold their parents: the cycles are broken here.
     ~SourceGrid() override {

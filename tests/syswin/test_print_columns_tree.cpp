@@ -13,14 +13,14 @@
 
 using namespace guitest;
 using gui::PrintColumnsTree;
-using printtest::ColumnSpec;
+using printtest::ColumnDesc;
 using printtest::SourceGrid;
 
 namespace {
 
 // Root, "Имя", group "Адрес" of three, a group whose children are hidden,
 // "Сумма".
-std::vector<ColumnSpec> sampleColumns() {
+std::vector<ColumnDesc> sampleColumns() {
     return {{"Имя", 1},
             {"Адрес", 2, {{"Город", 3}, {"Улица", 4}, {"Дом\r\nномер", 5}}},
             {"Скрытые", 6, {{"Нет", 7, {}, false}}},
@@ -54,8 +54,8 @@ void clickTree(PrintColumnsTree& tree, int x, int y) {
 
 // The columns page over a source grid, in a window of the scene.
 struct TreeScene {
-    explicit TreeScene(const std::vector<ColumnSpec>& specs, int scale = 1)
-        : scene(800, 600, scale), source(specs) {
+    explicit TreeScene(const std::vector<ColumnDesc>& descs, int scale = 1)
+        : scene(800, 600, scale), source(descs) {
         panel = new gui::PrintColumnsPanel();
         scene.top.add(panel);
         panel->resize(10, 10, 300, 260);

@@ -19,24 +19,24 @@
 
 using namespace guitest;
 using gui::PrintWindow;
-using printtest::ColumnSpec;
+using printtest::ColumnDesc;
 using printtest::PrintRecorder;
 using printtest::SourceGrid;
 
 namespace {
 
-std::vector<ColumnSpec> manyPrintColumns(int count) {
-    std::vector<ColumnSpec> specs;
+std::vector<ColumnDesc> manyPrintColumns(int count) {
+    std::vector<ColumnDesc> descs;
     static std::vector<std::string> names;
     names.resize(size_t(count));
     for (int i = 0; i < count; ++i) {
         names[size_t(i)] = "К" + std::to_string(i);
-        specs.push_back({names[size_t(i)].c_str(), 100 + i});
+        descs.push_back({names[size_t(i)].c_str(), 100 + i});
     }
-    return specs;
+    return descs;
 }
 
-std::vector<ColumnSpec> printColumns() {
+std::vector<ColumnDesc> printColumns() {
     return {{"Имя", 1}, {"Адрес", 2, {{"Город", 3}, {"Улица", 4}}}, {"Сумма", 8}};
 }
 
@@ -44,12 +44,12 @@ std::string printInputText(gui::InputGroup& input) { return input.input().value(
 
 // A print window over a source grid inside a group of the scene.
 struct PrintScene {
-    explicit PrintScene(const std::vector<ColumnSpec>& specs, int scale = 1, const char* title = "Отчёт",
+    explicit PrintScene(const std::vector<ColumnDesc>& descs, int scale = 1, const char* title = "Отчёт",
                         bool isTree = false)
         : scene(620, 500, scale) {
         group = new gui::Group();
         group->resize(0, 0, 600, 480);
-        source = new SourceGrid(specs);
+        source = new SourceGrid(descs);
         group->add(source);
         scene.top.add(group);
         window = std::make_unique<PrintWindow>(nullptr, source, &recorder, isTree, adt::LongString(title));
