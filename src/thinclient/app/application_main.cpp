@@ -35,6 +35,7 @@
 #include "gui/fltk/Fl.h"
 #include "gui/run_state.h"
 #include "gui/theme_settings.h"
+#include "syswin/wait_tasks_history.h"
 #include "net/connection_setup.h"
 #include "net/launch_helpers.h"
 #include "net/request_trace.h"
@@ -391,6 +392,8 @@ int applicationMain(int argc, char** argv) {
     gui::setTestRun(s.guiTestRun);
     gui::setTestFileFolder(adt::StringView(s.testFileFolder.c_str()));
     gui::installZenityChooserWhenPresent();
+    // Long work of system windows shows as tasks of the process's wait stack.
+    gui::installStackHistoryWaitTasks();
     if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
     if (ShellHooks::loadThemeSettings) {
         // Beside the program, else in the installation's shared folder.
