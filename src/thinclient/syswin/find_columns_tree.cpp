@@ -20,15 +20,6 @@ constexpr uint32_t kFindTreeBaseColour = 49;
 constexpr uint32_t kFindTreeTextColour = 56;
 constexpr int kFindTreeMinCell = 5;
 
-int countFindTreeColumns(const GridColumnList& columns) {
-    int count = 0;
-    for (uint32_t i = 0; i < columns.count(); ++i) {
-        if (!columns[i]->isVisible()) continue;
-        count += 1 + countFindTreeColumns(columns[i]->children);
-    }
-    return count;
-}
-
 // The column's caption without line breaks; empty when it has none.
 adt::LongString findTreeColumnCaption(const GridColumn& column) {
     const adt::LongString& text = column.richCaption ? column.richCaption->text() : column.caption;
@@ -86,7 +77,6 @@ int ColumnsTree::addColumnLines(const GridColumnList& columns, int parent, int d
 void ColumnsTree::rebuild(Grid& grid) {
     _treeLines.clear();
     _rowMap.clear();
-    _reservedLines = countFindTreeColumns(grid.columns()) + 1;
     FindColumnLine& root = _treeLines.add();
     root.hasChildren = grid.columns().count() != 0;
     const int total = addColumnLines(grid.columns(), 0, 1);
@@ -198,11 +188,7 @@ void ColumnsTree::drawDataCell(const GridColumnRef&, int, int columnIndex, int r
     FindColumnLine* found = lineAtRow(row);
     if (!found || columnIndex != 0) return;
     const FindColumnLine& line = *found;
-    if (_layerTree < 0) {
-        _layerTree = _lines.addLayer(kTreeLineColour);
-        _layerExpand = _lines.addLayer(kExpandColour);
-        _layerExpandHover = _lines.addLayer(kExpandHoverColour);
-    }
+    if (_layerTree < 0) _layerTree = _lines.addLayer(kTreeLineColour);
     const int middleY = y + h / 2;
     // Ancestors that have siblings below carry their vertical line down.
     for (int p = line.parent; p >= 0; p = _treeLines[size_t(p)].parent) {

@@ -84,13 +84,11 @@ private:
     adt::Array<FindColumnLine> _treeLines;
     // Grid row to line position.
     adt::Array<int32_t> _rowMap;
-    int32_t _reservedLines = 0;
     int32_t _indent = kIndent;
     int32_t _checkSize = kCheckSize;
     int32_t _expandSize = kExpandSize;
+    // The tree lines' layer of the grid's line batch, made on first draw.
     int32_t _layerTree = -1;
-    int32_t _layerExpand = -1;
-    int32_t _layerExpandHover = -1;
     adt::LongString _searchText;
     int32_t _lastMatchRow = -1;
     GridColumnRef _treeColumn;
