@@ -8,7 +8,9 @@
 
 #include "adt/adt_tagged.h"
 #include "dialog_test_util.h"
+#include "gui/dropdown_list.h"
 #include "gui/gui_button.h"
+#include "gui/modal_chain.h"
 #include "gui/gui_button_indicators.h"
 #include "gui/input_group.h"
 #include "harness/golden.h"
@@ -303,5 +305,32 @@ TEST_CASE("The find window as drawn", "[golden][find_window]") {
         s.open();
         const std::string png = s.scene.draw(0, 0, 470, 300);
         CHECK(guitest::compareGolden(guitest::goldenDir(), "find_window_" + std::to_string(scale), png) == "");
+    }
+}
+
+TEST_CASE("The history drop-down", "[find_window]") {
+    FindScene s;
+    s.open();
+    SECTION("an empty history opens nothing") {
+        s.panel().openHistory();
+        CHECK(s.panel().historyPopup() == nullptr);
+    }
+    SECTION("a picked text goes into the field; the current item is the field's text") {
+        for (const char* text : {"a", "b", "c"}) {
+            s.type(text);
+            s.click(s.panel().selectAllButton());
+        }
+        s.type("b");
+        s.panel().openHistory();
+        gui::InplacePopupList* popup = s.panel().historyPopup();
+        REQUIRE(popup != nullptr);
+        CHECK(gui::Modality::top() == popup);
+        // History newest first: c, b, a.
+        gui::FindInplaceListData* data = dynamic_cast<gui::FindInplaceListData*>(s.panel().historyData());
+        REQUIRE(data != nullptr);
+        CHECK(data->_currentIndex == 1);
+        data->_chosenIndex = 2;
+        popup->endModal(1);
+        CHECK(std::string(s.panel().input().input().value()) == "a");
     }
 }

@@ -90,6 +90,7 @@ public:
     const adt::Array<adt::LongString>& history() const { return _history; }
     int32_t searchState() const { return _searchState; }
     InplacePopupList* historyPopup() { return _historyPopup.get(); }
+    FindInplaceListData* historyData() { return _historyData.get(); }
 
 private:
     static void buttonClicked(Fl_Widget* button, void* panel);
