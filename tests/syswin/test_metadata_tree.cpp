@@ -14,6 +14,7 @@
 #include "core/user_ui_settings.h"
 #include "dialog_test_util.h"
 #include "gui/fltk/Fl.h"
+#include "gui/input_field.h"
 #include "loopback/loopback_metadata.h"
 #include "loopback/loopback_metatree.h"
 #include "net/metadata_services.h"
