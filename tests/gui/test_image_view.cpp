@@ -369,6 +369,35 @@ TEST_CASE("Bilinear scaling samples as SDL's linear stretch does", "[image-view]
     }
 }
 
+TEST_CASE("Halving takes the rounded mean of each 2 x 2 block in every channel", "[image-view][surface]") {
+    // Noise, so that a channel mixed into its neighbour or a carry between
+    // lanes shows; odd sizes go the general way and are not halved here.
+    std::mt19937 rng(11);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 34, 18, 32, SDL_PIXELFORMAT_ARGB8888);
+    REQUIRE(s);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = uint32_t(rng());
+    auto pixel = [](SDL_Surface* surface, int x, int y, int channel) {
+        return int((reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                      y * surface->pitch)[x] >> (8 * channel)) & 255);
+    };
+    gui::surface::SurfacePtr source = gui::SdlSurface::wrap(s);
+    gui::surface::SurfacePtr half = gui::surface::scaleSurface(source, {0.5, 0.5});
+    REQUIRE(half);
+    REQUIRE(half->width() == 17);
+    REQUIRE(half->height() == 9);
+    int wrong = 0;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 17; ++x)
+            for (int ch = 0; ch < 4; ++ch) {
+                const int sum = pixel(s, 2 * x, 2 * y, ch) + pixel(s, 2 * x + 1, 2 * y, ch) +
+                                pixel(s, 2 * x, 2 * y + 1, ch) + pixel(s, 2 * x + 1, 2 * y + 1, ch);
+                wrong += pixel(half->surface(), x, y, ch) != (sum + 2) / 4;
+            }
+    CHECK(wrong == 0);
+}
+
 TEST_CASE("PNG encoding grows past its first guess; a stream that cannot open is reported", "[image-view][surface]") {
     // Noise does not compress: the PNG is larger than pitch x height + 54.
     constexpr int kNoise = 64;

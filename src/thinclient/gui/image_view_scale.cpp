@@ -118,4 +118,26 @@ void stretchBilinear32(const SDL_Surface* source, SDL_Surface* destination) {
     }
 }
 
+void halve32(const SDL_Surface* source, SDL_Surface* destination) {
+    const int dw = destination->w, dh = destination->h;
+    if (dw <= 0 || dh <= 0 || source->w != dw * 2 || source->h != dh * 2) return;
+    for (int y = 0; y < dh; ++y) {
+        const auto* upper = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source->pixels) +
+                                                              size_t(2 * y) * size_t(source->pitch));
+        const auto* lower = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(upper) +
+                                                              size_t(source->pitch));
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(destination->pixels) +
+                                                size_t(y) * size_t(destination->pitch));
+        for (int x = 0; x < dw; ++x) {
+            const uint32_t a = upper[2 * x], b = upper[2 * x + 1], c = lower[2 * x], d = lower[2 * x + 1];
+            // Two channels a lane: the sums of four bytes fit in 10 bits.
+            const uint32_t even = (a & 0x00FF00FFu) + (b & 0x00FF00FFu) + (c & 0x00FF00FFu) +
+                                  (d & 0x00FF00FFu) + 0x00020002u;
+            const uint32_t odd = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu) + ((c >> 8) & 0x00FF00FFu) +
+                                 ((d >> 8) & 0x00FF00FFu) + 0x00020002u;
+            out[x] = ((even >> 2) & 0x00FF00FFu) | (((odd >> 2) & 0x00FF00FFu) << 8);
+        }
+    }
+}
+
 }  // namespace gui::surface

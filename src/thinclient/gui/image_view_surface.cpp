@@ -64,7 +64,9 @@ SurfacePtr scaleSurface(const SurfacePtr& source, const ImageScale& imageScale) 
     // otherwise our two passes, which blend each source row across once.
     // Both place samples alike.
     const bool shrinking = imageScale.horizontalScale < 1.0 && imageScale.verticalScale < 1.0;
-    if (!shrinking || SDL_SoftStretchLinear(src, nullptr, out->surface(), nullptr) != 0)
+    if (w * 2 == src->w && h * 2 == src->h)
+        halve32(src, out->surface());
+    else if (!shrinking || SDL_SoftStretchLinear(src, nullptr, out->surface(), nullptr) != 0)
         stretchBilinear32(src, out->surface());
     if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
     return out;
