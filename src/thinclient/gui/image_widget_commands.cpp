@@ -388,27 +388,12 @@ void Image::saveToFile() {
     if (result != NFD_OKAY) throwImageDialogError();
     const std::string path = imageSavePathWithExtension(chosen.c_str(), type);
 
-    // The new file is written beside the target and then put in its place,
-    // so a failed write never costs the file that was there.
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    adt::LongString tempPath;
+    // Written beside the target and then put in its place: a failed write
+    // never costs the file that was there.
     try {
-        adt::File file;
-        file.CreateTemp(folder.c_str(), ".tmp");
-        tempPath = file.Path();
-        file.Write(_data.Data(), _data.Size());
-        file.Close();
+        core::replaceFileAtomically(path.c_str(), _data);
     } catch (const adt::Exception&) {
-        if (!tempPath.IsEmpty()) std::remove(tempPath.c_str());
         adt::WriteLog(adt::LogErrorLevel, kImageFileProblem);
-        return;
-    }
-    if (std::rename(tempPath.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        std::remove(tempPath.c_str());
-        errno = error;
-        adt::ThrowPathError(path.c_str());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/core_files.h"
 #include "adt/adt_exception.h"
 #include "adt/adt_file.h"
 #include "adt/adt_log.h"
@@ -39,27 +40,14 @@ void MemoImg::saveToFile() {
     if (result != NFD_OKAY) throwTextViewDialogError();
     const std::string path = chosen.c_str();
 
-    // The text goes to a new file beside the target, which then takes the
-    // target's place: a failed write never costs the file that was there.
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    adt::LongString tempPath;
+    // Written beside the target and then put in its place: a failed write
+    // never costs the file that was there.
     try {
-        adt::File file;
-        file.CreateTemp(folder.c_str(), ".tmp");
-        tempPath = file.Path();
-        file.Write(value(), uint32_t(size()));
-        file.Close();
+        adt::MemoryBuffer text;
+        text.Assign(value(), uint32_t(size()));
+        core::replaceFileAtomically(path.c_str(), text);
     } catch (const adt::Exception&) {
-        if (!tempPath.IsEmpty()) std::remove(tempPath.c_str());
         adt::WriteLog(adt::LogErrorLevel, kTextViewExportProblem);
-        return;
-    }
-    if (std::rename(tempPath.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        std::remove(tempPath.c_str());
-        errno = error;
-        adt::ThrowPathError(path.c_str());
     }
 }
 
