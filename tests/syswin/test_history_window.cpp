@@ -23,8 +23,10 @@
 #include "loopback/loopback_metadata.h"
 #include "net/metadata_services.h"
 #include "net/test_lifecycle_util.h"
+#include "sandbox_util.h"
 #include "syswin/confirm_dialogs.h"
 #include "syswin/history_window.h"
+#include "syswin/tree_window.h"
 #include "test_helpers.h"
 #include "tools/proxy_clipboard.h"
 
@@ -428,6 +430,37 @@ TEST_CASE("A change-history file opens in the window without asking the server",
         box->closeModal();
         delete box;
     }
+}
+
+TEST_CASE("A change-history file dropped on the metadata tree window opens there", "[history][window][treewindow]") {
+    HistoryWindowPeer p;
+    UiSettingsScope ui(1, true);
+    gui::InlineHistory& w = p.open();
+    historytest::RecordingExportHost host;
+    adt::MemoryBuffer file;
+    w.data().writeChl(file, host.origin(), adt::DateTime(kWinDate));
+    gui::InlineHistory::closeCurrent();
+    sandbox::TempDir dir;
+    const std::string path = dir / "запись.chl";
+    sandbox::writeText(path, std::string(file.Chars(), file.Size()));
+    sandbox::writeText(dir / "запись.CHL", std::string(file.Chars(), file.Size()));
+
+    gui::MtdTreeGroup group;
+    const int asked120 = p.history.count(120), asked121 = p.history.count(121);
+    CHECK_FALSE(group.dropFile((dir / "запись.CHL").c_str()));
+    CHECK(gui::Modality::top() == nullptr);
+    REQUIRE(group.dropFile(path.c_str()));
+    auto* opened = dynamic_cast<gui::InlineHistory*>(gui::Modality::top());
+    REQUIRE(opened);
+    p.settle([&] { return opened->recordGrid().rowCount() == 2; });
+    CHECK(opened->data().fileMode);
+    CHECK(gui::InlineHistory::current() == opened);
+    CHECK(str(opened->fieldChooser().input().value()) == "Цена");
+    CHECK(rowTexts(opened->recordGrid(), 1)[1] == "удален [999]");
+    // Everything came from the file.
+    CHECK(p.history.count(120) == asked120);
+    CHECK(p.history.count(121) == asked121);
+    opened->closeModal();
 }
 
 TEST_CASE("The history window as drawn", "[history][window][golden]") {

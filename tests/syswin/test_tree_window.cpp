@@ -7,10 +7,12 @@
 #include <catch2/catch.hpp>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "adt/adt_tagged.h"
+#include "core/conf_cache.h"
 #include "core/core_tasks.h"
 #include "core/system_clipboard.h"
 #include "metadata_tree_test_util.h"
@@ -98,6 +100,50 @@ std::vector<uint8_t> doubleBytes(double d) {
     return b;
 }
 
+// One topic of a configuration content as the server received it.
+struct SavedTopic {
+    bool hasNode = false;  // item 3
+    double node = 0;
+    std::string key;  // item 1, Windows-1251 bytes as sent
+    std::vector<uint8_t> data;  // item 2
+};
+
+// Decodes a recorded code-134 content item by item, without the client's
+// configuration classes: 3 node, 1 key, 2 data, 4 last use.
+std::vector<SavedTopic> decodeSavedContent(const std::vector<uint8_t>& bytes) {
+    std::vector<SavedTopic> topics;
+    SavedTopic pending;
+    adt::TaggedBufferReader reader(bytes.data(), uint32_t(bytes.size()));
+    while (uint8_t tag = reader.NextTag()) {
+        adt::MemoryBuffer item;
+        switch (tag) {
+            case 3:
+                pending.hasNode = true;
+                pending.node = reader.GetDouble();
+                break;
+            case 1:
+                reader.GetBuffer(item);
+                pending.key.assign(item.Chars(), item.Size());
+                break;
+            case 2:
+                reader.GetBuffer(item);
+                pending.data.assign(item.Data(), item.Data() + item.Size());
+                topics.push_back(pending);
+                pending = SavedTopic();
+                break;
+            default:
+                reader.SkipTag();
+        }
+    }
+    return topics;
+}
+
+const SavedTopic* findTopic(const std::vector<SavedTopic>& topics, const std::string& key) {
+    for (const SavedTopic& t : topics)
+        if (t.key == key) return &t;
+    return nullptr;
+}
+
 }  // namespace
 
 TEST_CASE("A later tree restores the selected node and the recent list", "[treewindow][loopback]") {
@@ -118,6 +164,27 @@ TEST_CASE("A later tree restores the selected node and the recent list", "[treew
     recent.insert(recent.end(), {5, 8});
     for (uint8_t b : doubleBytes(11)) recent.push_back(b);
     CHECK(storedValue(p.tree(), "correlations_panel") == recent);
+    // The same bytes as the server received them, under the tree's
+    // configuration and without a node item (the values belong to node 0).
+    std::vector<uint8_t> sent;
+    double sentTo = 0;
+    {
+        std::lock_guard<std::mutex> g(p.saves.lock);
+        sentTo = p.saves.saves.back().first;
+        sent = p.saves.saves.back().second;
+    }
+    double treeConfiguration = 0;
+    REQUIRE(core::findConfName(adt::LongString(".дерево метаданных"), treeConfiguration));
+    CHECK(sentTo == treeConfiguration);
+    const std::vector<SavedTopic> topics = decodeSavedContent(sent);
+    const SavedTopic* selected = findTopic(topics, "SELECTED_NODE_ID");
+    const SavedTopic* panel = findTopic(topics, "correlations_panel");
+    REQUIRE(selected);
+    REQUIRE(panel);
+    CHECK_FALSE(selected->hasNode);
+    CHECK(selected->data == doubleBytes(305));
+    CHECK_FALSE(panel->hasNode);
+    CHECK(panel->data == recent);
     p.closeWindow();
 
     // A new window of the same user finds it all again.

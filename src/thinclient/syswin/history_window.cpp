@@ -576,4 +576,18 @@ void executeInlineHistory(double tableId, double recordId, int32_t fieldId, int3
     window->beginLoadWait();
 }
 
+void executeInlineHistoryFile(adt::MemoryBuffer& file) {
+    InlineHistory::closeCurrent();
+    auto* window = new InlineHistory(adt::LongString(kHistoryCaption));
+    s_historyWindow = window;
+    // The user's interface level, as for a record; the file names the rest.
+    window->setSubject(0, 0, 0, 0, nullptr, adt::LongString());
+    window->openChlFile(file);
+    if (!window->historyAllowed()) {
+        InlineHistory::closeCurrent();
+        return;
+    }
+    window->showModal(Window::MODAL_DIALOG, nullptr, nullptr);
+}
+
 }  // namespace gui

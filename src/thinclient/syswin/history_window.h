@@ -223,4 +223,9 @@ private:
 void executeInlineHistory(double tableId, double recordId, int32_t fieldId, int32_t sourceNumber,
                           dm::RecordsSource* dataModel, const adt::LongString& columnText);
 
+// Opens a change-history file's bytes in the history window, which stays
+// the process's one history window; nothing shows when the file cannot be
+// read (the window says why).
+void executeInlineHistoryFile(adt::MemoryBuffer& file);
+
 }  // namespace gui

@@ -21,12 +21,6 @@ namespace {
 
 constexpr double kWatchSeconds = 0.05;
 
-// The record history window a drop opened; the next drop replaces it.
-std::unique_ptr<InlineHistory>& droppedHistorySlot() {
-    static std::unique_ptr<InlineHistory> slot;
-    return slot;
-}
-
 }  // namespace
 
 bool isChlName(const char* name) {
@@ -129,12 +123,9 @@ bool MtdTreeGroup::dropFile(const char* path) {
 }
 
 bool MtdTreeGroup::openHistory(adt::MemoryBuffer& bytes) {
-    InlineHistory::closeCurrent();
-    std::unique_ptr<InlineHistory>& slot = droppedHistorySlot();
-    if (slot && slot->modality().linked()) slot->closeModal();
-    slot.reset(new InlineHistory(adt::LongString(kHistoryCaption)));
-    slot->openChlFile(bytes);
-    if (slot->historyAllowed()) slot->showModal(Window::MODAL_DIALOG, nullptr, nullptr);
+    // The dropped file takes the place of any open history window: the
+    // process keeps one, and it owns it.
+    executeInlineHistoryFile(bytes);
     return true;
 }
 
