@@ -239,6 +239,15 @@ TEST_CASE("Moving lines among their siblings", "[columns_panel]") {
             CHECK_FALSE(s.panel.menuItems()[0].flags & gui::MenuItem::Disabled);
         }
     }
+    SECTION("a right-button release opens the menu with the items as allowed") {
+        s.panel.setCurrentRow(3);
+        s.release(s.panel.x() + 100, s.rowY(3), 3);
+        REQUIRE(gui::Modality::top() != nullptr);
+        CHECK(s.panel.menuItems()[1].flags & gui::MenuItem::Disabled);
+        CHECK_FALSE(s.panel.menuItems()[2].flags & gui::MenuItem::Disabled);
+        CHECK(std::string(s.panel.menuItems()[2].text) == "Переместить вниз");
+        CHECK(s.panel.menuItems()[2].image == ColumnsPanel::kMoveDownIcon);
+    }
     SECTION("Ctrl+Up on a first child does nothing; Ctrl+Down moves it") {
         s.panel.setCurrentRow(3);
         CHECK(s.key(FL_Up, "", FL_CTRL) == 1);
