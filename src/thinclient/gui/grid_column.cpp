@@ -113,6 +113,13 @@ void GridColumn::setOwnerFlag(bool on) {
         flags &= ~uint32_t(kOwnerFlag);
 }
 
+void GridColumn::setHideable(bool hideable) {
+    if (hideable)
+        flags |= kHideable;
+    else
+        flags &= ~uint32_t(kHideable);
+}
+
 bool GridColumn::anyChildMarked() const {
     for (uint32_t i = 0; i < children.count(); ++i) {
         if (children[i]->anyChildMarked()) return true;

@@ -98,6 +98,8 @@ public:
         kResizable = 0x10,
         kFixed = 0x20,
         kOwnerFlag = 0x40,
+        // The same bit: the user may hide the column.
+        kHideable = 0x40,
         kOwnerFlag2 = 0x80,
         kFilterApplied = 0x200,
         kButtonInEveryRow = 0x400,
@@ -174,6 +176,14 @@ public:
     virtual bool cellBorder(int side, GridBorder& out) const;
     virtual double zoom() const { return 1.0; }
     virtual bool isZoomed() const { return false; }
+    // Whether the user may hide the column; form columns add a rule of
+    // their own to the flag.
+    virtual bool isHideable() const { return (flags & kHideable) != 0; }
+    // Records that the user hid or showed the column; plain columns keep
+    // no such record, form columns save it with their settings.
+    virtual void setUserHidden(bool) {}
+    // 1 for an expanding column group of the form grid; 0 otherwise.
+    virtual int groupKind() const { return 0; }
 
     // Plain operations.
     void setCaption(const adt::LongString& text);
@@ -189,6 +199,8 @@ public:
     // The column and all its bands are visible.
     bool isShown() const;
     bool hasChildren() const { return children.count() != 0; }
+    void setHideable(bool hideable);
+    bool hasRichCaption() const { return richCaption != nullptr; }
     // A band with no visible children counts as a leaf.
     bool isLeaf() const { return visibleChildren <= 0; }
     const char* captionText() const { return caption.c_str(); }
@@ -246,6 +258,10 @@ public:
     int32_t ownerData = 0;
     adt::LongString filterText;
     uint8_t ownerMark = 0;
+    // Shown in column lists when the caption is empty or rich text.
+    adt::LongString altCaption;
+    // The children are folded into this column: lists show it as a leaf.
+    bool childrenFolded = false;
 
 protected:
     // An owning list lets the column go: the tree's cycle is broken then.
