@@ -20,6 +20,7 @@
 
 namespace adt {
 class TaggedReader;
+class TaggedWriter;
 }
 
 namespace gui {
@@ -59,9 +60,12 @@ public:
     // The same on a given path.
     void loadFrom(const char* path);
     void saveTo(const char* path) const;
-    // Reads items until the end of the stream; exceptions go to the caller
-    // (what was read before stays).
+    // Reads items until the end of the stream and keeps the most recent 64
+    // users and 16 servers; exceptions go to the caller (what was read
+    // before stays).
     void read(adt::TaggedReader& reader);
+    // The file's items, in the order above.
+    void write(adt::TaggedWriter& writer) const;
 
     // An empty name is ignored; a known name moves to the front, a new one
     // is put there and the oldest beyond 64 goes.
