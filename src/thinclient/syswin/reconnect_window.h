@@ -19,8 +19,8 @@ namespace gui {
 
 class LoginStateWindow : public Window, public AutoClosableWindow {
 public:
-    // Caption bar with the close button.
-    static constexpr uint32_t kWindowFlags = 0x38;
+    // Caption bar with the close button, sized to its content, centred.
+    static constexpr uint32_t kWindowFlags = CLOSE_BUTTON | CENTERED | SIZE_TO_CONTENT;
     static constexpr const char* kCaption = "Подключение";
     static constexpr const char* kReconnectText = "Соединение с сервером разорвано. Переподключение ...";
     // Connection states the window acts on.
@@ -43,6 +43,10 @@ public:
     void setChildWindow(Window* window);
     // The text drawn last.
     const char* shownText() const { return _shownText; }
+
+    // Non-client size plus four fifths of the reconnect text's width, and
+    // 20 (the inner margins) and four text lines high.
+    void calcSize(int& w, int& h) override;
 
 protected:
     void draw() override;
