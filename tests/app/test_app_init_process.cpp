@@ -367,7 +367,8 @@ TEST_CASE("initialisation: damaged start-up answers raise the stream's errors", 
     const Case cases[] = {
         {"a nested item of another tag", tagItem(2, tagItem(150, leBytes<double>(5))), "151"},
         {"a nested id of 4 bytes", tagItem(2, tagItem(151, leBytes<float>(5))), "8"},
-        {"an answer that ends early", {4, 10, 151, 8, 0}, "Tag stream unexpected eof"},
+        {"an answer that ends early", joinBytes({tagItem(2, tagItem(151, leBytes<double>(5))), {4, 10, 151, 8, 0}}),
+         "Tag stream unexpected eof"},
     };
     for (const Case& c : cases) {
         SECTION(c.name) {
@@ -376,6 +377,10 @@ TEST_CASE("initialisation: damaged start-up answers raise the stream's errors", 
             task.kind = app::InitializeProcess::kUserStartupKind;
             task.result.Append(c.bytes.data(), uint32_t(c.bytes.size()));
             CHECK_THROWS_WITH(process.requestComplete(&task), Catch::Contains(c.error));
+            // The run goes on as after a failed request.
+            CHECK(process.state() == app::InitializeProcess::StateInitMtdTree);
+            CHECK(process.startNodeId() == 0);
+            CHECK(process.startScriptId() == 0);
         }
     }
     SECTION("an answer of another kind") {

@@ -307,15 +307,25 @@ void InitializeProcess::requestComplete(core::RequestCallbackTask* task) {
     _startNodeId = 0;
     adt::MemoryBuffer result = task->result;
     core::RequestCallback::requestComplete(task);
-    adt::TaggedBufferReader reader(result);
-    while (uint8_t tag = reader.NextTag()) {
-        if (tag == kStartNodeItem) {
-            _startNodeId = readStartupId(reader);
-        } else if (tag == kStartScriptItem) {
-            _startScriptId = readStartupId(reader);
-        } else {
-            reader.SkipTag();
+    try {
+        adt::TaggedBufferReader reader(result);
+        while (uint8_t tag = reader.NextTag()) {
+            if (tag == kStartNodeItem) {
+                _startNodeId = readStartupId(reader);
+            } else if (tag == kStartScriptItem) {
+                _startScriptId = readStartupId(reader);
+            } else {
+                reader.SkipTag();
+            }
         }
+    } catch (...) {
+        // A damaged answer is treated like a failed request: no start
+        // script, no start node, and the run goes on to its end, while the
+        // stream's error reaches the request machinery as before.
+        _startScriptId = 0;
+        _startNodeId = 0;
+        _state = StateInitMtdTree;
+        throw;
     }
     int answer = 1;
     stepStartScriptNodeInfo(answer);
