@@ -27,12 +27,12 @@ std::vector<std::string> historyServers(const gui::LoginHistory& h) {
     return out;
 }
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
+std::vector<uint8_t> historyFileBytes(const std::string& path) {
     const std::string text = sandbox::readText(path);
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+void writeHistoryBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     sandbox::writeText(path, std::string(bytes.begin(), bytes.end()));
 }
 
@@ -49,7 +49,7 @@ std::vector<std::string> historyFolderNames(const std::string& path) {
     return names;
 }
 
-std::vector<uint8_t> textBytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+std::vector<uint8_t> historyTextBytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 // The history path follows the environment of the test, and is worked out
 // again after it.
@@ -111,7 +111,7 @@ TEST_CASE("login history: the file round-trips in the wire form, private and rep
     // Key, users, then each server with its database, most recent first.
     // Russian names travel in the wire form (the UTF-8 marker form), so
     // nothing the code page lacks is lost.
-    const std::vector<uint8_t> bytes = fileBytes(expectedPath);
+    const std::vector<uint8_t> bytes = historyFileBytes(expectedPath);
     adt::TaggedBufferReader reader(bytes.data(), uint32_t(bytes.size()));
     std::vector<int> tags;
     while (uint8_t tag = reader.NextTag()) {
@@ -129,7 +129,7 @@ TEST_CASE("login history: the file round-trips in the wire form, private and rep
     // Writing again replaces the file whole (no leftover temporary files).
     again.key = adt::LongString();
     again.save();
-    const std::vector<uint8_t> second = fileBytes(expectedPath);
+    const std::vector<uint8_t> second = historyFileBytes(expectedPath);
     CHECK(second.size() < bytes.size());
     CHECK(second[0] == 1);  // an empty key writes no tag 4
     CHECK(historyFolderNames(dir / "orvo-client") == std::vector<std::string>{".login"});
@@ -141,14 +141,14 @@ TEST_CASE("login history: reading cleans names and ignores a database without a 
     // In the wire form's UTF-8 marker form: "ж", 9 x, CR, LF, 300 x.
     const std::string longName = "\x07\x0B" "ж" + std::string(9, 'x') + "\r\n" + std::string(300, 'x');
     const std::vector<uint8_t> longItem =
-        joinBytes({{0xFF, 1}, leBytes<uint32_t>(uint32_t(longName.size())), textBytes(longName)});
-    writeBytes(path, joinBytes({
-                         tagItem(3, textBytes("orphan")),
+        joinBytes({{0xFF, 1}, leBytes<uint32_t>(uint32_t(longName.size())), historyTextBytes(longName)});
+    writeHistoryBytes(path, joinBytes({
+                         tagItem(3, historyTextBytes("orphan")),
                          longItem,
-                         tagItem(9, textBytes("unknown")),
-                         tagItem(2, textBytes("srv")),
-                         tagItem(1, textBytes("second")),
-                         tagItem(3, textBytes("db")),
+                         tagItem(9, historyTextBytes("unknown")),
+                         tagItem(2, historyTextBytes("srv")),
+                         tagItem(1, historyTextBytes("second")),
+                         tagItem(3, historyTextBytes("db")),
                      }));
     gui::LoginHistory h;
     h.loadFrom(path.c_str());
@@ -173,7 +173,7 @@ TEST_CASE("login history: a damaged or missing file keeps what was read", "[logi
     };
     for (const Case& c : cases) {
         SECTION(c.name) {
-            writeBytes(path, joinBytes({tagItem(1, textBytes("kept")), tagItem(2, textBytes("srv")), c.tail}));
+            writeHistoryBytes(path, joinBytes({tagItem(1, historyTextBytes("kept")), tagItem(2, historyTextBytes("srv")), c.tail}));
             LogCapture log;
             gui::LoginHistory h;
             h.addUser("before");
@@ -199,14 +199,14 @@ TEST_CASE("login history: a file with more entries than the lists hold keeps the
     const std::string path = dir / ".login";
     std::vector<uint8_t> bytes;
     for (int i = 0; i < 70; ++i) {
-        const auto item = tagItem(1, textBytes("u" + std::to_string(i)));
+        const auto item = tagItem(1, historyTextBytes("u" + std::to_string(i)));
         bytes.insert(bytes.end(), item.begin(), item.end());
     }
     for (int i = 0; i < 20; ++i) {
-        const auto item = joinBytes({tagItem(2, textBytes("s" + std::to_string(i))), tagItem(3, textBytes("d"))});
+        const auto item = joinBytes({tagItem(2, historyTextBytes("s" + std::to_string(i))), tagItem(3, historyTextBytes("d"))});
         bytes.insert(bytes.end(), item.begin(), item.end());
     }
-    writeBytes(path, bytes);
+    writeHistoryBytes(path, bytes);
     gui::LoginHistory h;
     h.loadFrom(path.c_str());
     REQUIRE(h.users.count() == 64);
