@@ -121,7 +121,7 @@ void TaskGrid::drawDataCell(const GridColumnRef&, int, int, int row, int x, int 
     drawRowTexts(shown, x, y, w, h);
     if (row < rowCount() - 1) {
         taskGridColour(kRowLineColour);
-        fl_xyline(x, y + h, x + w - 1);
+        fl_rectf(x, y + h, w, 1);
     }
 }
 
@@ -140,11 +140,11 @@ void TaskGrid::drawProgressBar(const StateColours& colours, double fraction, int
                 rgb[c] = uchar(std::max(0, top - takeOff * share / lines));
             }
             fl_color(rgb[0], rgb[1], rgb[2]);
-            fl_xyline(x, y + i, x + barWidth - 1);
+            fl_rectf(x, y + i, barWidth, 1);
         }
     }
     taskGridColour(kBarEdgeColour);
-    fl_yxline(x + barWidth, y, y + h + 1);
+    fl_rectf(x + barWidth, y, 1, h + 1);
 }
 
 void TaskGrid::drawRowTexts(const DisplayStoppedParams& shown, int x, int y, int w, int h) {

@@ -36,16 +36,13 @@ constexpr int kWaitSpacerMiddle = WaitWindow::kSpacingUnit / 2;
 constexpr int kWaitLineHeight = 20;
 constexpr int kWaitToggleWidth = 40;
 constexpr int kWaitCheckWidth = 200;
-// The image list keeps the message-box pictures as notice, warning, error,
-// question, stop; the result kinds are interrupted (warning), error and
-// waiting (notice).
+// The built-in alert picture of a result (finalState 1, 3 and 4 are the
+// alert kinds warning, error and notice), -1 for success; the table is the
+// alert pictures' order in the image list, as AlertIcon draws them.
 int waitPictureIndex(int finalState) {
-    switch (finalState) {
-    case WaitWindow::FinalInterrupted: return 2;
-    case WaitWindow::FinalError: return 4;
-    case WaitWindow::FinalWaiting: return 0;
-    default: return -1;
-    }
+    static constexpr int kAlertPictureOfKind[] = {-1, 2, 4, 3, 1, 5};
+    if (finalState <= 0 || finalState > ALERT_SHIELD) return -1;
+    return kAlertPictureOfKind[finalState];
 }
 
 }  // namespace
@@ -54,8 +51,10 @@ WaitWindow::WaitWindow(TaskListener* listener) : Window(adt::LongString(), kWind
     ADT_ASSERT_TEXT(_listener, "_listener");
     _status = new Label(_statusText.c_str());
     _status->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
+    _status->color(Colors::clNone);
     _elapsed = new Label(_elapsedText.c_str());
     _elapsed->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
+    _elapsed->color(Colors::clNone);
     _grid = new TaskGrid(listener);
     _memo = new Memo();
     _memo->type(uchar(_memo->type() | FL_INPUT_READONLY));
@@ -67,6 +66,9 @@ WaitWindow::WaitWindow(TaskListener* listener) : Window(adt::LongString(), kWind
     _toggle->callback(toggleClicked, this);
     _toggle->hide();
     _closeWhenFinished = new CheckButton("Закрыть при завершении");
+    _closeWhenFinished->labelsize(_close->labelsize());
+    // Offered only while a listed task asks for it.
+    _closeWhenFinished->hide();
     for (Fl_Widget* child : {static_cast<Fl_Widget*>(_status), static_cast<Fl_Widget*>(_elapsed),
                              static_cast<Fl_Widget*>(_grid), static_cast<Fl_Widget*>(_memo),
                              static_cast<Fl_Widget*>(_toggle), static_cast<Fl_Widget*>(_close),
@@ -198,13 +200,16 @@ void WaitWindow::updateTasks() {
     _tasksDirty = false;
     const adt::Array<adt::SharedPtr<TaskDescriptor>>& list = _listener->descriptors;
     if (_resultShown && !showingResult()) _resultShown = false;
+    const adt::LongString title = list.isEmpty() || list[0]->task->caption.IsEmpty()
+                                      ? adt::LongString(kRunningText)
+                                      : list[0]->task->caption;
+    setCaption(title);
+    // While a result is on show the status line and the buttons keep it.
     if (!showingResult()) {
         if (!list.isEmpty()) {
             const core::Task& first = *list[0]->task;
             const TaskDescriptor& last = *list[list.count() - 1];
-            const adt::LongString text = first.caption.IsEmpty() ? adt::LongString(kRunningText) : first.caption;
-            setCaption(text);
-            setStatus(text, false);
+            setStatus(title, false);
             if (first.hideButton || stopForbiddenNow()) {
                 _close->hide();
                 _cancel->hide();
@@ -223,7 +228,6 @@ void WaitWindow::updateTasks() {
             else
                 _closeWhenFinished->hide();
         } else {
-            setCaption(kRunningText);
             _cancel->hide();
             setStatus(kRunningText, false);
         }
