@@ -39,7 +39,7 @@ TopForm::~TopForm() {
         if (at >= 0) _registry->deleteAt(size_t(at));
     }
     if (gui::TopFormHost* host = gui::topFormHost()) host->onTabRemoved(*this);
-    if (_savedFocus) Fl::release_widget_pointer(_savedFocus);
+    Fl::release_widget_pointer(_savedFocus);
     _closeProcess = nullptr;
 }
 
@@ -62,8 +62,8 @@ void TopForm::scriptModalEnd() {
     Fl_Widget* form = _content->formWidget();
     if (!form) form = this;
     form->clear_output();
-    if (!_savedFocus) return;
-    if (form->visible_r() && Fl::focus() != _savedFocus) _savedFocus->take_focus();
+    if (_savedFocus && form->visible_r() && Fl::focus() != _savedFocus) _savedFocus->take_focus();
+    // Watched by address: stop watching even when the widget died meanwhile.
     Fl::release_widget_pointer(_savedFocus);
     _savedFocus = nullptr;
 }
@@ -152,10 +152,14 @@ void TopForm::closeWithProcess(int kind) {
     }
     const bool discard = kind == gui::TopFormContent::kCloseEventDiscard;
     if (!_closeProcess) {
-        if (discard) _content->storeDockConfigurations();
-        _content->stopScripts();
-        if (discard && _content->hasDatamodel() && _content->cancelsDatamodelOnClose())
-            _content->cancelDatamodelWork();
+        // Done once, however often the start must be asked again.
+        if (!_closePrepared) {
+            _closePrepared = true;
+            if (discard) _content->storeDockConfigurations();
+            _content->stopScripts();
+            if (discard && _content->hasDatamodel() && _content->cancelsDatamodelOnClose())
+                _content->cancelDatamodelWork();
+        }
         if (_content->startCloseEvent(kind, _closeProcess) == 1) {
             Fl::add_timeout(0.0, closeProcessTimeout, this);
             return;
@@ -171,6 +175,7 @@ void TopForm::closeWithProcess(int kind) {
         // The tab stays; saving shows why it failed.
         if (!discard) _content->showCloseError(*process);
         _closeState = CloseIdle;
+        _closePrepared = false;
         return;
     }
     destroyLater();

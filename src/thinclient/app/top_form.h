@@ -93,6 +93,7 @@ private:
     int _closeState = CloseIdle;
     int _scriptModalCount = 0;
     int _closeKind = 0;
+    bool _closePrepared = false;
     bool _destroying = false;
     TopFormRegistry* _registry = nullptr;
     adt::SharedPtr<gui::FormCloseProcess> _closeProcess;
