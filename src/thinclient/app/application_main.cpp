@@ -36,6 +36,7 @@
 #include "gui/run_state.h"
 #include "gui/theme_settings.h"
 #include "syswin/wait_tasks_history.h"
+#include "syswin/wait_window.h"
 #include "net/connection_setup.h"
 #include "net/launch_helpers.h"
 #include "net/request_trace.h"
@@ -394,6 +395,7 @@ int applicationMain(int argc, char** argv) {
     gui::installZenityChooserWhenPresent();
     // Long work of system windows shows as tasks of the process's wait stack.
     gui::installStackHistoryWaitTasks();
+    gui::installWaitWindow();
     if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
     if (ShellHooks::loadThemeSettings) {
         // Beside the program, else in the installation's shared folder.
