@@ -130,7 +130,7 @@ void FieldLinksGridBase::setOnlyVisible(bool onlyVisible) {
         _curRow = 0;
     else if (currentRow() >= rowCount())
         setCurrentRow(rowCount() - 1, 0);
-    relayout(kLayoutRows | kLayoutRecompute);
+    relayout(kLayoutColumns | kLayoutRows | kLayoutRecompute);
     updateVertScroll(true);
     updateHorzScroll(true);
     invalidate();

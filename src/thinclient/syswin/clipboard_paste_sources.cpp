@@ -55,7 +55,7 @@ void FieldsListGrid::setFields(double srcId, const ClipboardFieldList* fields) {
         _curRow = 0;
     else if (currentRow() >= rowCount())
         setCurrentRow(rowCount() - 1, 0);
-    relayout(kLayoutRows | kLayoutRecompute);
+    relayout(kLayoutColumns | kLayoutRows | kLayoutRecompute);
     invalidate();
     redraw();
 }

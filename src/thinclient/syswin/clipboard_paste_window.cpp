@@ -7,6 +7,7 @@
 
 #include "adt/adt_assert.h"
 #include "gui/fltk/Fl.h"
+#include "gui/gui_colors.h"
 #include "gui/gui_mixins.h"
 
 namespace dm {
@@ -45,6 +46,9 @@ void fitPasteText(Fl_Widget* w, int extra) {
 ClipboardPasteWindow::ClipboardPasteWindow() : gui::Window(adt::LongString("Копирование"), kWindowFlags) {
     _sourceCaption = new gui::Label("Источник данных:");
     _sourceName = new gui::Label(nullptr);
+    // Labels draw no background of their own on the window's body.
+    _sourceCaption->color(gui::Colors::clNone);
+    _sourceName->color(gui::Colors::clNone);
     _append = new gui::RadioButton("Добавлять");
     _replace = new gui::RadioButton("Замещать");
     _stripBreaks = new gui::CheckButton("Удалять переносы");
@@ -242,10 +246,13 @@ void ClipboardPasteWindow::layout() {
     const int rowY = barTop + kGap;
     _append->position(cx + kGap, rowY);
     _replace->position(_append->x() + _append->w() + kGap, rowY);
-    int right = cx + cw - kGap;
-    _showAll->position(right - _showAll->w(), rowY);
-    right = _showAll->x() - kGap;
-    if (_stripBreaks->visible()) _stripBreaks->position(right - _stripBreaks->w(), rowY);
+    // In a window too narrow for both groups the check boxes follow the
+    // radio buttons instead of running over them.
+    const bool strip = _stripBreaks->visible();
+    const int checksWidth = (strip ? _stripBreaks->w() + kGap : 0) + _showAll->w();
+    const int checksX = std::max(cx + cw - kGap - checksWidth, _replace->x() + _replace->w() + kGap);
+    if (strip) _stripBreaks->position(checksX, rowY);
+    _showAll->position(strip ? checksX + _stripBreaks->w() + kGap : checksX, rowY);
     // Bottom bar: "ОК" and "Отмена" on the right.
     const int barBottom = cy + ch;
     const int buttonY = barBottom - kBottomBarHeight + (kBottomBarHeight - _ok->h()) / 2;
