@@ -18,8 +18,6 @@ namespace {
 constexpr const char* kNoTableCaption = "<Таблица>";
 constexpr const char* kNoItemCaption = "<заголовок не задан>";
 constexpr uint32_t kRqTreeGridOptions = Grid::kNoVertLines | Grid::kNoHorzLines | Grid::kNoHeader;
-// Toolkit colour index of the tree's background in its private style.
-constexpr uint32_t kRqTreeBaseColour = 49;
 
 bool rqPointIn(int px, int py, int x, int y, int w, int h) {
     return px >= x && px < x + w && py >= y && py < y + h;
@@ -30,8 +28,6 @@ bool rqPointIn(int px, int py, int x, int y, int w, int h) {
 RqColRowPanel::RqColRowPanel() : Grid(nullptr) {
     box(FL_FLAT_BOX);
     _flags = kRqTreeGridOptions;
-    adt::SharedPtr<GridStyle> own = ownStyle();
-    if (own->_copied) own->_color = kRqTreeBaseColour;
     color(Fl_Color(style()._color));
     _treeColumn = GridColumn::create();
     _treeColumn->flags |= GridColumn::kStretchable;
