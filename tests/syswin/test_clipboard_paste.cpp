@@ -11,6 +11,7 @@
 
 #include "adt/adt_exception.h"
 #include "dialog_test_util.h"
+#include "sdl_event_fixture.h"
 #include "syswin/clipboard_paste_window.h"
 
 using namespace guitest;
@@ -443,6 +444,59 @@ TEST_CASE("Drags from the left grids link the row they end on", "[paste]") {
         CHECK(linksOf(s.window->cellLinks())[3] == 1);
         CHECK(grid.currentColumn() == 1);
     }
+}
+
+TEST_CASE("A drag and Delete pushed as SDL events", "[paste][sdl]") {
+    SdlEventScope sdl;
+    PasteScene s;
+    s.records(11, 10);
+    FieldsLinksGrid& links = s.window->fieldLinks();
+    int x0, y0, x1, y1;
+    cellCentre(s.window->fieldsList(), 0, 2, x0, y0);
+    cellCentre(links, 1, 2, x1, y1);
+    Uint32 t = Fl::frame_time + 1000;
+    pump(s.scene.top, t);
+    sdl.input.x = x0;
+    sdl.input.y = y0;
+    queueMotion(t + 5);
+    queueButton(true, SDL_BUTTON_LEFT, t + 10);
+    pump(s.scene.top, t + 15);
+    CHECK(s.window->fieldsList().dragRow() == 2);
+    sdl.input.buttons = SDL_BUTTON_LMASK;
+    sdl.input.x = x1;
+    sdl.input.y = y1;
+    queueMotion(t + 20);
+    sdl.input.buttons = 0;
+    queueButton(false, SDL_BUTTON_LEFT, t + 30);
+    pump(s.scene.top, t + 40);
+    // The destination's flag2 keeps it out of identification only: the drop
+    // links it; the same field dropped on "Комментарий" (a string) too.
+    CHECK(linksOf(links) == std::vector<int>{-1, -1, 2, -1, -1});
+    cellCentre(links, 1, 3, x1, y1);
+    sdl.input.x = x0;
+    sdl.input.y = y0;
+    queueMotion(t + 50);
+    queueButton(true, SDL_BUTTON_LEFT, t + 60);
+    pump(s.scene.top, t + 65);
+    sdl.input.buttons = SDL_BUTTON_LMASK;
+    sdl.input.x = x1;
+    sdl.input.y = y1;
+    queueMotion(t + 70);
+    sdl.input.buttons = 0;
+    queueButton(false, SDL_BUTTON_LEFT, t + 80);
+    pump(s.scene.top, t + 90);
+    CHECK(linksOf(links) == std::vector<int>{-1, -1, 2, 2, -1});
+
+    // A click makes the links grid current; Delete clears the row's link.
+    queueButton(true, SDL_BUTTON_LEFT, t + 600);
+    queueButton(false, SDL_BUTTON_LEFT, t + 610);
+    pump(s.scene.top, t + 620);
+    REQUIRE(Fl::focus() == &links);
+    CHECK(links.currentRow() == 3);
+    queueKey(true, SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_NONE, t + 630);
+    queueKey(false, SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_NONE, t + 640);
+    pump(s.scene.top, t + 650);
+    CHECK(linksOf(links) == std::vector<int>{-1, -1, 2, -1, -1});
 }
 
 TEST_CASE("The window's options and buttons", "[paste]") {

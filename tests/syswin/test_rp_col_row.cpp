@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog_test_util.h"
+#include "sdl_event_fixture.h"
 #include "syswin/confirm_dialogs.h"
 #include "syswin/message_dialogs.h"
 #include "syswin/rp_col_row.h"
@@ -258,6 +259,30 @@ TEST_CASE("Enter applies and ends with 1, Escape and Отмена end with 2", "
         CHECK_FALSE(s.window->visible());
         CHECK(s.sample.amount->writes == 0);
     }
+}
+
+TEST_CASE("A click on a check icon and Enter pushed as SDL events", "[rpcolrow][sdl]") {
+    SdlEventScope sdl;
+    RqChooserScene s;
+    const int amount = s.lineOf("Сумма");
+    int x, y;
+    REQUIRE(s.panel().checkIconRect(s.panel().lines()[size_t(amount)].row, x, y));
+    const Uint32 t = Fl::frame_time + 1000;
+    pump(s.scene.top, t);
+    sdl.input.x = x + 8;
+    sdl.input.y = y + 8;
+    queueMotion(t + 5);
+    queueButton(true, SDL_BUTTON_LEFT, t + 10);
+    queueButton(false, SDL_BUTTON_LEFT, t + 20);
+    pump(s.scene.top, t + 30);
+    CHECK(s.panel().lineState(amount) == RqColRowPanel::kUnchecked);
+    CHECK(Fl::focus() == &s.panel());
+    queueKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, t + 40);
+    queueKey(false, SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, t + 50);
+    pump(s.scene.top, t + 60);
+    CHECK(s.window->result() == 1);
+    CHECK_FALSE(s.window->visible());
+    CHECK(s.sample.amount->printOverride() == 0);
 }
 
 TEST_CASE("A report without optional items leaves an unchecked root that does not toggle", "[rpcolrow]") {
