@@ -205,6 +205,21 @@ TEST_CASE("Type rules of a records link", "[paste]") {
         CHECK(FieldsLinksGrid::isSameType(&c.src, &c.dest) == c.accepted);
     }
     CHECK_THROWS_AS(FieldsLinksGrid::isSameType(nullptr, &cases[0].dest), adt::Exception);
+    CHECK_THROWS_AS(FieldsLinksGrid::isSameType(&cases[0].src, nullptr), adt::Exception);
+}
+
+TEST_CASE("The links grids refuse to start without their field lists", "[paste]") {
+    PasteScene s;
+    const PasteSample& sample = s.sample;
+    CHECK_THROWS_WITH(s.window->fieldLinks().init(1, nullptr, 1, &sample.dest, sample.visible, true),
+                      Catch::Contains("srcFields"));
+    CHECK_THROWS_WITH(s.window->fieldLinks().init(1, &sample.source, 1, nullptr, sample.visible, true),
+                      Catch::Contains("destFields"));
+    CHECK_THROWS_WITH(s.window->cellLinks().init(1, 1, 1, nullptr, sample.visible, true),
+                      Catch::Contains("destFields"));
+    // Nothing was taken over: the grids still list nothing.
+    CHECK(s.window->fieldLinks().rowCount() == 0);
+    CHECK(s.window->cellLinks().rowCount() == 0);
 }
 
 TEST_CASE("Same-table data links fields by id unless they are restricted", "[paste]") {
