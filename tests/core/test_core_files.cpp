@@ -242,3 +242,45 @@ TEST_CASE("Saving asks the dialog and writes the chosen file", "[core_files]") {
         CHECK(dialog.shown == 0);
     }
 }
+
+TEST_CASE("Whole-file replacement keeps or narrows who may read the file", "[core_files]") {
+    sandbox::TempDir dir;
+    const std::string shared = dir / "shared.txt";
+    const std::string secret = dir / "secret.txt";
+    sandbox::writeText(shared, "old", 0640);
+    sandbox::writeText(secret, "old", 0644);
+    adt::MemoryBuffer bytes;
+    bytes.Assign("new", 3);
+    core::replaceFileAtomically(shared.c_str(), bytes);
+    core::replacePrivateFileAtomically(secret.c_str(), bytes);
+    core::replacePrivateFileAtomically((dir / "fresh.txt").c_str(), bytes);
+    CHECK(sandbox::readText(shared) == "new");
+    CHECK(sandbox::readText(secret) == "new");
+    CHECK((sandbox::modeOf(shared) & 0777) == 0640);
+    CHECK((sandbox::modeOf(secret) & 0777) == 0600);
+    CHECK((sandbox::modeOf(dir / "fresh.txt") & 0777) == 0600);
+    // Nothing of the temporary names stays beside the files.
+    CHECK(savedFolderEntries(dir.path()).size() == 3);
+    // A missing folder fails without leaving anything.
+    CHECK_THROWS(core::replacePrivateFileAtomically((dir / "no/such.txt").c_str(), bytes));
+}
+
+TEST_CASE("The client's settings folder follows XDG_CONFIG_HOME, then HOME", "[core_files]") {
+    const struct {
+        const char* config;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/x/conf", "/home/u", "/x/conf/orvo-client"},
+        {"/x/conf/", "/home/u", "/x/conf/orvo-client"},
+        {"relative", "/home/u", "/home/u/.config/orvo-client"},
+        {nullptr, "/home/u/", "/home/u/.config/orvo-client"},
+        {nullptr, nullptr, ""},
+        {"", "relative", ""},
+    };
+    for (const auto& c : cases) {
+        sandbox::EnvGuard config("XDG_CONFIG_HOME", c.config);
+        sandbox::EnvGuard home("HOME", c.home);
+        CHECK(str(core::clientConfigFolder()) == c.expected);
+    }
+}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "adt/adt_assert.h"
@@ -45,7 +46,7 @@ bool isUnsafeFileNameChar(unsigned char c) {
 // hidden name beside it, made exclusively so nothing else is overwritten.
 class ReplacementFile {
 public:
-    explicit ReplacementFile(const adt::LongString& target) : _target(target) {}
+    ReplacementFile(const adt::LongString& target, bool ownerOnly) : _target(target), _ownerOnly(ownerOnly) {}
     ~ReplacementFile() {
         if (_fd >= 0) ::close(_fd);
         if (!_path.IsEmpty()) ::unlink(_path.c_str());
@@ -64,10 +65,10 @@ public:
             name.Append(_target.c_str(), folderLength).Append('.').Append(_target.c_str() + folderLength);
             name.Append(".tmp-");
             for (uint8_t b : random) name.AppendFormat("%02x", b);
-            _fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            _fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, _ownerOnly ? 0600 : 0666);
             if (_fd >= 0) {
                 _path = adt::LongString(name);
-                keepTargetMode();
+                if (!_ownerOnly) keepTargetMode();
                 return true;
             }
             if (errno != EEXIST) return false;
@@ -111,6 +112,7 @@ private:
 
     adt::LongString _target;
     adt::LongString _path;
+    bool _ownerOnly = false;
     int _fd = -1;
 };
 
@@ -212,11 +214,41 @@ void convertFileFilters(const char* filters, adt::LongString& extensions,
     extensions = adt::LongString(list);
 }
 
-void replaceFileAtomically(const char* path, const adt::MemoryBuffer& bytes) {
-    ReplacementFile file{adt::LongString(path ? path : "")};
+namespace {
+
+void replaceWholeFile(const char* path, const adt::MemoryBuffer& bytes, bool ownerOnly) {
+    ReplacementFile file{adt::LongString(path ? path : ""), ownerOnly};
     if (!file.create()) adt::ThrowLastErrorText(path);
     file.write(bytes);
     file.commit();
+}
+
+}  // namespace
+
+void replaceFileAtomically(const char* path, const adt::MemoryBuffer& bytes) {
+    replaceWholeFile(path, bytes, false);
+}
+
+void replacePrivateFileAtomically(const char* path, const adt::MemoryBuffer& bytes) {
+    replaceWholeFile(path, bytes, true);
+}
+
+adt::LongString clientConfigFolder() {
+    adt::StringBuffer folder;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (config && config[0] == '/') {
+        folder.Append(config);
+    } else if (home && home[0] == '/') {
+        folder.Append(home);
+        if (folder[folder.Length() - 1] != '/') folder.Append('/');
+        folder.Append(".config");
+    } else {
+        return adt::LongString();
+    }
+    if (folder[folder.Length() - 1] != '/') folder.Append('/');
+    folder.Append("orvo-client");
+    return adt::LongString(folder);
 }
 
 void saveFile(const char* suggestedPath, const char* filters, const char* defaultExtension,
@@ -259,7 +291,7 @@ void saveFile(const char* suggestedPath, const char* filters, const char* defaul
     if (defaultExtension && defaultExtension[0] && !chosenPathHasExtension(target, defaultExtension))
         target += defaultExtension;
 
-    ReplacementFile file(target);
+    ReplacementFile file(target, false);
     if (!file.create()) {
         adt::StringBuffer line;
         line.Append("Problem save file, path: ").Append(chosen);

@@ -45,6 +45,14 @@ void convertFileFilters(const char* filters, adt::LongString& extensions,
 // name first, then in its place, so readers see the old file or the new one
 // and never a part. Failures throw, and an existing file stays as it was.
 void replaceFileAtomically(const char* path, const adt::MemoryBuffer& bytes);
+// The same for a file only its owner may read (logins, saved connections):
+// it is made 0600 whatever the old file's mode was.
+void replacePrivateFileAtomically(const char* path, const adt::MemoryBuffer& bytes);
+
+// The client's own settings folder, $XDG_CONFIG_HOME/orvo-client (else
+// ~/.config/orvo-client); empty when neither names an absolute folder.
+// Nothing is created.
+adt::LongString clientConfigFolder();
 
 // Fills bytes (handed over empty) with the file's content; path is the one
 // the user chose, without an appended extension.

@@ -39,22 +39,10 @@ const char* const kPopupItemNames[29] = {
 
 namespace {
 
-// Length of a character from its first byte; 0 for a continuation byte.
-inline int leadLength(unsigned char b) {
-    if (b < 0x80) return 1;
-    if (b < 0xC0) return 0;
-    if (b < 0xE0) return 2;
-    if (b < 0xF0) return 3;
-    if (b < 0xF8) return 4;
-    if (b < 0xFC) return 5;
-    if (b < 0xFE) return 6;
-    return 1;
-}
-
 // Length of the character at p as far as the text goes; a stray
 // continuation byte counts as one.
 inline int charLength(const char* p, const char* end) {
-    int n = leadLength(static_cast<unsigned char>(*p));
+    int n = utf8LeadLength(static_cast<unsigned char>(*p));
     if (n == 0) n = 1;
     if (n > end - p) n = static_cast<int>(end - p);
     return n;
@@ -146,7 +134,7 @@ int foldCaseInto(const char* text, int length, char* out) {
             ++i;
             continue;
         }
-        int n = leadLength(b);
+        int n = utf8LeadLength(b);
         if (n == 0) {
             o[w++] = b;
             ++i;
@@ -195,7 +183,7 @@ adt::LongString changeCase(const adt::LongString& text) {
     adt::StringBuffer out(text.Length() + 1);
     char chunk[8];
     while (p < end) {
-        int n = leadLength(static_cast<unsigned char>(*p));
+        int n = utf8LeadLength(static_cast<unsigned char>(*p));
         if (n == 0) {  // stray continuation byte
             ++p;
             continue;

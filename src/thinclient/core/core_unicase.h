@@ -15,6 +15,19 @@ inline char16_t lowerUnit(char16_t c) {
     return static_cast<char16_t>(lowerCodePoint(c));
 }
 
+// Byte length of a UTF-8 character from its lead byte, the old five- and
+// six-byte forms included; 0 for a continuation byte, 1 for 0xFE and 0xFF.
+inline int utf8LeadLength(unsigned char b) {
+    if (b < 0x80) return 1;
+    if (b < 0xC0) return 0;
+    if (b < 0xE0) return 2;
+    if (b < 0xF0) return 3;
+    if (b < 0xF8) return 4;
+    if (b < 0xFC) return 5;
+    if (b < 0xFE) return 6;
+    return 1;
+}
+
 // One character of UTF-8 at p (p < end): its code point and byte length.
 // A sequence that is not valid UTF-8 reads as its first byte alone.
 int decodeUtf8Lenient(const char* p, const char* end, uint32_t& codePoint);

@@ -23,19 +23,6 @@ InplaceListClock g_inplaceListClock = nullptr;
 // it before every this many items; that many items take microseconds.
 constexpr int kInplaceClockStride = 32;
 
-// Byte length of a UTF-8 character from its lead byte, as the foundation's
-// lower-casing steps through a text; 0 for a continuation byte.
-inline int inplaceLeadLength(unsigned char b) {
-    if (b < 0x80) return 1;
-    if (b < 0xC0) return 0;
-    if (b < 0xE0) return 2;
-    if (b < 0xF0) return 3;
-    if (b < 0xF8) return 4;
-    if (b < 0xFC) return 5;
-    if (b < 0xFE) return 6;
-    return 1;
-}
-
 // Whether the slice of the current main-loop iteration is used up. A clock
 // behind the iteration stamp (another clock, or a test's) counts as fresh.
 inline bool inplaceSliceUsed() {
@@ -71,7 +58,7 @@ bool inplaceTextStartsWith(adt::StringView text, adt::StringView typed, bool cas
             ++p;
             continue;
         }
-        const int n = inplaceLeadLength(b);
+        const int n = core::utf8LeadLength(b);
         if (n == 0) {  // the lower-casing drops a stray continuation byte
             ++p;
             continue;

@@ -8,13 +8,13 @@
 
 #include "adt/adt_file.h"
 #include "adt/adt_log.h"
+#include "core/core_files.h"
 #include "tools/spell.h"
 
 namespace spell {
 
 namespace {
 
-constexpr const char kAcceptedWordsFolder[] = "orvo-client";
 constexpr const char kAcceptedWordsFile[] = "local.words";
 
 struct AcceptedWordTraits {
@@ -40,25 +40,6 @@ AcceptedWords& acceptedWords() {
     return instance;
 }
 
-// $XDG_CONFIG_HOME/orvo-client, else ~/.config/orvo-client.
-adt::LongString acceptedWordsFolder() {
-    adt::StringBuffer folder;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    if (config && config[0] == '/') {
-        folder.Append(config);
-    } else if (home && home[0] == '/') {
-        folder.Append(home);
-        if (folder[folder.Length() - 1] != '/') folder.Append('/');
-        folder.Append(".config");
-    } else {
-        return adt::LongString();
-    }
-    if (folder[folder.Length() - 1] != '/') folder.Append('/');
-    folder.Append(kAcceptedWordsFolder);
-    return adt::LongString(folder);
-}
-
 // Every non-empty line of the file; any CR or LF ends a line.
 void addAcceptedWordLines(const char* text, size_t size, AcceptedWords& accepted) {
     size_t start = 0;
@@ -73,7 +54,7 @@ AcceptedWords& loadedAcceptedWords() {
     AcceptedWords& accepted = acceptedWords();
     if (accepted.loaded) return accepted;
     accepted.loaded = true;
-    accepted.folder = acceptedWordsFolder();
+    accepted.folder = core::clientConfigFolder();
     if (accepted.folder.IsEmpty()) return accepted;
     adt::StringBuffer path;
     path.Append(accepted.folder).Append('/').Append(kAcceptedWordsFile);

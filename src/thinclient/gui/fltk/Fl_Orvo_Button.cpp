@@ -178,7 +178,7 @@ void Fl_Orvo_Button::draw() {
     const int Y = y() + Fl::box_dy(box()), H = h() - Fl::box_dh(box());
     int tx = X, ty = Y, tw = W, th = H, ix = X, iy = Y;
     if (icon_ > 0) {
-        fl_font(style->font, style->size);
+        fl_font(style->font, style->fontSize());
         tw = widestLabelLine(label());
         th = fl_height();
         layout_content(X, Y, W, H, tx, ty, tw, th, ix, iy);

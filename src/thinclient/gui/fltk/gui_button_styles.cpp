@@ -29,19 +29,19 @@ void ButtonStyle::drawBackground(int x, int y, int w, int h, int stateFlags) con
 }
 
 int RadioButtonStyle::measureWidth(const char* label) const {
-    fl_font(font, size);
+    fl_font(font, fontSize());
     const double text = label ? fl_width(label, int(std::strlen(label))) : 0;
     return int(std::lround(indicatorSize + text + 9));
 }
 
 int RadioButtonStyle::measureHeight(int h) const {
-    fl_font(font, size);
+    fl_font(font, fontSize());
     const int line = fl_height() + 2;
     return h > line ? h : line;
 }
 
 void RadioButtonStyle::layout(int w, int h, const char* label, int flags, IndicatorLayout& out) const {
-    fl_font(font, size);
+    fl_font(font, fontSize());
     const int textW = label ? int(std::lround(fl_width(label, int(std::strlen(label))))) : 0;
     const int textH = fl_height();
     out.indicatorY = (h - indicatorSize) / 2;
@@ -69,7 +69,7 @@ void RadioButtonStyle::draw(const IndicatorLayout& l, int x, int y, int w, int h
     }
     drawIndicator(x + l.indicatorX, y + l.indicatorY, flags);
     if (label && *label && l.textW > 0) {
-        fl_font(font, size);
+        fl_font(font, fontSize());
         fl_color((flags & kIndicatorActive) ? textColor : fl_inactive(textColor));
         fl_draw(label, int(std::strlen(label)), x + l.textX, y + l.textY + l.textH - fl_descent());
     }

@@ -51,7 +51,10 @@ public:
 
     unsigned flags = 0;
     Fl_Font font = 0;
-    Fl_Fontsize size = 14;
+    // 0 follows the toolkit's normal size when drawn, as labels do, so a
+    // caption beside an indicator or in a button matches the labels around.
+    Fl_Fontsize size = 0;
+    Fl_Fontsize fontSize() const { return size > 0 ? size : FL_NORMAL_SIZE; }
     Fl_Color textColor = FL_FOREGROUND_COLOR;
     Fl_Color hoverTextColor = kUnsetColor;
     Fl_Color pressedTextColor = kUnsetColor;
@@ -108,7 +111,10 @@ public:
 
     int indicatorSize = 13;
     Fl_Font font = 0;
-    Fl_Fontsize size = 14;
+    // 0 follows the toolkit's normal size when drawn, as labels do, so a
+    // caption beside an indicator or in a button matches the labels around.
+    Fl_Fontsize size = 0;
+    Fl_Fontsize fontSize() const { return size > 0 ? size : FL_NORMAL_SIZE; }
     Fl_Color textColor = FL_FOREGROUND_COLOR;
     Fl_Color boxColor = FL_BACKGROUND2_COLOR;  // "boxColor"
     Fl_Color edgeColor = FL_DARK3;             // "edgeColor"
