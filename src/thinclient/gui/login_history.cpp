@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -13,12 +12,12 @@
 #include "adt/adt_log.h"
 #include "adt/adt_memorybuffer.h"
 #include "adt/adt_tagged.h"
+#include "core/core_files.h"
 
 namespace gui {
 
 namespace {
 
-constexpr const char kLoginHistoryFolder[] = "orvo-client";
 constexpr const char kLoginHistoryFile[] = ".login";
 // The history is a few kilobytes; anything far beyond is not ours to read
 // into memory whole.
@@ -32,26 +31,6 @@ adt::LongString& loginHistoryPathSlot() {
 bool& loginHistoryPathKnown() {
     static bool known = false;
     return known;
-}
-
-// $XDG_CONFIG_HOME/orvo-client, else ~/.config/orvo-client; relative
-// values name no folder.
-adt::LongString loginHistoryFolder() {
-    adt::StringBuffer folder;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    if (config && config[0] == '/') {
-        folder.Append(config);
-    } else if (home && home[0] == '/') {
-        folder.Append(home);
-        if (folder[folder.Length() - 1] != '/') folder.Append('/');
-        folder.Append(".config");
-    } else {
-        return adt::LongString();
-    }
-    if (folder[folder.Length() - 1] != '/') folder.Append('/');
-    folder.Append(kLoginHistoryFolder);
-    return adt::LongString(folder);
 }
 
 // Keeps the first maxChars UTF-8 characters and drops every CR and LF.
@@ -110,37 +89,11 @@ void makeLoginHistoryFolders(const char* path) {
     }
 }
 
-// Writes bytes as the file's whole content: a private temporary file beside
-// it, then renamed over it, so a reader never sees half a history and the
-// file is never readable by others.
+// Writes bytes as the file's whole content, readable by its owner only;
+// a reader never sees half a history.
 void replaceLoginHistoryFile(const char* path, const adt::MemoryBuffer& bytes) {
     makeLoginHistoryFolders(path);
-    adt::StringBuffer name;
-    name.Append(path).Append(".XXXXXX");
-    adt::LongString temp(name);
-    char* tempChars = temp.Reallocate(temp.Length());
-    const int fd = ::mkostemp(tempChars, O_CLOEXEC);
-    if (fd < 0) throw adt::Exception("cannot create the login history file");
-    bool ok = ::fchmod(fd, 0600) == 0;
-    const uint8_t* data = bytes.Data();
-    uint32_t left = bytes.Size();
-    while (ok && left) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        data += n;
-        left -= static_cast<uint32_t>(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(tempChars, path) == 0;
-    if (!ok) {
-        ::unlink(tempChars);
-        throw adt::Exception("cannot write the login history file");
-    }
+    core::replacePrivateFileAtomically(path, bytes);
 }
 
 }  // namespace
@@ -274,7 +227,7 @@ const adt::LongString& loginHistoryPath() {
     adt::LongString& path = loginHistoryPathSlot();
     if (loginHistoryPathKnown()) return path;
     loginHistoryPathKnown() = true;
-    const adt::LongString folder = loginHistoryFolder();
+    const adt::LongString folder = core::clientConfigFolder();
     if (folder.IsEmpty()) return path;
     adt::StringBuffer full;
     full.Append(folder).Append('/').Append(kLoginHistoryFile);
