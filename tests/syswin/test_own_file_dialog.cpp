@@ -347,6 +347,15 @@ TEST_CASE("Open: the listing, Enter on a typed name, the OK and cancel buttons",
     }
 }
 
+TEST_CASE("The default name's row starts current and the name field shows the name", "[own_file_dialog]") {
+    FolderScene s;
+    DialogRun run(SaveFile, s.dir.path(), "txt", (s.dir / "c.txt").c_str(), {}, true);
+    Window& w = run.window();
+    REQUIRE(run.listed() == std::vector<std::string>{"B", "a", "A.txt", "c.txt"});
+    CHECK(w.fileGrid().currentRow() == 3);
+    CHECK(nameOf(w) == "c.txt");
+}
+
 TEST_CASE("Open several files: the marked files come back in marking order", "[own_file_dialog]") {
     FolderScene s;
     DialogRun run(OpenSeveralFiles, s.dir.path(), nullptr, nullptr, {}, true);
