@@ -17,8 +17,8 @@
 #include "gui/dropdown_list.h"
 #include "gui/gui_button.h"
 #include "gui/gui_label.h"
-#include "gui/input_group.h"
 #include "gui/inplace_list_pick.h"
+#include "gui/input_group.h"
 #include "harness/golden.h"
 #include "syswin/confirm_dialogs.h"
 #include "syswin/own_file_dialog.h"
@@ -155,11 +155,14 @@ std::string nameOf(Window& window) {
 struct DialogRun {
     DialogState state;
 
-    DialogRun(int kind, const std::string& folder, const char* filterList = nullptr, const char* name = nullptr,
-              std::initializer_list<const char*> tips = {}, bool allFiles = true, unsigned* filterIndex = nullptr) {
+    DialogRun(int kind, const std::string& folder, const char* filterList = nullptr,
+              const char* name = nullptr, std::initializer_list<const char*> tips = {}, bool allFiles = true,
+              unsigned* filterIndex = nullptr) {
         static const uint32_t kFlags[] = {kFileMustExist, kFileMustExist,
-                                          kFolderMustExist | kAskOverwrite | kCreateFolderButton, kFolderMustExist};
-        static const char* const kCaptions[] = {"Выбор файла", "Выбор файлов", "Сохранение файла", "Выбор папки"};
+                                          kFolderMustExist | kAskOverwrite | kCreateFolderButton,
+                                          kFolderMustExist};
+        static const char* const kCaptions[] = {"Выбор файла", "Выбор файлов", "Сохранение файла",
+                                                "Выбор папки"};
         state.filterIndexOut = filterIndex;
         state.setup(filterList, folder.c_str(), name, tipsOf(tips), allFiles);
         state.flags |= kFlags[kind];
@@ -219,7 +222,11 @@ TEST_CASE("Filter lists: groups, captions, tips and the all-files filter", "[own
         {"png,jpg;pdf", {}, false, {"Файлы *.png, *.jpg", "Файлы *.pdf"}, {{"png", "jpg"}, {"pdf"}}},
         // Colons and blanks separate groups; empty tokens and leading
         // separators, commas included, are skipped.
-        {";,png;;:pdf  jpg,", {}, false, {"Файлы *.png", "Файлы *.pdf", "Файлы *.jpg"}, {{"png"}, {"pdf"}, {"jpg"}}},
+        {";,png;;:pdf  jpg,",
+         {},
+         false,
+         {"Файлы *.png", "Файлы *.pdf", "Файлы *.jpg"},
+         {{"png"}, {"pdf"}, {"jpg"}}},
         // One tip takes every extension of the list.
         {"png,jpg;pdf", {"Картинки"}, false, {"Картинки"}, {{"png", "jpg", "pdf"}}},
         // Two tips for three groups: the third group is dropped.
@@ -245,7 +252,8 @@ TEST_CASE("Filter lists: groups, captions, tips and the all-files filter", "[own
     for (const auto& e : extensions) CHECK(std::string(normalizeExtension(e.in).c_str()) == e.out);
 }
 
-TEST_CASE("Where a run starts: default path, default name, last choice, working folder", "[own_file_dialog]") {
+TEST_CASE("Where a run starts: default path, default name, last choice, working folder",
+          "[own_file_dialog]") {
     LastChosenScope last;
     WorkingFolderScope cwd;
     TempDir dir;
@@ -433,7 +441,8 @@ TEST_CASE("Save: filters and the name field follow each other", "[own_file_dialo
         typeName(w, "c.txt");
         pressKey(s.scene.top, FL_Enter);
         REQUIRE(w.acceptance().pendingMessage());
-        CHECK(std::string(w.acceptance().messageText().c_str()) == "Файл \"" + s.path("c.txt") + "\" уже существует");
+        CHECK(std::string(w.acceptance().messageText().c_str()) ==
+              "Файл \"" + s.path("c.txt") + "\" уже существует");
         w.acceptance().pendingMessage()->endModal(1);
         s.scene.nextFrame();
         CHECK(w.result() == 1);
@@ -455,7 +464,8 @@ TEST_CASE("New folders: the plain name, then numbers, then an error", "[own_file
         CHECK(std::string(w.listedFiles()[size_t(row)].name.c_str()) == "Новая папка");
         w.createFolder();
         CHECK(::stat(s.path("Новая папка 1").c_str(), &st) == 0);
-        CHECK(std::string(w.listedFiles()[size_t(w.fileGrid().currentRow())].name.c_str()) == "Новая папка 1");
+        CHECK(std::string(w.listedFiles()[size_t(w.fileGrid().currentRow())].name.c_str()) ==
+              "Новая папка 1");
     }
     SECTION("a file or a dangling link holding the name counts as taken") {
         sandbox::writeText(s.path("Новая папка"), "");
@@ -485,7 +495,8 @@ TEST_CASE("New folders: the plain name, then numbers, then an error", "[own_file
         CHECK(::stat(s.path("Новая папка 1024").c_str(), &st) != 0);
     }
     SECTION("a folder that cannot be written: the system's error") {
-        if (::geteuid() == 0) SUCCEED("root writes anywhere");
+        if (::geteuid() == 0)
+            SUCCEED("root writes anywhere");
         else {
             ::chmod(s.dir.path().c_str(), 0555);
             CHECK_THROWS(w.createFolder());
@@ -494,7 +505,8 @@ TEST_CASE("New folders: the plain name, then numbers, then an error", "[own_file
     }
 }
 
-TEST_CASE("Choose a folder: the name field shows the listed folder, files are not listed", "[own_file_dialog]") {
+TEST_CASE("Choose a folder: the name field shows the listed folder, files are not listed",
+          "[own_file_dialog]") {
     FolderScene s;
     DialogRun run(ChooseFolder, s.dir.path(), nullptr, nullptr, {}, false);
     Window& w = run.window();
@@ -560,11 +572,11 @@ TEST_CASE("The entry points run the dialog through the nested loop", "[own_file_
     }
     SECTION("folder: the caller's title, and cancel") {
         loop.shell.steps = {[&] {
-                                REQUIRE(top());
-                                CHECK(top()->caption() == "Куда");
-                                top()->layout();
-                                clickOn(s.scene.top, top()->cancelButton());
-                            }};
+            REQUIRE(top());
+            CHECK(top()->caption() == "Куда");
+            top()->layout();
+            clickOn(s.scene.top, top()->cancelButton());
+        }};
         adt::LongString out;
         CHECK(NFD_SelectFolderDialog(s.dir.path().c_str(), "Куда", out) == NFD_CANCEL);
         CHECK(out.IsEmpty());
@@ -572,7 +584,8 @@ TEST_CASE("The entry points run the dialog through the nested loop", "[own_file_
     SECTION("the application asked to quit: the run ends as cancelled") {
         loop.shell.steps = {[&] { REQUIRE(top()); }};
         adt::LongString out;
-        CHECK(NFD_OpenDialog(nullptr, s.dir.path().c_str(), nullptr, nullptr, 0, out, nullptr, 0) == NFD_CANCEL);
+        CHECK(NFD_OpenDialog(nullptr, s.dir.path().c_str(), nullptr, nullptr, 0, out, nullptr, 0) ==
+              NFD_CANCEL);
         CHECK(gui::Modality::top() == nullptr);
     }
     SECTION("the main window closed: the run ends as cancelled") {

@@ -48,7 +48,7 @@ constexpr int kPlaceListTextRoom = 10;
 
 const adt::Array<adt::LongString> kNoFilterTips;
 
-adt::LongString workingFolder() {
+adt::LongString dialogWorkingFolder() {
     char buffer[PATH_MAX];
     if (!::getcwd(buffer, sizeof buffer)) return adt::LongString("/");
     return adt::LongString(buffer);
@@ -108,7 +108,7 @@ bool nameTaken(const adt::LongString& path) {
 
 adt::LongString absoluteFolderPath(const adt::LongString& path) {
     if (path.IsEmpty()) return path;
-    return normalizeFolderPath(path, path[0] == '/' ? adt::LongString("/") : workingFolder());
+    return normalizeFolderPath(path, path[0] == '/' ? adt::LongString("/") : dialogWorkingFolder());
 }
 
 adt::LongString initialFolder() {
@@ -120,7 +120,8 @@ adt::LongString initialFolder() {
 // DialogState -------------------------------------------------------------------
 
 DialogState::~DialogState() {
-    if (window && (window->state() & (gui::Window::MODAL_DIALOG | gui::Window::MODAL_POPUP))) window->closeModal();
+    if (window && (window->state() & (gui::Window::MODAL_DIALOG | gui::Window::MODAL_POPUP)))
+        window->closeModal();
     window.reset();
 }
 
@@ -200,8 +201,8 @@ Window::Window(const adt::LongString& caption, DialogState* state)
     _okButton = new Button(kind == SaveFile ? "Сохранить" : "Открыть");
     _okButton->callback(&Window::okPressed, this);
     _cancelButton = new Button("Отмена");
-    _cancelButton->callback([](Fl_Widget*, void* data) { static_cast<Window*>(data)->endModal(kResultCancel); },
-                            this);
+    _cancelButton->callback(
+        [](Fl_Widget*, void* data) { static_cast<Window*>(data)->endModal(kResultCancel); }, this);
     buildLayout();
 
     // The filters' captions fill the type list.
@@ -286,9 +287,9 @@ void Window::buildLayout() {
     placeInDialogGrid(_cancelButton, 5, 7, 2, 0, 0);
     _searchField->hide();
 
-    for (Fl_Widget* w : std::initializer_list<Fl_Widget*>{_pathBar, _toolbar, _searchField, _placeList, _fileList,
-                                                         _nameLabel, _nameField, _typeLabel, _typeField, _okButton,
-                                                         _cancelButton})
+    for (Fl_Widget* w : std::initializer_list<Fl_Widget*>{_pathBar, _toolbar, _searchField, _placeList,
+                                                          _fileList, _nameLabel, _nameField, _typeLabel,
+                                                          _typeField, _okButton, _cancelButton})
         _content->add(w);
     add(_content);
 }
@@ -598,7 +599,8 @@ int OwnFileDialogRunner::runModal(FileDialogState& request) {
     }
     const bool folder = kind == ChooseFolder;
     state.setup(folder ? nullptr : request.filterList.c_str(), request.defaultFolder.c_str(),
-                request.defaultName.c_str(), folder ? kNoFilterTips : request.tips, !folder && request.allFiles);
+                request.defaultName.c_str(), folder ? kNoFilterTips : request.tips,
+                !folder && request.allFiles);
     state.flags |= flags;
     state.kind = kind;
     state.preparePlaces();

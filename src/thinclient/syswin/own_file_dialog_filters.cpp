@@ -57,7 +57,8 @@ void parseFilterList(const char* filterList, adt::Array<Filter>& out) {
     }
 }
 
-void parseFilterTips(const char* filterList, const adt::Array<adt::LongString>& tips, adt::Array<Filter>& out) {
+void parseFilterTips(const char* filterList, const adt::Array<adt::LongString>& tips,
+                     adt::Array<Filter>& out) {
     const auto captionOr = [&](uint32_t index, const Filter& filter) {
         return index < tips.count() && !tips[index].IsEmpty() ? tips[index] : filter.caption;
     };
@@ -79,7 +80,8 @@ void parseFilterTips(const char* filterList, const adt::Array<adt::LongString>& 
     }
 }
 
-adt::Array<Filter> buildFilters(const char* filterList, const adt::Array<adt::LongString>& tips, bool addAllFiles) {
+adt::Array<Filter> buildFilters(const char* filterList, const adt::Array<adt::LongString>& tips,
+                                bool addAllFiles) {
     adt::Array<Filter> filters;
     if (tips.isEmpty())
         parseFilterList(filterList, filters);

@@ -24,9 +24,11 @@ void parseFilterList(const char* filterList, adt::Array<Filter>& out);
 // several take group i under tip i, groups beyond the tips dropped and
 // tips beyond the groups unused. A missing tip falls back to the caption
 // parseFilterList would give.
-void parseFilterTips(const char* filterList, const adt::Array<adt::LongString>& tips, adt::Array<Filter>& out);
+void parseFilterTips(const char* filterList, const adt::Array<adt::LongString>& tips,
+                     adt::Array<Filter>& out);
 // The dialog's whole list: parseFilterList without tips, parseFilterTips
 // with them, then the all-files filter when asked for.
-adt::Array<Filter> buildFilters(const char* filterList, const adt::Array<adt::LongString>& tips, bool addAllFiles);
+adt::Array<Filter> buildFilters(const char* filterList, const adt::Array<adt::LongString>& tips,
+                                bool addAllFiles);
 
 }  // namespace gui::FileDialog
