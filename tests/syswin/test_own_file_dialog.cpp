@@ -355,6 +355,15 @@ TEST_CASE("Open: the listing, Enter on a typed name, the OK and cancel buttons",
     }
 }
 
+TEST_CASE("A filter index past the list starts on the first filter", "[own_file_dialog]") {
+    FolderScene s;
+    unsigned filterIndex = 9;
+    DialogRun run(SaveFile, s.dir.path(), "png;txt", nullptr, {}, false, &filterIndex);
+    CHECK(run.window().filterIndex() == 0);
+    CHECK(filterIndex == 1);
+    CHECK(run.window().typeField().input().value() == std::string("Файлы *.png"));
+}
+
 TEST_CASE("The default name's row starts current and the name field shows the name", "[own_file_dialog]") {
     FolderScene s;
     DialogRun run(SaveFile, s.dir.path(), "txt", (s.dir / "c.txt").c_str(), {}, true);

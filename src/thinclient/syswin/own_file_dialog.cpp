@@ -214,8 +214,11 @@ Window::Window(const adt::LongString& caption, DialogState* state)
         item.value = int(typeData->_items.count()) - 1;
     }
     if (!_state->filters.isEmpty()) {
+        // A caller's index past the list starts on the first filter, so the
+        // type field never shows nothing.
         const unsigned* out = _state->filterIndexOut;
-        selectFilter(out && *out ? int(*out) - 1 : 0);
+        const bool known = out && *out && *out <= _state->filters.count();
+        selectFilter(known ? int(*out) - 1 : 0);
     }
 
     _placeList->refreshRows();
