@@ -91,12 +91,17 @@ public:
     int frames = 0;
     int sleeps = 0;
     std::vector<int> sleptInFrames;
+    std::vector<std::string> stages;
     bool running = true;
 
     bool keepRunning() override { return running; }
     uint32_t frameTicks() override { return ticks += 2; }
-    bool processNetworkStep() override { return false; }
+    bool processNetworkStep() override {
+        stages.emplace_back("network");
+        return false;
+    }
     void processFrame(bool& painted, bool& eventsHandled) override {
+        stages.emplace_back("frame");
         ++frames;
         painted = eventsHandled = false;
         if (next < steps.size()) {
@@ -602,6 +607,20 @@ TEST_CASE("The entry points run the dialog through the nested loop", "[own_file_
         adt::LongString out;
         CHECK(NFD_SelectFolderDialog(s.dir.path().c_str(), nullptr, out) == NFD_CANCEL);
         CHECK(loop.shell.frames == 1);
+    }
+    SECTION("each iteration: network, timeouts, then the frame") {
+        static std::vector<std::string>* stages = nullptr;
+        stages = &loop.shell.stages;
+        loop.shell.steps = {[] { Fl::add_timeout(0.0, [](void*) { stages->emplace_back("timeout"); }); },
+                            [] {}};
+        adt::LongString out;
+        NFD_OpenDialog(nullptr, s.dir.path().c_str(), nullptr, nullptr, 0, out, nullptr, 0);
+        // A timeout added during a pass joins the list at its end and runs
+        // in the second pass after.
+        const std::vector<std::string> expected{"network", "frame",   "network", "frame",
+                                                "network", "timeout", "frame"};
+        CHECK(loop.shell.stages == expected);
+        stages = nullptr;
     }
     SECTION("an idle frame sleeps, a busy one does not") {
         loop.shell.steps = {[] {}, [] {}};
