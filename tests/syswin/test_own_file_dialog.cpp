@@ -349,6 +349,12 @@ TEST_CASE("Open: the listing, Enter on a typed name, the OK and cancel buttons",
         CHECK(run.listed() == std::vector<std::string>{"B", "a", "photo.png"});
         CHECK(w.result() == 0);
     }
+    SECTION("Backspace in the empty name field stays in the folder") {
+        w.nameField().input().take_focus();
+        const int before = w.pathBar().currentCrumb();
+        pressKey(s.scene.top, FL_BackSpace);
+        CHECK(w.pathBar().currentCrumb() == before);
+    }
     SECTION("Backspace outside an edit goes one crumb up") {
         w.fileGrid().take_focus();
         const int before = w.pathBar().currentCrumb();
