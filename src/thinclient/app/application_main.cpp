@@ -24,6 +24,7 @@
 #include "app/holiday_icon.h"
 #include "app/main_loop.h"
 #include "app/main_loop_window.h"
+#include "app/own_file_dialog_shell.h"
 #include "app/shell_activation_host.h"
 #include "app/shell_errors.h"
 #include "app/shell_hooks.h"
@@ -393,6 +394,7 @@ int applicationMain(int argc, char** argv) {
     gui::setTestRun(s.guiTestRun);
     gui::setTestFileFolder(adt::StringView(s.testFileFolder.c_str()));
     gui::installZenityChooserWhenPresent();
+    installOwnFileDialogShell();
     // Long work of system windows shows as tasks of the process's wait stack.
     gui::installStackHistoryWaitTasks();
     gui::installWaitWindow();

@@ -65,6 +65,8 @@ FileDialogState makeFileDialogState(FileDialogState::Mode mode, const char* filt
     state.defaultName = defaultName ? defaultName : "";
     state.filterList = filterList ? filterList : "";
     state.types = fileDialogTypes(filterList, tips, tipCount, allFiles);
+    for (int i = 0; tips && i < tipCount; ++i) state.tips.add(adt::LongString(tips[i] ? tips[i] : ""));
+    state.allFiles = allFiles;
     return state;
 }
 

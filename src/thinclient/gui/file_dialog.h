@@ -82,6 +82,11 @@ struct FileDialogState {
     adt::LongString defaultExtension;  // save: added to a name without one
     adt::LongString filterList;
     adt::Array<FileDialogType> types;
+    // The caller's captions of the filter groups as given (the own dialog
+    // reads the list with them its own way), and whether an "all files"
+    // entry follows the groups.
+    adt::Array<adt::LongString> tips;
+    bool allFiles = false;
     // Save only: the 1-based chosen type, in and out; may be null.
     unsigned* fileTypeIndex = nullptr;
     // Filled by the dialog: one path, or one per chosen file.
