@@ -14,12 +14,17 @@
 #include "adt/adt_tagged.h"
 #include "core/core_tasks.h"
 #include "gui/run_state.h"
+#include "gui_test_util.h"
 #include "log_capture.h"
+#include "toolkit_fixture.h"
 #include "sandbox_util.h"
 #include "syswin/launch_configuration.h"
 #include "syswin/launch_item.h"
 #include "syswin/launch_keys.h"
 #include "syswin/launch_pictures.h"
+#include "syswin/launch_styles.h"
+#include "gui/style_scrollbar.h"
+#include "tools/theme.h"
 #include "test_helpers.h"
 
 namespace {
@@ -384,4 +389,45 @@ TEST_CASE("Authorization keys are the .ppk files of the keys folder", "[launch]"
     CHECK(got == std::vector<std::string>{"", "a.b", "work", "ключ"});
     CHECK(gui::authorizationKeyNames(adt::LongString()).count() == 0);
     CHECK(gui::authorizationKeyList(adt::LongString(folder.c_str()))->count() == 4);
+}
+
+TEST_CASE("A new wheel line count reaches scroll bar styles built afterwards", "[launch]") {
+    LaunchEnv env;
+    gui::ScrollBarStyle::instance();
+    {
+        gui::LaunchConfiguration config;
+        config.lineCountScrolledByMouseWheel(4);
+        CHECK(config.changed());
+    }
+    CHECK(gui::ScrollBarStyle::instance()._wheelLines == 4);
+    gui::runState().wheelLines = 1;
+    theme::clearGlobalStyles();
+}
+
+TEST_CASE("Launch styles are private copies of the current styles", "[launch]") {
+    // The button font is a variant from the font table of the drawing window.
+    guitest::Frame frame;
+    guitest::ToolkitState state;
+    const uint32_t editEdge = gui::EditStyle::instance()._edgeColor;
+    const int32_t buttonRadius = gui::ButtonStyle::instance()._radius;
+    adt::SharedPtr<gui::EditStyle> edit = gui::launchEditStyle();
+    adt::SharedPtr<gui::ButtonStyle> button = gui::launchButtonStyle();
+    CHECK(edit.get() != &gui::EditStyle::instance());
+    CHECK(edit.get() != gui::launchEditStyle().get());
+    CHECK(gui::EditStyle::instance()._edgeColor == editEdge);
+    CHECK(gui::ButtonStyle::instance()._radius == buttonRadius);
+    CHECK(edit->_edgeColor == gui::LaunchColors::edge);
+    CHECK(edit->_focusEdgeColor == gui::LaunchColors::accent);
+    // The navigator of the edit is its own too.
+    CHECK(edit->navigatorStyle().get() != gui::EditNavigatorStyle::sharedInstance().get());
+    CHECK(button->_radius == 10);
+    CHECK(button->_fontSize == 11);
+    CHECK(gui::launchPopupWindowStyle()->_edgeColor == gui::LaunchColors::accent);
+    CHECK(gui::launchCheckboxStyle()->_fontSize == 10);
+
+    gui::LaunchPanelStyle panel;
+    gui::ButtonStyle& context = panel.contextButtonStyle();
+    CHECK(&context == &panel.contextButtonStyle());
+    CHECK(context._focusColor == 0xC9C9C900);
+    CHECK(&context != &gui::ButtonStyle::instance());
 }
