@@ -2,30 +2,30 @@
 // and when the file is (not) written.
 #include <catch2/catch.hpp>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "adt/adt_tagged.h"
 #include "core/core_tasks.h"
 #include "gui/run_state.h"
+#include "gui/style_scrollbar.h"
 #include "gui_test_util.h"
 #include "log_capture.h"
-#include "toolkit_fixture.h"
 #include "sandbox_util.h"
 #include "syswin/launch_configuration.h"
 #include "syswin/launch_item.h"
 #include "syswin/launch_keys.h"
 #include "syswin/launch_pictures.h"
 #include "syswin/launch_styles.h"
-#include "gui/style_scrollbar.h"
-#include "tools/theme.h"
 #include "test_helpers.h"
+#include "toolkit_fixture.h"
+#include "tools/theme.h"
 
 namespace {
 
@@ -168,8 +168,8 @@ TEST_CASE("Reading a connection record", "[launch]") {
         CHECK(item->icon().IsEmpty());
     }
     SECTION("equal user names are both kept, unknown tags skipped") {
-        gui::LaunchItemPtr item =
-            itemFromRecord(joinBytes({tagItem(10, text("u")), tagItem(77, text("zz")), tagItem(10, text("u"))}));
+        gui::LaunchItemPtr item = itemFromRecord(
+            joinBytes({tagItem(10, text("u")), tagItem(77, text("zz")), tagItem(10, text("u"))}));
         CHECK(item->userNames().count() == 2);
     }
     SECTION("flags present before a read are cleared by it") {
@@ -248,9 +248,13 @@ TEST_CASE("The launch file of a profile", "[launch]") {
     }
     SECTION("a load without changes writes nothing; one title change rewrites all") {
         const std::vector<uint8_t> original =
-            joinBytes({tagItem(1, tagItem(2, text("a"))), tagItem(1, tagItem(2, text("b"))), tagItem(3, leBytes<int32_t>(2))});
+            joinBytes({tagItem(1, tagItem(2, text("a"))), tagItem(1, tagItem(2, text("b"))),
+                       tagItem(3, leBytes<int32_t>(2))});
         env.prepare(original);
-        { gui::LaunchConfiguration config; config.setSaveOnDestroy(); }
+        {
+            gui::LaunchConfiguration config;
+            config.setSaveOnDestroy();
+        }
         CHECK(readBytes(env.file()) == original);
         {
             gui::LaunchConfiguration config;
@@ -258,7 +262,8 @@ TEST_CASE("The launch file of a profile", "[launch]") {
             config[1]->setTitle(adt::LongString("B"));
         }
         CHECK(hex(readBytes(env.file())) ==
-              hex(joinBytes({tagItem(1, tagItem(2, text("a"))), tagItem(1, joinBytes({tagItem(2, text("b")), tagItem(8, text("B"))})),
+              hex(joinBytes({tagItem(1, tagItem(2, text("a"))),
+                             tagItem(1, joinBytes({tagItem(2, text("b")), tagItem(8, text("B"))})),
                              tagItem(3, leBytes<int32_t>(2))})));
     }
     SECTION("changes are not written without the owner's request") {
@@ -270,7 +275,8 @@ TEST_CASE("The launch file of a profile", "[launch]") {
         CHECK(readBytes(env.file()).size() == 5);
     }
     SECTION("deleting the last-login connection drops the mark and leaves no old bytes") {
-        env.prepare(joinBytes({tagItem(1, tagItem(2, text("first"))), tagItem(1, tagItem(2, text("x"))), tagItem(2)}));
+        env.prepare(joinBytes(
+            {tagItem(1, tagItem(2, text("first"))), tagItem(1, tagItem(2, text("x"))), tagItem(2)}));
         {
             gui::LaunchConfiguration config;
             config.setSaveOnDestroy();
@@ -291,8 +297,8 @@ TEST_CASE("The launch file of a profile", "[launch]") {
     }
     SECTION("other tags, a leading mark and a count below 1 are tolerated and not kept") {
         gui::runState().wheelLines = 4;
-        env.prepare(joinBytes({tagItem(2), tagItem(9, text("?")), tagItem(1, tagItem(2, text("a"))), tagItem(3, leBytes<int32_t>(0)),
-                               tagItem(40)}));
+        env.prepare(joinBytes({tagItem(2), tagItem(9, text("?")), tagItem(1, tagItem(2, text("a"))),
+                               tagItem(3, leBytes<int32_t>(0)), tagItem(40)}));
         {
             gui::LaunchConfiguration config;
             config.setSaveOnDestroy();
@@ -302,10 +308,12 @@ TEST_CASE("The launch file of a profile", "[launch]") {
             CHECK(launchBoxCount == 0);
             config.setChanged();
         }
-        CHECK(hex(readBytes(env.file())) == hex(joinBytes({tagItem(1, tagItem(2, text("a"))), tagItem(3, leBytes<int32_t>(4))})));
+        CHECK(hex(readBytes(env.file())) ==
+              hex(joinBytes({tagItem(1, tagItem(2, text("a"))), tagItem(3, leBytes<int32_t>(4))})));
     }
     SECTION("a cut last connection keeps those before it and is reported once") {
-        std::vector<uint8_t> bytes = joinBytes({tagItem(1, tagItem(2, text("a"))), tagItem(1, tagItem(2, text("bbbb")))});
+        std::vector<uint8_t> bytes =
+            joinBytes({tagItem(1, tagItem(2, text("a"))), tagItem(1, tagItem(2, text("bbbb")))});
         bytes.resize(bytes.size() - 2);
         env.prepare(bytes);
         LogCapture log;
@@ -350,9 +358,9 @@ TEST_CASE("The launch file of a profile", "[launch]") {
 }
 
 TEST_CASE("The start screen's built-in pictures", "[launch]") {
-    const gui::LaunchPicture all[] = {gui::LaunchPicture::Logo,   gui::LaunchPicture::Connecting,
+    const gui::LaunchPicture all[] = {gui::LaunchPicture::Logo,    gui::LaunchPicture::Connecting,
                                       gui::LaunchPicture::Warning, gui::LaunchPicture::DeleteConnection,
-                                      gui::LaunchPicture::Notice, gui::LaunchPicture::Update};
+                                      gui::LaunchPicture::Notice,  gui::LaunchPicture::Update};
     std::vector<adt::MemoryBuffer> pictures;
     for (gui::LaunchPicture p : all) pictures.push_back(gui::launchPicture(p));
     pictures.push_back(gui::defaultLaunchItemIcon());

@@ -1,11 +1,11 @@
 #include "syswin/launch_configuration.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
@@ -185,26 +185,28 @@ void LaunchConfiguration::load(const uint8_t* data, uint32_t size) {
     try {
         while (uint8_t tag = reader.NextTag()) {
             switch (tag) {
-            case FileTagItem: {
-                adt::MemoryTaggedReader nested;
-                reader.GetTagged(nested);
-                LaunchItemPtr item(new LaunchItem());
-                item->read(nested);
-                add(item);
-                break;
-            }
-            case FileTagLastLogin:
-                // A mark before any item has nothing to mark.
-                if (count() > 0) setLastLoginItem((*this)[count() - 1], true);
-                reader.SkipTag();
-                break;
-            case FileTagWheelLines: {
-                const int32_t lines = reader.GetInt32();
-                // A count below 1 is none the setter would store.
-                if (lines >= 1) runState().wheelLines = lines;
-                break;
-            }
-            default: reader.SkipTag(); break;
+                case FileTagItem: {
+                    adt::MemoryTaggedReader nested;
+                    reader.GetTagged(nested);
+                    LaunchItemPtr item(new LaunchItem());
+                    item->read(nested);
+                    add(item);
+                    break;
+                }
+                case FileTagLastLogin:
+                    // A mark before any item has nothing to mark.
+                    if (count() > 0) setLastLoginItem((*this)[count() - 1], true);
+                    reader.SkipTag();
+                    break;
+                case FileTagWheelLines: {
+                    const int32_t lines = reader.GetInt32();
+                    // A count below 1 is none the setter would store.
+                    if (lines >= 1) runState().wheelLines = lines;
+                    break;
+                }
+                default:
+                    reader.SkipTag();
+                    break;
             }
         }
     } catch (const adt::TaggedReaderException& e) {

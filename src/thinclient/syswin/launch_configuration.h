@@ -38,9 +38,9 @@ class LaunchConfiguration : public adt::Array<LaunchItemPtr> {
 public:
     // Items of the file.
     enum FileTag : uint8_t {
-        FileTagItem = 1,       // one connection's record, nested
-        FileTagLastLogin = 2,  // no data: the item just before was the last login
-        FileTagWheelLines = 3, // 4 bytes, signed little-endian
+        FileTagItem = 1,        // one connection's record, nested
+        FileTagLastLogin = 2,   // no data: the item just before was the last login
+        FileTagWheelLines = 3,  // 4 bytes, signed little-endian
     };
     enum Flag : uint8_t {
         FlagSaveOnDestroy = 0x01,

@@ -7,7 +7,8 @@ namespace gui {
 namespace {
 
 bool sameLaunchText(const adt::LongString& a, const adt::LongString& b) {
-    return a.Length() == b.Length() && std::memcmp(a.c_str(), b.c_str(), static_cast<size_t>(a.Length())) == 0;
+    return a.Length() == b.Length() &&
+           std::memcmp(a.c_str(), b.c_str(), static_cast<size_t>(a.Length())) == 0;
 }
 
 // A text read from the record replaces the stored one only when it differs.
@@ -41,32 +42,44 @@ void LaunchItem::read(adt::TaggedReader& reader) {
     _flags = 0;
     while (uint8_t tag = reader.NextTag()) {
         switch (tag) {
-        case TagServer: readLaunchText(reader, _server); break;
-        case TagAgent: readLaunchText(reader, _agent); break;
-        case TagUserName: readLaunchText(reader, _userName); break;
-        case TagAuthorizedKey: readLaunchText(reader, _authorizedKey); break;
-        case TagTitle: readLaunchText(reader, _title); break;
-        case TagIcon: {
-            adt::MemoryBuffer bytes;
-            reader.GetBuffer(bytes);
-            if (!(bytes == _icon)) _icon = std::move(bytes);
-            break;
-        }
-        case TagShowLoginWindow:
-            _flags |= FlagShowLoginWindow;
-            reader.SkipTag();
-            break;
-        case TagDomainAuthentication:
-            _flags |= FlagDomainAuthentication;
-            reader.SkipTag();
-            break;
-        case TagUserNames: {
-            adt::LongString name;
-            reader.GetString(name);
-            _userNames.add(name);
-            break;
-        }
-        default: reader.SkipTag(); break;
+            case TagServer:
+                readLaunchText(reader, _server);
+                break;
+            case TagAgent:
+                readLaunchText(reader, _agent);
+                break;
+            case TagUserName:
+                readLaunchText(reader, _userName);
+                break;
+            case TagAuthorizedKey:
+                readLaunchText(reader, _authorizedKey);
+                break;
+            case TagTitle:
+                readLaunchText(reader, _title);
+                break;
+            case TagIcon: {
+                adt::MemoryBuffer bytes;
+                reader.GetBuffer(bytes);
+                if (!(bytes == _icon)) _icon = std::move(bytes);
+                break;
+            }
+            case TagShowLoginWindow:
+                _flags |= FlagShowLoginWindow;
+                reader.SkipTag();
+                break;
+            case TagDomainAuthentication:
+                _flags |= FlagDomainAuthentication;
+                reader.SkipTag();
+                break;
+            case TagUserNames: {
+                adt::LongString name;
+                reader.GetString(name);
+                _userNames.add(name);
+                break;
+            }
+            default:
+                reader.SkipTag();
+                break;
         }
     }
 }

@@ -1,7 +1,7 @@
 #include "syswin/launch_keys.h"
 
-#include <cstring>
 #include <dirent.h>
+#include <cstring>
 
 #include "syswin/launch_configuration.h"
 
@@ -45,7 +45,8 @@ adt::Array<adt::LongString> authorizationKeyNames(const adt::LongString& folder)
     const size_t extension = std::strlen(kPpkExtension);
     while (const dirent* entry = ::readdir(dir)) {
         const size_t length = std::strlen(entry->d_name);
-        if (length < extension || std::strcmp(entry->d_name + length - extension, kPpkExtension) != 0) continue;
+        if (length < extension || std::strcmp(entry->d_name + length - extension, kPpkExtension) != 0)
+            continue;
         names.add(keyNameOfEntry(entry->d_name));
     }
     ::closedir(dir);

@@ -12,13 +12,13 @@
 namespace gui {
 
 namespace LaunchColors {
-constexpr uint32_t accent = 0xFFA04200;      // RGB(255, 160, 66): focus edges, marks
-constexpr uint32_t edge = 0xC6CBCF00;        // RGB(198, 203, 207): plain edges
-constexpr uint32_t hoverEdge = 0xFFD5AE00;   // RGB(255, 213, 174)
-constexpr uint32_t hintText = 0xC4C4C400;    // RGB(196, 196, 196)
-constexpr uint32_t symbol = 0x45454500;      // RGB(69, 69, 69)
-constexpr uint32_t tileHover = 0xF9F9F900;   // RGB(249, 249, 249)
-constexpr uint32_t tilePressed = 0xF2F2F200; // RGB(242, 242, 242)
+constexpr uint32_t accent = 0xFFA04200;       // RGB(255, 160, 66): focus edges, marks
+constexpr uint32_t edge = 0xC6CBCF00;         // RGB(198, 203, 207): plain edges
+constexpr uint32_t hoverEdge = 0xFFD5AE00;    // RGB(255, 213, 174)
+constexpr uint32_t hintText = 0xC4C4C400;     // RGB(196, 196, 196)
+constexpr uint32_t symbol = 0x45454500;       // RGB(69, 69, 69)
+constexpr uint32_t tileHover = 0xF9F9F900;    // RGB(249, 249, 249)
+constexpr uint32_t tilePressed = 0xF2F2F200;  // RGB(242, 242, 242)
 }  // namespace LaunchColors
 
 // Each builder returns a new copy of the current default style, changed;
