@@ -122,3 +122,24 @@ adt::SharedPtr<LaunchPanelStyle::ContextButtonStyle> LaunchPanelStyle::sharedCon
 }
 
 }  // namespace gui
+
+namespace gui {
+
+std::shared_ptr<toolkit::ButtonStyle> launchButtonLook(const ButtonStyle& style) {
+    auto look = std::make_shared<toolkit::ButtonStyle>(*toolkit::ButtonStyle::instance());
+    auto take = [](Fl_Color& field, uint32_t colour) {
+        if (colour != Colors::clNone) field = Fl_Color(colour);
+    };
+    take(look->color, style._color);
+    take(look->edgeColor, style._edgeColor);
+    take(look->hoverColor, style._hoverColor);
+    take(look->pressedColor, style._pushColor);
+    take(look->focusedColor, style._focusColor);
+    take(look->inactiveColor, style._disabledColor);
+    for (int i = 0; i < 4; ++i) take(look->iconColors[i], style._svgColors[i]);
+    look->flags |= unsigned(style._flags) & (toolkit::ButtonStyle::kRecolorIcon | toolkit::ButtonStyle::kHandOnHover |
+                                             toolkit::ButtonStyle::kKeepIconColours);
+    return look;
+}
+
+}  // namespace gui

@@ -2,7 +2,10 @@
 // orange-accented buttons and frames, font size 11.
 #pragma once
 
+#include <memory>
+
 #include "adt/adt_ptr.h"
+#include "gui/fltk/gui_button_styles.h"
 #include "gui/style_button.h"
 #include "gui/style_check.h"
 #include "gui/style_edit.h"
@@ -51,5 +54,13 @@ public:
 private:
     adt::SharedPtr<ContextButtonStyle> _contextButtonStyle;
 };
+
+}  // namespace gui
+
+namespace gui {
+
+// The look a toolkit push button draws, taken from a library button style:
+// the state fills and the edge; unset colours keep the current look's.
+std::shared_ptr<toolkit::ButtonStyle> launchButtonLook(const ButtonStyle& style);
 
 }  // namespace gui
