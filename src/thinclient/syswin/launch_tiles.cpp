@@ -89,6 +89,12 @@ IconPanel::~IconPanel() {
     detachChildren();
 }
 
+void IconPanel::draw() {
+    const PanelStyle& style = currentStyle();
+    drawTileBox(x(), y(), w(), h(), style._radius, style._color, style._edgeColor);
+    draw_children();
+}
+
 void IconPanel::layout() {
     int cx, cy, cw, ch;
     clientArea(cx, cy, cw, ch);
@@ -440,6 +446,8 @@ void LaunchConfigItemPanel::watchMenu(void* data) {
 LaunchSystemItemPanel::LaunchSystemItemPanel(LaunchItemsPanel& owner)
     : LaunchItemPanel(owner), _iconPanel(owner, addLaunchItemIcon()), _label("Добавить\nподключение") {
     _label.align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE);
+    // The text stands on the tile's own colour, whatever the state.
+    _label.color(Fl_Color(Colors::clNone));
     add(&_iconPanel);
     add(&_label);
 }

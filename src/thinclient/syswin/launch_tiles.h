@@ -35,6 +35,7 @@ public:
 
     Image& image() { return _image; }
     void layout() override;
+    void draw() override;
 
 private:
     Image _image;
