@@ -50,13 +50,19 @@ public:
     }
     gui::Window* createDeleteQuestion(gui::LaunchItemsPanel&, gui::LaunchConfigItemPanel& tile) override {
         calls.push_back("ask delete " + std::string(tile.launchItem().agent().c_str()));
-        return nullptr;
+        return dialogs ? new gui::Window(adt::LongString("?"), gui::Window::CENTERED) : nullptr;
     }
-    gui::Window* createTitleEditor(gui::LaunchItemsPanel&, gui::LaunchConfigItemPanel&) override { return nullptr; }
-    adt::LongString titleEditorText(gui::Window&) override { return adt::LongString(); }
+    gui::Window* createTitleEditor(gui::LaunchItemsPanel&, gui::LaunchConfigItemPanel& tile) override {
+        calls.push_back("title " + std::string(tile.launchItem().agent().c_str()));
+        return dialogs ? new gui::Window(adt::LongString("?"), gui::Window::CENTERED) : nullptr;
+    }
+    adt::LongString titleEditorText(gui::Window&) override { return adt::LongString(editedTitle.c_str()); }
 
     bool active = false;
     bool startup = false;
+    // The delete question and title editor are plain windows.
+    bool dialogs = false;
+    std::string editedTitle;
     std::vector<std::string> calls;
     std::vector<int> cursors;
 };

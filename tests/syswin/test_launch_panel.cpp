@@ -406,3 +406,174 @@ TEST_CASE("Duplicating puts the copy behind its source and deleting selects a ne
     s.close();
     CHECK(s.folder.agentsOnDisk() == std::vector<std::string>{"a1", "a1"});
 }
+
+TEST_CASE("The context menu fires the tile's actions", "[launch][menu]") {
+    RecordingHost host;
+    LaunchScene s({{"T1", "a1", "u1"}, {"T2", "a2", "u2"}}, 1280, 720);
+    gui::LaunchConfigItemPanel& first = s.connection(1);
+    // Shift+F10 or the menu key open it; Ctrl with them does not.
+    CHECK(s.key(FL_F + 10, "", FL_SHIFT | FL_CTRL) == 0);
+    CHECK(s.key(FL_Menu, "", FL_SHIFT) == 0);
+    REQUIRE(s.key(FL_F + 10, "", FL_SHIFT) == 1);
+    CHECK(first.hasTileFlag(gui::LaunchItemPanel::kMenuOpen));
+    const gui::MenuItem* rows = first.menuItems();
+    CHECK(std::string(rows[2].text) == "Показывать окно ввода логина/пароля");
+    CHECK(std::string(rows[5].text) == "Удалить");
+    CHECK(rows[4].isDivider());
+
+    gui::PopupMenu& menu = s.items().contextMenu();
+    auto choose = [&](int row) {
+        menu.onItemSelected.fire(&menu, reinterpret_cast<intptr_t>(&rows[row]));
+    };
+    choose(0);
+    choose(2);
+    CHECK(first.launchItem().showLoginWindow());
+    choose(5);
+    CHECK(host.calls == std::vector<std::string>{"change a1", "ask delete a1"});
+    // Duplicating clears the source's menu look before the copy is selected.
+    choose(3);
+    CHECK_FALSE(first.hasTileFlag(gui::LaunchItemPanel::kMenuOpen));
+    CHECK(s.tileAgents() == std::vector<std::string>{"a1", "a1", "a2"});
+    CHECK(s.selectedIndex() == 2);
+    CHECK(s.connection(2).launchItem().showLoginWindow());
+
+    // The next opening shows the other caption.
+    REQUIRE(s.items().sourcePanel(&s.tile(1)));
+    first.openContextMenu();
+    CHECK(std::string(first.menuItems()[2].text) == "Не показывать окно входа");
+    // Once the menu window is gone the menu look goes too.
+    while (gui::Window* top = gui::Modality::top()) top->closeModal();
+    guitest::DialogScene::nextFrame();
+    CHECK_FALSE(first.hasTileFlag(gui::LaunchItemPanel::kMenuOpen));
+    CHECK(Fl::focus() == &s.items());
+}
+
+TEST_CASE("A dialog keeps the start screen inactive until it has an answer", "[launch][dialogs]") {
+    RecordingHost host;
+    host.dialogs = true;
+    LaunchScene s(numbered(3), 1280, 720);
+    REQUIRE(s.items().sourcePanel(&s.tile(2)));
+
+    SECTION("the delete question answered yes deletes and selects the next") {
+        REQUIRE(s.key(FL_Delete) == 1);
+        gui::Window* question = s.items().dialog();
+        REQUIRE(question);
+        CHECK_FALSE(s.panel->active());
+        // A press elsewhere cannot change the selection meanwhile.
+        CHECK_FALSE(s.items().sourcePanel(&s.tile(1)));
+        guitest::DialogScene::nextFrame();
+        CHECK_FALSE(s.panel->active());
+        question->endModal(1);
+        CHECK(s.items().dialog() == nullptr);
+        CHECK(s.tileAgents() == std::vector<std::string>{"a1", "a3"});
+        CHECK(s.selectedAgent() == "a3");
+        CHECK(s.items().hasItemsFlag(gui::LaunchItemsPanel::kDialogClosed));
+        CHECK(s.panel->mouseLock());
+        guitest::DialogScene::nextFrame();
+        CHECK(s.panel->active());
+    }
+    SECTION("the delete question cancelled keeps the connection") {
+        REQUIRE(s.key(FL_Delete) == 1);
+        s.items().dialog()->endModal(gui::Window::kResultCancel);
+        CHECK(s.tileAgents() == std::vector<std::string>{"a1", "a2", "a3"});
+        CHECK(s.selectedAgent() == "a2");
+    }
+    SECTION("the title editor sets the caption; an empty title shows the agent") {
+        host.editedTitle = "Новый";
+        s.items().changeAgentName(s.connection(2));
+        s.items().dialog()->endModal(1);
+        CHECK(s.connection(2).captionLabel().text() == "Новый");
+        host.editedTitle = "";
+        s.items().changeAgentName(s.connection(2));
+        s.items().dialog()->endModal(1);
+        CHECK(s.connection(2).captionLabel().text() == "a2");
+    }
+    SECTION("a dialog still open when the screen goes acts no more") {
+        REQUIRE(s.key(FL_Delete) == 1);
+        s.close();
+        CHECK(s.folder.agentsOnDisk() == std::vector<std::string>{"a1", "a2", "a3"});
+    }
+}
+
+TEST_CASE("Pressing tiles selects them; the selected one refuses while connecting", "[launch][mouse]") {
+    RecordingHost host;
+    LaunchScene s(numbered(2), 1280, 720);
+    REQUIRE(s.push(s.cx(2), s.cy(2)) == 1);
+    CHECK(s.selectedAgent() == "a2");
+    s.release(s.cx(2), s.cy(2));
+    CHECK(host.calls == std::vector<std::string>{"connect a2"});
+    s.items().setItemsFlag(gui::LaunchItemsPanel::kConnecting, true);
+    CHECK(s.tile(2).handle(FL_PUSH) == 0);
+    CHECK_FALSE(s.items().sourcePanel(&s.tile(1)));
+    s.items().setItemsFlag(gui::LaunchItemsPanel::kConnecting, false);
+    // The add tile's click asks for a new connection.
+    REQUIRE(s.push(s.cx(0), s.cy(0)) == 1);
+    s.release(s.cx(0), s.cy(0));
+    CHECK(host.calls.back() == "new");
+}
+
+TEST_CASE("A caption wider than the tile shows a tooltip on enter", "[launch][tiles]") {
+    RecordingHost host;
+    LaunchScene s({{"Очень длинный заголовок подключения к серверу", "a1", "u"}, {"Коротко", "a2", "u"}}, 1280, 720);
+    REQUIRE(s.connection(1).captionLabel().textWidth() > s.connection(1).captionLabel().w());
+    guitest::setPointer(s.cx(1), s.cy(1));
+    s.tile(1).handle(FL_LEAVE);
+    REQUIRE(s.tile(1).handle(FL_ENTER) == 1);
+    CHECK(Fl_Tooltip::widget() == &s.tile(1));
+    guitest::setPointer(s.cx(2), s.cy(2));
+    s.tile(1).handle(FL_LEAVE);
+    CHECK(Fl_Tooltip::widget() != &s.tile(1));
+    REQUIRE(s.tile(2).handle(FL_ENTER) == 1);
+    CHECK(Fl_Tooltip::widget() != &s.tile(2));
+}
+
+TEST_CASE("The start selects the last login's tile and scrolls it into view", "[launch][tiles]") {
+    RecordingHost host;
+    launchtest::LaunchFolder folder(numbered(9));
+    {
+        gui::LaunchConfiguration configuration;
+        configuration.setLastLoginItem(configuration[7]);
+        configuration.setSaveOnDestroy();
+    }
+    guitest::DialogScene scene(800, 600);
+    fl_xfocus = &scene.top;
+    gui::LaunchPanel panel;
+    panel.resize(0, 0, 800, 600);
+    scene.top.add(panel);
+    for (int i = 0; i < 4; ++i) {
+        scene.layout();
+        guitest::DialogScene::nextFrame();
+    }
+    auto* selected = dynamic_cast<gui::LaunchConfigItemPanel*>(panel.itemsPanel().sourcePanel());
+    REQUIRE(selected);
+    CHECK(selected->launchItem().agent() == "a8");
+    // Its row lies inside the room below the search row.
+    CHECK(selected->y() >= 80);
+    CHECK(selected->y() + selected->h() <= 600);
+    scene.top.remove(panel);
+}
+
+TEST_CASE("The settings button and start-up values call the shell", "[launch][search]") {
+    RecordingHost host;
+    host.startup = true;
+    LaunchScene s(numbered(1), 1280, 720);
+    CHECK(host.calls == std::vector<std::string>{"startup"});
+    gui::Button& button = s.panel->searchPanel().settingsButton();
+    button.do_callback();
+    CHECK(host.calls.back() == "settings " + std::to_string(button.x()) + "," + std::to_string(button.y() + 38));
+}
+
+TEST_CASE("A connection with domain login shows the system user", "[launch][tiles]") {
+    RecordingHost host;
+    LaunchScene s({{"", "a1", "Петров"}}, 1280, 720);
+    gui::LaunchItem edited;
+    edited.setAgent(adt::LongString("a1"));
+    edited.setUserName(adt::LongString("Петров"));
+    edited.setDomainAuthentication(true);
+    s.connection(1).update(edited);
+    const std::string line = s.connection(1).userText().c_str();
+    CHECK(line != "[Петров]");
+    CHECK(line.size() > 2);
+    CHECK(line.front() == '[');
+    CHECK(s.connection(1).launchItem().modified());
+}
