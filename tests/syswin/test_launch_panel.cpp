@@ -206,6 +206,9 @@ TEST_CASE("Enter, F2 and Delete act only without modifiers and connection", "[la
     CHECK(s.key(FL_F + 2) == 1);
     CHECK(s.key(FL_Delete) == 1);
     CHECK(s.key(' ') == 1);
+    // The space's text that follows the key neither connects again nor
+    // starts a search.
+    CHECK(s.key(' ', " ") == 1);
     CHECK(host.calls == std::vector<std::string>{"connect a1", "change a1", "ask delete a1", "connect a1"});
     // Enter on the add tile asks for a new connection.
     REQUIRE(s.items().sourcePanel(&s.tile(0)));

@@ -91,6 +91,9 @@ int LaunchItemsPanel::handleKey() {
     switch (key) {
         case ' ':
             if (!focused) return 0;
+            // The text of a space arrives as a second key event after the
+            // key itself has already acted.
+            if (Fl::event_length() > 0) return 1;
             [[fallthrough]];
         case FL_Enter:
         case FL_KP_Enter:
