@@ -580,3 +580,36 @@ TEST_CASE("A connection with domain login shows the system user", "[launch][tile
     CHECK(line.front() == '[');
     CHECK(s.connection(1).launchItem().modified());
 }
+
+TEST_CASE("Scrolling follows the keyboard and comes back into range after deletions", "[launch][tiles]") {
+    RecordingHost host;
+    // 800 wide: two tiles a row, five rows for nine connections and the add tile.
+    LaunchScene s(numbered(9), 800, 600);
+    gui::LaunchPanel& panel = *s.panel;
+    REQUIRE(panel.isVertScrollable());
+    REQUIRE(s.tile(0).y() == s.tile(1).y());
+    // Down from the first row walks to the last row and scrolls it in.
+    for (int i = 0; i < 4; ++i) REQUIRE(s.key(FL_Down) == 1);
+    s.settle();
+    gui::LaunchItemPanel* selected = s.items().sourcePanel();
+    REQUIRE(selected);
+    CHECK(s.selectedIndex() >= 8);
+    CHECK(panel.vertPos() > 0);
+    CHECK(selected->y() + selected->h() <= 600);
+    CHECK(selected->y() >= 80 - 15);
+
+    // Scrolled to the end, then most tiles go: the position comes back.
+    guitest::setPointer(400, 300);
+    for (int i = 0; i < 40; ++i) s.wheel(1);
+    const int bottom = panel.vertPos();
+    CHECK(bottom == panel.vertTotal() - panel.vertPage());
+    for (int i = 0; i < 5; ++i) {
+        REQUIRE(s.items().sourcePanel(&s.tile(s.items().children() - 1)));
+        s.items().deleteConnection(s.connection(s.items().children() - 1));
+        s.settle();
+    }
+    CHECK(panel.vertPos() <= std::max(0, panel.vertTotal() - panel.vertPage()));
+    CHECK(panel.vertPos() < bottom);
+    const int lastBottom = s.tile(s.items().children() - 1).y() + 276;
+    CHECK(lastBottom <= 600);
+}
