@@ -195,7 +195,6 @@ void LaunchItemsPanel::showModalDialog(Window* dialog, core::Callback::Function 
                                        WaitFunction waitFunction) {
     ADT_ASSERT_TEXT(dialog && !_dialog && waitFunction, "dialog && !_dialog && waitFunction");
     _dialog.reset(dialog);
-    dialog->setStyle(windowStyle());
     dialog->showDialog(this, closeCallback);
     _waitFunction = waitFunction;
     waitFunction(this);

@@ -53,7 +53,8 @@ public:
     PopupMenu& contextMenu() { return _contextMenu; }
     LaunchSystemItemPanel& systemItemPanel() { return *_systemItemPanel; }
 
-    // Styles every tile shares; made on first use.
+    // Styles every tile shares, and the look of the dialogs the start
+    // screen opens (their makers apply it); made on first use.
     adt::SharedPtr<PanelStyle>& iconPanelStyle() { return _iconPanelStyle; }
     adt::SharedPtr<LaunchPanelStyle> panelStyle();
     adt::SharedPtr<WindowStyle> windowStyle();
