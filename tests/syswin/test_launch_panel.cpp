@@ -281,9 +281,9 @@ TEST_CASE("The mouse lock keeps the keyboard's selection under a resting mouse",
     // The second unlocks: tiles follow the mouse again.
     s.move(x + 2, y);
     CHECK_FALSE(s.panel->mouseLock());
-    guitest::setPointer(x + 2, y);
-    CHECK(s.tile(2).handle(FL_ENTER) == 1);
+    s.move(x + 3, y);
     CHECK(s.tile(2).hasTileFlag(gui::LaunchItemPanel::kHover));
+    CHECK(s.connection(2).contextButton().visible() != 0);
 }
 
 TEST_CASE("The search folds Latin, Cyrillic and Ё only", "[launch][search]") {

@@ -175,6 +175,12 @@ int LaunchItemPanel::handle(int event) {
             redraw();
             return 1;
         }
+        case FL_MOVE:
+            // An enter refused under the mouse lock leaves the toolkit's
+            // pointer on the tile: once the lock is gone, the next movement
+            // enters it.
+            if (!hasTileFlag(kHover) && Fl::event_inside(this)) handle(FL_ENTER);
+            return Fl_Group::handle(event);
         default:
             return Fl_Group::handle(event);
     }
