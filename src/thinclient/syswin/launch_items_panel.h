@@ -72,6 +72,9 @@ public:
         _itemsFlags = static_cast<uint8_t>(on ? (_itemsFlags | bit) : (_itemsFlags & ~bit));
     }
     bool connecting() const { return hasItemsFlag(kConnecting); }
+    // The connection being connected or edited.
+    const LaunchItemPtr& currentLaunchItem() const { return _launchItem; }
+    void setCurrentLaunchItem(const LaunchItemPtr& item) { _launchItem = item; }
     Window* dialog() const { return _dialog.get(); }
 
     // The tile of child index i (i >= 1 shows configuration item i - 1).
