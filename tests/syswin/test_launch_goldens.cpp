@@ -1,5 +1,6 @@
 // Golden pictures of the start screen at pixel scale 1 and 2: the whole
-// screen with its glows, search row, scroll bar and a filtered grid, and
+// screen with its glows, search row, scroll bar and a filtered grid scrolled
+// to its end, and
 // the tile looks (pressed add tile, selected connection with its context
 // button, plain connection).
 #include <catch2/catch.hpp>
@@ -38,6 +39,10 @@ TEST_CASE("The start screen as drawn", "[golden][launch]") {
         // Typing "ск" leaves the add tile and one connection.
         s.key(0, "с");
         s.key(0, "к");
+        // Scrolled down to the connection found by its agent.
+        s.settle();
+        guitest::setPointer(256, 200);
+        for (int i = 0; i < 20; ++i) s.wheel(1);
     });
 }
 
