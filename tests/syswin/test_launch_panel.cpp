@@ -342,6 +342,13 @@ TEST_CASE("The search filters by caption or user and repairs the selection", "[l
     REQUIRE(items.sourcePanel(&s.tile(2)));
     items.searchConnection(adt::StringView("base"));
     CHECK(s.selectedAgent() == "base2");
+    // The arrows skip hidden tiles: Left on the add tile reaches the last
+    // visible connection, Right on it comes back past the hidden ones.
+    REQUIRE(items.sourcePanel(&s.tile(0)));
+    REQUIRE(s.key(FL_Left) == 1);
+    CHECK(s.selectedAgent() == "base2");
+    REQUIRE(s.key(FL_Right) == 1);
+    CHECK(s.selectedIndex() == 0);
     // With nothing before it the add tile takes the selection.
     REQUIRE(items.sourcePanel(&s.tile(1)));
     items.searchConnection(adt::StringView("u4"));
