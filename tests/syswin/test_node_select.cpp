@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gui/gui_button.h"
+#include "gui/gui_panel.h"
 #include "gui/toolbar_bar.h"
 #include "gui/toolbar_button.h"
 #include "metadata_tree_test_util.h"

@@ -95,11 +95,12 @@ public:
 
     // Puts the written file in the target's place.
     void commit() {
-        if (::fsync(_fd) != 0) throw adt::LastError("fsync");
+        // The error names the file the user knows, not the temporary one.
+        if (::fsync(_fd) != 0) adt::ThrowLastErrorText(_target.c_str());
         const int fd = _fd;
         _fd = -1;
-        if (::close(fd) != 0) throw adt::LastError("close");
-        if (::rename(_path.c_str(), _target.c_str()) != 0) throw adt::LastError("rename");
+        if (::close(fd) != 0) adt::ThrowLastErrorText(_target.c_str());
+        if (::rename(_path.c_str(), _target.c_str()) != 0) adt::ThrowLastErrorText(_target.c_str());
         _path = adt::LongString();
     }
 

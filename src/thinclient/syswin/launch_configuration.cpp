@@ -10,8 +10,8 @@
 #include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
 #include "adt/adt_log.h"
-#include "adt/adt_random.h"
 #include "adt/adt_tagged.h"
+#include "core/core_files.h"
 #include "core/core_tasks.h"
 #include "gui/run_state.h"
 #include "syswin/message_dialogs.h"
@@ -21,7 +21,6 @@ namespace gui {
 
 namespace {
 
-constexpr const char kLaunchClientFolderName[] = "orvo-client";
 constexpr const char kLaunchLoadErrorText[] = "Error in launch config load: ";
 
 adt::LongString& launchProfileName() {
@@ -65,41 +64,6 @@ bool readLaunchFile(const char* path, adt::MemoryBuffer& bytes) {
     return true;
 }
 
-// Writes the content beside the file under a private temporary name (0600)
-// and renames it into place, so the file is old or new, never a mix.
-void replaceLaunchFile(const adt::LongString& path, const adt::MemoryBuffer& bytes) {
-    adt::StringBuffer temp;
-    temp.Append(path).Append(".tmp-");
-    uint8_t random[6];
-    adt::SecureRandomBytes(random, sizeof random);
-    for (uint8_t b : random) temp.AppendFormat("%02x", b);
-    adt::StringBuffer quoted;
-    quoted.Append('\'').Append(path).Append('\'');
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) adt::ThrowLastErrorText(quoted.c_str());
-    const uint8_t* p = bytes.Data();
-    size_t left = bytes.Size();
-    int failure = 0;
-    while (left > 0 && !failure) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : EIO;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (!failure && ::fsync(fd) != 0) failure = errno;
-    if (::close(fd) != 0 && !failure) failure = errno;
-    if (!failure && ::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure) {
-        ::unlink(temp.c_str());
-        errno = failure;
-        adt::ThrowLastErrorText(quoted.c_str());
-    }
-}
-
 void makeLaunchFolder(const adt::StringBuffer& path) {
     // An existing folder is fine; a folder that cannot be made shows when
     // the file is written.
@@ -126,21 +90,7 @@ adt::LongString launchProfile() {
 }
 
 adt::LongString launchClientFolder() {
-    adt::StringBuffer folder;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    if (config && config[0] == '/') {
-        folder.Append(config);
-    } else if (home && home[0] == '/') {
-        folder.Append(home);
-        if (folder[folder.Length() - 1] != '/') folder.Append('/');
-        folder.Append(".config");
-    } else {
-        return adt::LongString();
-    }
-    if (folder[folder.Length() - 1] != '/') folder.Append('/');
-    folder.Append(kLaunchClientFolderName);
-    return adt::LongString(folder);
+    return core::clientConfigFolder();
 }
 
 adt::LongString launchFolder() {
@@ -247,7 +197,7 @@ void LaunchConfiguration::save() {
     adt::MemoryBuffer bytes;
     serialize(bytes);
     if (_fileName.IsEmpty()) throw adt::IOException("Нет папки настроек пользователя для файла подключений");
-    replaceLaunchFile(_fileName, bytes);
+    core::replacePrivateFileAtomically(_fileName.c_str(), bytes);
 }
 
 void LaunchConfiguration::setLastLoginItem(const LaunchItemPtr& item, bool loading) {
