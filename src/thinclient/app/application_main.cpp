@@ -24,6 +24,7 @@
 #include "app/holiday_icon.h"
 #include "app/main_loop.h"
 #include "app/main_loop_window.h"
+#include "app/main_window.h"
 #include "app/shell_activation_host.h"
 #include "app/shell_errors.h"
 #include "app/shell_hooks.h"
@@ -412,6 +413,7 @@ int applicationMain(int argc, char** argv) {
     Fl::add_timeout(1.0, &holidayIconTimer);
     resetFrameRate();
     recordStartTime();
+    setMainLoopWindowFactory(&makeMainWindow);
     setMainLoopWindow(makeMainLoopWindow());
 
     while (mainLoopWindowRef().isRunning()) runMainLoopIteration();
