@@ -124,12 +124,9 @@ MainWindow::MainWindow() : Fl_Window(0, 0, 0, 0) {
     const int w = Fl::window_pixel_w > 0 ? Fl::window_pixel_w / scale : s.windowWidth;
     const int h = Fl::window_pixel_h > 0 ? Fl::window_pixel_h / scale : s.windowHeight;
     resize(0, 0, w, h);
-    if (Fl::sdl_window()) {
-        show();
-        clear_visible_focus();
-        damage(FL_DAMAGE_ALL);
-        layout();
-    }
+    show();
+    damage(FL_DAMAGE_ALL);
+    layout();
     core::Clipboard::registerFormats();
 }
 
@@ -200,6 +197,8 @@ void MainWindow::buildStatusRow() {
     for (int i = 0; i < kInfoLabelCount; ++i) {
         _infoLabels[i].label(_infoTexts[i].c_str());
         _infoLabels[i].setLabelFlags(gui::Label::kAutoSize);
+        // Neighbouring figures stay apart.
+        _infoLabels[i].setPadding(4, 2);
     }
     for (gui::Label* l : {&_statusLabel, &_statusLabel2}) l->setLabelFlags(gui::Label::kAutoSize);
     _statusLabel.label(_trafficText);
@@ -218,10 +217,15 @@ MainWindow::~MainWindow() {
     _reconnectQuestion.reset();
     _reconnectWindow.reset();
     _initProcess.reset();
-    for (size_t i = 0; i < _pendingTopForms.count(); ++i) delete _pendingTopForms[i];
+    // Forms own their pages; the queued ones are among the forms.
+    _pendingTopForm = nullptr;
     _pendingTopForms.clear();
-    _pendingTopForm.reset();
     _pendingDialog.reset();
+    for (size_t i = 0; i < _topForms.count(); ++i) {
+        _tabs.removeTab(_topForms[i]->tabWidget());
+        delete _topForms[i];
+    }
+    _topForms.clear();
     // Tab pages are the strip's children: they go with it, the members
     // that are children are taken out first.
     if (_metadataTree) {
@@ -453,8 +457,11 @@ void MainWindow::requestExit() {
         _exitConfirmState = 3;
     };
     _exitInProgress = true;
-    for (size_t i = 0; i < _pendingTopForms.count(); ++i) delete _pendingTopForms[i];
-    _pendingTopForms.clear();
+    while (_pendingTopForms.count() > 0) {
+        ShellFormTab* queued = _pendingTopForms[0];
+        _pendingTopForms.deleteAt(0);
+        deleteFormTab(queued);
+    }
 
     if (_pendingDialog) {
         if (!_pendingDialog->isClosing()) {

@@ -261,18 +261,19 @@ private:
     // The quick-access tab (the metadata tree window).
     Fl_Group* _metadataTree = nullptr;
     bool _openQuickAccessAtStart = true;
-    bool _pinQuickAccess = true;
     uint32_t _lastStateCounter = 0;
     uint32_t _stateChangedAt = 0;
     gui::PopupMenu _diagnosticMenu;
     adt::Array<gui::MenuItem> _diagnosticItems;
     std::unique_ptr<gui::ConfirmDialog> _adminDisconnectDialog;
     adt::SharedPtr<gui::OverFrameHost> _overFrameHost;
-    std::unique_ptr<ShellFormTab> _pendingTopForm;
+    // The form loading first; it is one of _topForms, which own them.
+    ShellFormTab* _pendingTopForm = nullptr;
     std::unique_ptr<ShellFormTab> _pendingDialog;
     adt::Array<ShellFormTab*> _pendingTopForms;
     adt::Array<MainWindowResizeListener*> _resizeListeners;
     bool _inDragHandling = false;
+    bool _inScrollEvent = false;
     // Portrait and landscape sizes seen.
     int _largestPortraitW = 0, _largestPortraitH = 0, _largestLandscapeW = 0, _largestLandscapeH = 0;
     // The status texts the labels point at.

@@ -272,13 +272,17 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
         if (SDL_Window* sdl = Fl::sdl_window()) SDL_SetWindowTitle(sdl, database.c_str());
         _lastStateCounter = net::stateChangeCount;
         _infoTexts[0] = c->addressText;
+        // The agent's version, when its prelude gave one.
+        const uint32_t* n = net::serverVersion.numbers;
+        char agentVersion[64] = {};
+        if (n[0] || n[1] || n[2]) std::snprintf(agentVersion, sizeof agentVersion, "%u.%u.%u.%u", n[0], n[1], n[2], n[3]);
         adt::LongString agent;
-        if (!net::serverVersion.text.IsEmpty()) agent.Append("/").Append(net::serverVersion.text);
+        if (*agentVersion) agent.Append("/").Append(agentVersion);
         agent.Append("  бд: \"").Append(database).Append("\"");
         _infoTexts[4] = agent;
         adt::LongString line("connectToServer: client v");
         adt::AppendVersionText(line, core::programClientVersion());
-        if (!net::serverVersion.text.IsEmpty()) line.Append(" agent v").Append(net::serverVersion.text);
+        if (*agentVersion) line.Append(" agent v").Append(agentVersion);
         adt::WriteLog(adt::LogInfo, line);
         adt::LongString user(" ");
         user.Append(c->serverUserName.IsEmpty() ? c->userName : c->serverUserName);

@@ -60,11 +60,8 @@ void MainWindow::createQuickAccess() {
     _metadataTree = makeQuickAccessTree();
     const adt::LongString caption = databaseName();
     _tabs.addTab(_metadataTree, caption.c_str(), nullptr, 0);
+    // The strip's home tab: first, and without a close button.
     _tabs.makeHomeTab(_metadataTree, true);
-    if (_pinQuickAccess) {
-        gui::ChromeTabButton* home = _tabs.tabLine().tabButtonAt(gui::ChromeTabLine::kFixedCount);
-        if (home && !home->isPinned()) _tabs.tabLine().togglePin();
-    }
     _tabs.layout();
     relayout(FL_LAYOUT_ALL);
 }
@@ -146,7 +143,7 @@ ShellFormTab* MainWindow::openFormTab(ShellFormTab* form) {
     }
     _topForms.add(form);
     if (!_pendingTopForm)
-        _pendingTopForm.reset(form);
+        _pendingTopForm = form;
     else
         _pendingTopForms.add(form);
     processPendingForms();
@@ -179,7 +176,7 @@ void MainWindow::processPendingDialogLater(void* data) {
 }
 
 void MainWindow::processPendingForms() {
-    if (ShellFormTab* pending = _pendingTopForm.get()) {
+    if (ShellFormTab* pending = _pendingTopForm) {
         if (!pending->isReady() && !pending->isFailed()) {
             // Forms queued behind it that are ready go ahead of it.
             for (size_t i = _pendingTopForms.count(); i-- > 0;) {
@@ -198,14 +195,14 @@ void MainWindow::processPendingForms() {
             Fl::add_timeout(0.0, &MainWindow::processPendingFormsLater, this);
             return;
         }
-        _pendingTopForm.release();
+        _pendingTopForm = nullptr;
         if (pending->isFailed() || pending->isClosed())
             deleteFormTab(pending);
         else
             addFormTab(pending);
     }
     if (!_pendingTopForm && _pendingTopForms.count() > 0) {
-        _pendingTopForm.reset(_pendingTopForms[0]);
+        _pendingTopForm = _pendingTopForms[0];
         _pendingTopForms.deleteAt(0);
         Fl::add_timeout(0.0, &MainWindow::processPendingFormsLater, this);
     }
@@ -267,13 +264,14 @@ void MainWindow::tabClosed(Fl_Widget*, void* data) {
 
 void MainWindow::onTabRemoved(Fl_Widget* tab) {
     if (tab) {
-        if (_pendingTopForm && _pendingTopForm->tabWidget() == tab) _pendingTopForm.release();
+        ShellFormTab* form = formOfTab(tab);
+        if (_pendingTopForm && _pendingTopForm->tabWidget() == tab) _pendingTopForm = nullptr;
         if (_pendingDialog && _pendingDialog->tabWidget() == tab) _pendingDialog.release();
         for (size_t i = _pendingTopForms.count(); i-- > 0;)
             if (_pendingTopForms[i]->tabWidget() == tab) _pendingTopForms.deleteAt(i);
-        for (size_t i = _topForms.count(); i-- > 0;)
-            if (_topForms[i]->tabWidget() == tab) _topForms.deleteAt(i);
         _tabs.removeTab(tab);
+        // The window owns its forms: a closed one goes with its page.
+        if (form) deleteFormTab(form);
     }
     Fl::add_timeout(0.0, &MainWindow::checkLastTabExitLater, this);
     relayout(FL_LAYOUT_ALL);
@@ -387,7 +385,13 @@ bool MainWindow::isBusy() const {
 // ------------------------------------------------------------ events and full screen
 
 int MainWindow::handleScrollEvent(int event) {
-    return _layer.handleScrollBars(_layer.scrollSize(), event);
+    // The layer passes what its bars do not use up to its ancestors, this
+    // window among them.
+    if (_inScrollEvent) return 0;
+    _inScrollEvent = true;
+    const int used = _layer.handleScrollBars(_layer.scrollSize(), event);
+    _inScrollEvent = false;
+    return used;
 }
 
 int MainWindow::handle(int event) {
