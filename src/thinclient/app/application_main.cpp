@@ -33,6 +33,7 @@
 #include "core/configuration_storage.h"
 #include "core/core_tasks.h"
 #include "gui/file_dialog.h"
+#include "gui/font_table.h"
 #include "gui/fltk/Fl.h"
 #include "gui/run_state.h"
 #include "gui/theme_settings.h"
@@ -407,6 +408,8 @@ int applicationMain(int argc, char** argv) {
     core::setDeferredErrorSink(&deferredErrorSinkOfShell());
     handOverSettings();
     const char* title = s.databaseName.IsEmpty() ? kWindowTitle : s.databaseName.c_str();
+    // The main window measures and draws text from its first frame on.
+    gui::installFonts(id.programFolder);
     if (!Fl::gui_init(title, "")) return 1;
     logVerbose("[verbose]GUI system initialized");
 

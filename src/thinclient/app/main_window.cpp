@@ -207,6 +207,9 @@ void MainWindow::buildStatusRow() {
 }
 
 MainWindow::~MainWindow() {
+    // Widgets going away move the focus: no event reaches this window's
+    // handler once its members start to go.
+    _destroying = true;
     _closeRequested = true;
     Fl::remove_timeout(nullptr, this);
     if (Fl::focus()) Fl::focus(nullptr);

@@ -274,6 +274,7 @@ private:
     adt::Array<MainWindowResizeListener*> _resizeListeners;
     bool _inDragHandling = false;
     bool _inScrollEvent = false;
+    bool _destroying = false;
     // Portrait and landscape sizes seen.
     int _largestPortraitW = 0, _largestPortraitH = 0, _largestLandscapeW = 0, _largestLandscapeH = 0;
     // The status texts the labels point at.

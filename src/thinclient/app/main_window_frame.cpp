@@ -246,7 +246,11 @@ void MainWindow::processStartScreen() {
     const StartupSettings& s = startupSettings();
     if (_startScreenShown || _directLoginStarted) return;
     const bool loginGiven = !s.interactiveLogin || !s.directConnectMarker.IsEmpty();
-    if (loginGiven) {
+    if (loginGiven && s.serverAddress.IsEmpty()) {
+        // Nothing to connect to: the login waits for the start screen.
+        if (!_startScreenWarned)
+            adt::WriteLog(adt::LogWarning, "the command line gave a login without a server address (-s)");
+    } else if (loginGiven) {
         // The command line's login runs once; a failure shows its error.
         _directLoginStarted = true;
         startServerConnection();

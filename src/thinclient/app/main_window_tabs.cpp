@@ -395,6 +395,7 @@ int MainWindow::handleScrollEvent(int event) {
 }
 
 int MainWindow::handle(int event) {
+    if (_destroying) return 0;
     if (event == kEventUnfocus && Fl::pushed()) Fl::pushed(nullptr);
     if (_inDragHandling) return 0;
     struct DragGuard {
