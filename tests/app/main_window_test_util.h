@@ -11,6 +11,15 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "core/configuration_storage.h"
+#include "core/core_tasks.h"
+#include "core/node_content_cache.h"
+#include "core/node_info_cache.h"
+#include "gui/font_file_cache.h"
+#include "loopback/loopback_metadata.h"
+#include "loopback/loopback_startup.h"
+#include "net/metadata_services.h"
+#include "sandbox_util.h"
 #include "app/shell_connection.h"
 #include "app/startup_settings.h"
 #include "app_test_util.h"
@@ -63,12 +72,41 @@ inline bool quietFramePass(bool& drawn, bool& arrived) {
     return true;
 }
 
+// What the initialisation after a login asks the server for: the
+// metadata root, the user's start-up settings, the configuration storage
+// and a font cache of its own.
+struct MainWindowServerServices {
+    explicit MainWindowServerServices(conntest::Peer& peer)
+        : cache("XDG_CACHE_HOME", dir.path()), metadata(loopback::parseMetadataFixture("node 0 0 - root\n")) {
+        net::installMetadataServices();
+        core::NodeContentCache::resetAllForTesting();
+        core::nodeInfoCache().clear();
+        core::clearDeferredErrors();
+        core::configurationStorage() = new core::ServerConfigurationStorage();
+        metadata.install(peer.service);
+        startup.install(peer.service);
+    }
+    ~MainWindowServerServices() {
+        core::configurationStorage() = nullptr;
+        core::NodeContentCache::resetAllForTesting();
+        core::nodeInfoCache().clear();
+        core::clearDeferredErrors();
+        core::deleteAsyncTasks();
+        net::removeMetadataServices();
+    }
+    sandbox::TempDir dir;
+    sandbox::EnvGuard cache;
+    loopback::MetadataServer metadata;
+    loopback::UserStartupServer startup;
+};
+
 // A main window of w x h with the login of the peer's test user given on
 // the command line; everything it installs is undone at the end.
 class MainWindowScene {
 public:
     explicit MainWindowScene(conntest::Peer* peer, int w = 500, int h = 360, int scale = 1)
         : frame(scale) {
+        if (peer) services = std::make_unique<MainWindowServerServices>(*peer);
         app::StartupSettings& s = app::startupSettings();
         s.windowWidth = w;
         s.windowHeight = h;
@@ -87,6 +125,7 @@ public:
         while (gui::Window* t = gui::Modality::top()) t->closeModal();
         window.reset();
         app::deleteServerConnection();
+        services.reset();
         app::MainWindow::setFramePass(nullptr);
         Fl::quit_requested = false;
         Fl::frames_enabled = true;
@@ -121,7 +160,8 @@ public:
     }
     bool loggedIn() {
         net::ServerConnection* c = net::ServerConnection::current();
-        return c && c->connectionState == net::CS_CONNECTED && window->sessionEstablished();
+        return c && c->connectionState == net::CS_CONNECTED && window->sessionEstablished() &&
+               !window->initializeProcess();
     }
     // Draws the window and compares it with the golden of that name.
     std::string shot(const std::string& name) {
@@ -132,6 +172,7 @@ public:
     }
 
     StartupStateGuard startup;
+    std::unique_ptr<MainWindowServerServices> services;
     guitest::ToolkitState toolkit;
     guitest::Frame frame;
     std::unique_ptr<app::MainWindow> window;

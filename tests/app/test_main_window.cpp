@@ -17,6 +17,8 @@
 #include "log_capture.h"
 #include "main_window_test_util.h"
 #include "syswin/message_dialogs.h"
+#include "syswin/reconnect_window.h"
+#include "tools/startup_tasks.h"
 
 using mainwintest::MainWindowScene;
 using Access = app::MainWindowTestAccess;
@@ -28,8 +30,6 @@ constexpr uint32_t kBreaks = 33;
 // Every main-window hook back to null afterwards.
 struct HooksGuard {
     ~HooksGuard() {
-        app::MainWindowHooks::makeInitializeProcess = nullptr;
-        app::MainWindowHooks::makeReconnectWindow = nullptr;
         app::MainWindowHooks::addNotifications = nullptr;
         app::MainWindowHooks::saveNotifications = nullptr;
         app::MainWindowHooks::exchangeInstantMessage = nullptr;
@@ -204,12 +204,6 @@ TEST_CASE("Main window: the reconnect window shows while the link is down and go
     conntest::ConnEnv env;
     conntest::Peer peer;
     HooksGuard hooks;
-    static int made = 0;
-    made = 0;
-    app::MainWindowHooks::makeReconnectWindow = []() -> gui::Window* {
-        ++made;
-        return new gui::Window("Подключение");
-    };
     loopback::Reply drop;
     drop.action = loopback::Reply::Drop;
     peer.service.reply(kBreaks, drop);
@@ -223,10 +217,15 @@ TEST_CASE("Main window: the reconnect window shows while the link is down and go
     peer.server.stop();
     REQUIRE(scene.until([&] { return scene.window->reconnectWindow() != nullptr; }, 100));
     CHECK(gui::Modality::top() == scene.window->reconnectWindow());
+    auto* state = dynamic_cast<gui::LoginStateWindow*>(scene.window->reconnectWindow());
+    REQUIRE(state);
+    CHECK(state->reconnectMode());
+    // Failing attempts keep the one window.
+    for (int i = 0; i < 30; ++i) scene.step(100);
+    CHECK(scene.window->reconnectWindow() == state);
     // The server is back: the next attempt logs in and the window goes.
     conntest::Peer again(samePort);
     REQUIRE(scene.until([&] { return scene.window->reconnectWindow() == nullptr; }, 100));
-    CHECK(made == 1);
     CHECK(scene.loggedIn());
 }
 
@@ -348,14 +347,17 @@ TEST_CASE("Main window: tabs are reused and forms become tabs only once loaded",
         NodeTab* tab = openNodeTab(w, 501, "Документ");
         w.showQuickAccess();
         REQUIRE(w.tabs().currentTab() != tab);
+        const int launchers = tools::startupTaskCount;
         w.openNode(501, 0);
         CHECK(w.tabs().currentTab() == tab);
-        CHECK(c.tasks.isEmpty());
+        CHECK(tools::startupTaskCount == launchers);
         CHECK(w.tabs().tabCount() == 2);
-        // Another node goes to the server.
+        // Another node goes to the server; node 0 nowhere.
         w.openNode(502, 0);
+        CHECK(tools::startupTaskCount == launchers + 1);
         CHECK_FALSE(c.tasks.isEmpty());
         w.openNode(0, 0);
+        CHECK(tools::startupTaskCount == launchers + 1);
     }
     SECTION("a failing form never becomes a tab; the next queued one goes pending") {
         std::vector<std::string>& deleted = deletedForms();

@@ -13,6 +13,7 @@
 #include "core/client_version.h"
 #include "core/core_clipboard.h"
 #include "core/modal_action.h"
+#include "core/request_queue.h"
 #include "core/user_ui_settings.h"
 #include "gui/dock_window.h"
 #include "gui/fltk/Fl.h"
@@ -98,8 +99,13 @@ MainWindow::FramePass MainWindow::framePass() {
     return g_framePass ? g_framePass : &presentToolkitFrame;
 }
 
-bool MainWindow::scriptModulesRunning() {
+bool MainWindow::scriptModulesRunning() const {
     return MainWindowHooks::scriptModulesRunning && MainWindowHooks::scriptModulesRunning();
+}
+
+void MainWindow::requestCloseAfterRefusal() {
+    _closeRequested = true;
+    if (_exitState != 1) _exitState = 1;
 }
 
 MainWindow::MainWindow() : Fl_Window(0, 0, 0, 0) {
@@ -219,7 +225,7 @@ MainWindow::~MainWindow() {
     _adminDisconnectDialog.reset();
     _reconnectQuestion.reset();
     _reconnectWindow.reset();
-    _initProcess.reset();
+    _initProcess = adt::SharedPtr<InitializeProcess>();
     // Forms own their pages; the queued ones are among the forms.
     _pendingTopForm = nullptr;
     _pendingTopForms.clear();

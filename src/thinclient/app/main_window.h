@@ -12,6 +12,7 @@
 #include "adt/adt_array.h"
 #include "adt/adt_ptr.h"
 #include "adt/adt_strings.h"
+#include "app/app_init_process.h"
 #include "app/main_loop_window.h"
 #include "app/main_window_hooks.h"
 #include "app/main_window_layers.h"
@@ -50,7 +51,8 @@ class MainWindow : public Fl_Window,
                    public gui::MainWindowServices,
                    public gui::TreeWindowShell,
                    public gui::ScrollableDelegate,
-                   public tools::NodeOpeners {
+                   public tools::NodeOpeners,
+                   public InitializeProcessHost {
 public:
     static constexpr int kStatusBarHeight = 20;
     static constexpr uint32_t kBusyCursorDelayMs = 300;
@@ -173,6 +175,13 @@ public:
     void openShapeLibrary(double nodeId, const adt::LongString& name, int32_t icon, int32_t action) override;
     void openExternalFiles(double nodeId) override;
 
+    // InitializeProcessHost
+    bool fontsRequested() const override { return _fontsRequested; }
+    void setFontsRequested() override { _fontsRequested = true; }
+    void requestCloseAfterRefusal() override;
+    bool scriptModulesRunning() const override;
+    InitializeProcess* initializeProcess() const { return _initProcess.get(); }
+
     // Toolkit operations
     void layout() override;
     void resize(int x, int y, int w, int h) override;
@@ -209,7 +218,7 @@ private:
     // A modal question of the shell, shown at once.
     static gui::ConfirmDialog* makeQuestion(const char* caption, const char* text, const char* first,
                                             const char* second, int buttonSet, int defaultButton);
-    static bool scriptModulesRunning();
+
     void showReconnectWindow();
     void onReconnectWindowResult(int result);
     void createAdminDisconnectNotice();
@@ -244,7 +253,8 @@ private:
     bool _exitInProgress = false;
     bool _busy = false;
     uint32_t _busySince = 0;
-    std::unique_ptr<ShellStepProcess> _initProcess;
+    adt::SharedPtr<InitializeProcess> _initProcess;
+    bool _fontsRequested = false;
     int _lastTabCount = 0;
     bool _initStarted = false;
     bool _startupTabsOpened = false;

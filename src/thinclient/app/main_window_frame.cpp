@@ -23,6 +23,7 @@
 #include "net/server_connection.h"
 #include "syswin/confirm_dialogs.h"
 #include "syswin/message_dialogs.h"
+#include "syswin/reconnect_window.h"
 
 namespace app {
 
@@ -220,9 +221,9 @@ void MainWindow::showLoginError(const adt::LongString& text, const adt::LongStri
 }
 
 void MainWindow::showReconnectWindow() {
-    if (!MainWindowHooks::makeReconnectWindow) return;
-    _reconnectWindow.reset(MainWindowHooks::makeReconnectWindow());
-    if (!_reconnectWindow) return;
+    auto* window = new gui::LoginStateWindow();
+    window->setReconnectMode(true);
+    _reconnectWindow.reset(window);
     _reconnectWindow->showDialog(nullptr, nullptr);
     relayout(FL_LAYOUT_ALL);
     redraw();
@@ -353,11 +354,11 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
 
     if (!_initStarted) {
         _initStarted = true;
-        if (MainWindowHooks::makeInitializeProcess) _initProcess = MainWindowHooks::makeInitializeProcess(0);
+        _initProcess = adt::SharedPtr<InitializeProcess>(new InitializeProcess(0, this));
     }
     if (_initProcess) {
-        if (_initProcess->step() == 1) return false;
-        _initProcess.reset();
+        if (_initProcess->process() == core::AsyncResult::Wait) return false;
+        _initProcess = adt::SharedPtr<InitializeProcess>();
     }
 
     if (!_tabs.visible()) _tabs.show();
@@ -378,7 +379,7 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
             checkLastTabExit();
         } else if (!formsPending() && !scriptModulesRunning()) {
             _lastTabCount = 0;
-            if (MainWindowHooks::makeInitializeProcess) _initProcess = MainWindowHooks::makeInitializeProcess(1);
+            _initProcess = adt::SharedPtr<InitializeProcess>(new InitializeProcess(1, this));
         }
     } else if (pages > 1) {
         _lastTabCount = pages - 1;

@@ -1,5 +1,4 @@
-// What the main window needs of subsystems that come later: the
-// application initialisation after login, the reconnect window, the start
+// What the main window needs of subsystems that come later: the start
 // screen, server forms in tabs, the message exchange and the notification
 // centre, the GUI-test framework and the diagnostic commands. Each hook may
 // stay null; the main window then leaves that part out. UI thread only.
@@ -27,14 +26,6 @@ class NodeOpeners;
 }
 
 namespace app {
-
-// A long piece of work the main window steps once per frame.
-class ShellStepProcess {
-public:
-    virtual ~ShellStepProcess() = default;
-    // 1: call again next frame; anything else: finished.
-    virtual int step() = 0;
-};
 
 // A server form on its way to becoming a main-window tab, as the window's
 // tab operations see it (the top form).
@@ -66,12 +57,6 @@ public:
 
 // The installed hooks of later subsystems.
 struct MainWindowHooks {
-    // The application initialisation after login (mode 0) and the one that
-    // follows the last tab (mode 1).
-    static inline std::unique_ptr<ShellStepProcess> (*makeInitializeProcess)(int mode) = nullptr;
-    // The connection-state window in reconnect mode: shown modally by the
-    // main window; it ends with 1 (reconnected) or 2 (closed by the user).
-    static inline gui::Window* (*makeReconnectWindow)() = nullptr;
     // The start screen while no session exists: creates it in the layer
     // (new style) or shows the login window (classic); false when there
     // is none in this build.
