@@ -414,16 +414,24 @@ TEST_CASE("Main window: the last tab ends the program when nothing else runs", "
     app::MainWindow& w = *scene.window;
     NodeTab* tab = openNodeTab(w, 9, "Последняя");
     scene.step();
-    // The quick-access tab is closed too.
-    Fl_Widget* tree = w.quickAccess();
+    // A closed tab while the quick-access tab stays: the program goes on.
     w.tabs().selectTab(tab);
     tab->close();
     w.onTabRemoved(nullptr);
+    for (int i = 0; i < 3; ++i) scene.step();
     CHECK_FALSE(w.closeRequested());
-    (void)tree;
-    scene.step();
-    scene.step();
+    // A run request still to open keeps it running too.
+    app::launchRequest().nodeId = 5;
+    w.tabs().removeTab(w.quickAccess());
+    w.onTabRemoved(nullptr);
+    for (int i = 0; i < 3; ++i) scene.step();
     CHECK_FALSE(w.closeRequested());
+    // Without it the last tab's close ends the program, without a question.
+    app::launchRequest().nodeId = 0;
+    w.onTabRemoved(nullptr);
+    for (int i = 0; i < 3; ++i) scene.step();
+    CHECK(w.closeRequested());
+    CHECK(w.exitConfirmDialog() == nullptr);
 }
 
 TEST_CASE("Main window: Ctrl+Shift+Alt+I toggles the layout debug marks other shifts do not", "[main_window]") {
