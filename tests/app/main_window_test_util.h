@@ -143,6 +143,7 @@ public:
             if (c->connectionState == net::CS_CONNECTED && c->stream.IsOpen() && !c->attemptUnderWay())
                 c->stream.waitForRead(2);
         }
+        core::runAsyncTasks();
         // A timeout armed in the last frame runs in the second pass.
         Fl::run_timeouts();
         Fl::frame_time += 1;

@@ -291,6 +291,8 @@ private:
     char _counterText[64] = {};
     char _trafficText[192] = {};
     char _requestText[64] = {};
+    // The lengths the row was last laid out with.
+    size_t _statusLengths[4] = {};
     adt::LongString _infoTexts[kInfoLabelCount];
 };
 

@@ -5,6 +5,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
 #include "adt/adt_log.h"
 #include "adt/adt_memory.h"
@@ -142,13 +143,25 @@ void MainWindow::updateStatusTexts() {
     std::snprintf(_requestText, sizeof _requestText, "%d/%d", int(core::finishedList().finishedSinceStart),
                   core::sendList().count() + core::waitList().count());
 
-    fl_font(labelfont(), labelsize());
+    // The row is laid out again only when a text's length changed: the
+    // figures change every frame, their widths seldom.
+    const size_t lengths[4] = {std::strlen(_counterText), std::strlen(_trafficText), std::strlen(_requestText),
+                               size_t(_statusText.Length())};
+    const bool statusChanged = std::strcmp(_statusLabel2.label() ? _statusLabel2.label() : "", _statusText.c_str()) != 0;
+    bool relayoutNeeded = statusChanged;
+    for (int i = 0; i < 4; ++i) {
+        relayoutNeeded = relayoutNeeded || lengths[i] != _statusLengths[i];
+        _statusLengths[i] = lengths[i];
+    }
     _statusButton.label(_requestText);
-    _statusButton.size(int(fl_width(_requestText) + 0.5) + _statusButton.nonClientWidth(), _statusButton.h());
     _frameRateLabel.label(_counterText);
     _statusLabel.label(_trafficText);
-    _statusLabel2.copy_label(_statusText.IsEmpty() ? nullptr : _statusText.c_str());
-    _statusBar.relayout(FL_LAYOUT_ALL);
+    if (statusChanged) _statusLabel2.copy_label(_statusText.IsEmpty() ? nullptr : _statusText.c_str());
+    if (relayoutNeeded) {
+        fl_font(labelfont(), labelsize());
+        _statusButton.size(int(fl_width(_requestText) + 0.5) + _statusButton.nonClientWidth(), _statusButton.h());
+        _statusBar.relayout(FL_LAYOUT_ALL);
+    }
 }
 
 bool MainWindow::processConnection(unsigned& colour, bool& usable, bool& busyThisFrame) {

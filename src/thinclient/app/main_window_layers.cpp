@@ -189,10 +189,28 @@ void DoubleGroup::drawBuffered() {
         return;
     }
     std::string key = contentKey();
-    const bool stale = !_buffer || key != _renderedKey || _buffer->width() != w() || _buffer->height() != h() ||
-                       _buffer->pixelScale() != Fl::pixel_scale || !_buffer->texture();
-    if (stale) {
-        _renderedKey = std::move(key);
+    const bool sameContent = key == _renderedKey;
+    _renderedKey = std::move(key);
+    _steadyFrames = sameContent ? _steadyFrames + 1 : 0;
+    const bool bufferFits = _buffer && _buffer->width() == w() && _buffer->height() == h() &&
+                            _buffer->pixelScale() == Fl::pixel_scale && _buffer->texture();
+    if (sameContent && bufferFits && _bufferCurrent) {
+        _buffer->setOrigin(x(), y());
+        _buffer->drawTexture(x(), y());
+        return;
+    }
+    if (_steadyFrames < kSteadyFramesBeforeCapture) {
+        // Figures that change every frame (memory, traffic) are drawn
+        // straight away: rendering them off screen each frame costs more
+        // than the blit saves.
+        _bufferCurrent = false;
+        fl_push_no_clip();
+        draw_box();
+        draw_children();
+        fl_pop_clip();
+        return;
+    }
+    {
         paint::OffScreenCapture capture(_buffer, *this);
         if (capture.installed()) {
             damage(0x81);
@@ -200,16 +218,17 @@ void DoubleGroup::drawBuffered() {
             fl_push_no_clip();
             draw_box();
             draw_children();
-            if (Fl_Layout_Switches::debug && layoutObject()) layoutObject()->drawDebug(*const_cast<DoubleGroup*>(this));
+            if (Fl_Layout_Switches::debug && layoutObject()) layoutObject()->drawDebug(*this);
             fl_pop_clip();
             clear_damage();
             capture.end();
             ++_renderCount;
+            _bufferCurrent = true;
         }
     }
-    if (!_buffer) return;
+    if (!_buffer || !_buffer->texture()) return;
     _buffer->setOrigin(x(), y());
-    if (_buffer->texture()) _buffer->drawTexture(x(), y());
+    _buffer->drawTexture(x(), y());
 }
 
 }  // namespace app

@@ -65,15 +65,19 @@ private:
 };
 
 // The status row: lays out its priority list first, then docks; drawn only
-// through drawBuffered, re-rendered when what it shows changed.
+// through drawBuffered: from its off-screen texture while what it shows
+// stays the same, straight away while it changes from frame to frame.
 class DoubleGroup : public gui::Group {
 public:
+    // Unchanged frames after which the row goes into its texture.
+    static constexpr int kSteadyFramesBeforeCapture = 2;
     DoubleGroup();
 
     // The widgets in the order they keep their place when room is short.
     adt::Array<Fl_Widget*>& priorityList() { return _priority; }
     void layout() override;
-    // Renders into the off-screen texture when stale, then draws it.
+    // Blits the texture of unchanged content; otherwise draws directly, or
+    // renders the texture once the content has settled.
     void drawBuffered();
     // How often the row was rendered (tests, benchmark).
     int renderCount() const { return _renderCount; }
@@ -89,6 +93,9 @@ private:
     adt::Array<Fl_Widget*> _priority;
     std::string _renderedKey;
     int _renderCount = 0;
+    // Frames in a row with the same content, and whether the texture shows it.
+    int _steadyFrames = 0;
+    bool _bufferCurrent = false;
 };
 
 }  // namespace app
