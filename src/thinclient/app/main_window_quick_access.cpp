@@ -16,7 +16,7 @@ void deleteQuickAccessTree(Fl_Group* tree) {
 }
 
 void quickAccessGotoNode(Fl_Group* tree, double nodeId) {
-    if (gui::MtdTreeBase* base = static_cast<gui::MtdTreeGroup*>(tree)->tree()) base->gotoNode(nodeId, true);
+    static_cast<gui::MtdTreeGroup*>(tree)->gotoNode(nodeId);
 }
 
 }  // namespace app
