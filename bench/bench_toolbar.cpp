@@ -6,7 +6,9 @@
 // off-screen rendering and texture upload when it renders), inside a frame
 // of the test window whose start (finished before timing) and buffer swap
 // are left out: the swap waits on the display and the GL rasterizer's
-// fixed cost per flush would hide what the toolbar costs. Goals:
+// fixed cost per flush would hide what the toolbar costs; the frame's start
+// draws a line of text first, as the window's caption and tab strip come
+// before the toolbar in a real frame. Goals:
 // the cached frame costs at most a tenth of a rendered one, a rendered one
 // at most 1.5 times GTK's.
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "bench_util.h"
+#include "gui/fltk/fl_draw.h"
 #include "gui/toolbar_bar.h"
 #include "gui/toolbar_button.h"
 #include "harness/gui_window.h"
@@ -64,6 +67,12 @@ struct ToolbarBenchScene {
     double frame() {
         guitest::GlWindow& gl = guitest::GlWindow::instance();
         gl.beginFrame(1);
+        // A window draws its caption and tab strip before its toolbar, so the
+        // driver's per-frame set-up for textured drawing is paid there; one
+        // line of text stands in for them on both sides of the comparison.
+        fl_font(FL_HELVETICA, 12);
+        fl_color(FL_BLACK);
+        fl_draw("Окно", 4, 740);
         glFinish();
         const auto start = std::chrono::steady_clock::now();
         toolbar.clear_damage(FL_DAMAGE_ALL);
