@@ -1,9 +1,11 @@
 // The metadata tree window over the loopback server's demo application
 // (the shared fixture of about two hundred nodes) rather than the small
 // tree of the other tree tests: default open actions by type, the marked
-// and restricted overlays' flags, the jump to the end of the twelve-level
-// chain, a form listed only after its folder's children were cached, and
-// the start-up node that leads to the form its content names.
+// and restricted flags, the jump to the end of the twelve-level chain, a
+// form listed only after its folder's children were cached, the start-up
+// node that leads to the form its content names, a second client that
+// restores the node the first one left, and golden pictures at scale 1 and
+// 2 of icons with their marked and restricted overlays and own colours.
 #include <catch2/catch.hpp>
 
 #include <fstream>
@@ -21,6 +23,7 @@
 #include "core/user_ui_settings.h"
 #include "loopback/loopback_metadata.h"
 #include "loopback/loopback_metatree.h"
+#include "image_list_test_util.h"
 #include "metadata_tree_test_util.h"
 #include "syswin/metadata_tree_group.h"
 #include "syswin/tree_window.h"
@@ -70,8 +73,8 @@ struct DemoTreeShell : gui::TreeWindowShell {
 
 // A tree window over the demo tree from its very top.
 struct DemoTreePeer {
-    DemoTreePeer() : text(demoTreeFixtureText()), fixture(loopback::parseMetadataFixture(text)) {
-        peer.emplace(1, text);
+    explicit DemoTreePeer(int scale = 1) : text(demoTreeFixtureText()), fixture(loopback::parseMetadataFixture(text)) {
+        peer.emplace(scale, text);
         // The demo user's own root is "Документы"; these trees show it all.
         conntest::pump(peer->connection, [] { return !core::requestsPending(); }, 5000);
         core::userUiSettings.rootNodeId = 0;
@@ -234,4 +237,29 @@ TEST_CASE("A second client of the same user restores the node the first one left
     bool walked = false;
     for (const loopback::RecordedRequest& r : p.peer->metadata.recorded(1)) walked = walked || r.nodeId == end;
     CHECK(walked);
+}
+
+TEST_CASE("The demo forms as drawn: icons, overlays, colours", "[treewindow][golden][fixture][loopback]") {
+    for (int scale : {1, 2}) {
+        CAPTURE(scale);
+        ImageListScope icons;
+        // Plain squares for the node icons; the overlays mark one corner
+        // each, so that both can be told apart on one icon.
+        for (int id : {1, 3, 4, 11, 12, 57})
+            ImageListScope::addCollectionIcon(id, "", guitest::squareSvg("#a0c0e0"));
+        ImageListScope::addCollectionIcon(
+            5, "",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+            "<rect x=\"0\" y=\"9\" width=\"7\" height=\"7\" fill=\"#00a000\"/></svg>");
+        ImageListScope::addCollectionIcon(
+            455, "",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+            "<rect x=\"9\" y=\"9\" width=\"7\" height=\"7\" fill=\"#202020\"/></svg>");
+        DemoTreePeer p(scale);
+        p.jumpTo(p.id("Карточка договора"));
+        p.jumpTo(p.id("Устаревшая форма заказа"));
+        p.tree().draw();
+        const std::string png = p.peer->scene.draw(0, 0, 400, 260);
+        CHECK(guitest::compareGolden(guitest::goldenDir(), "metadata_tree_demo_" + std::to_string(scale), png) == "");
+    }
 }
