@@ -62,7 +62,7 @@ struct RootScope {
 // A logged-in connection to a loopback server with the tree fixture, and
 // the scene the trees are drawn in.
 struct TreePeer : conntest::ConnEnv {
-    explicit TreePeer(int scale = 1) : scene(640, 480, scale), metadata(loopback::parseMetadataFixture(treeFixture())) {
+    explicit TreePeer(int scale = 1, const std::string& fixture = treeFixture()) : scene(640, 480, scale), metadata(loopback::parseMetadataFixture(fixture)) {
         net::installMetadataServices();
         core::nodeInfoCache().clear();
         gui::Bookmarks::resetForTesting();

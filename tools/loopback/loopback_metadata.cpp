@@ -301,6 +301,10 @@ MetadataFixture parseMetadataFixture(const std::string& text, const std::string&
                 n.stale = true;
             } else if (word == "marked") {
                 n.marked = true;
+            } else if (word == "restricted") {
+                n.restricted = true;
+            } else if (word == "late") {
+                n.late = true;
             } else if (word == "acl" || word == "own-acl") {
                 in >> value;
                 std::vector<uint8_t> b = hexBytes(value, where);
@@ -411,6 +415,23 @@ uint32_t loopbackAdler32(const std::vector<uint8_t>& bytes) {
 
 MetadataServer::MetadataServer(MetadataFixture fixture) : _fixture(std::move(fixture)) {
     for (const auto& [id, node] : _fixture.nodes) _nextId = std::max(_nextId, id + 1);
+    for (auto& [parent, list] : _fixture.children) {
+        std::erase_if(list, [&](const FixtureChild& c) {
+            const FixtureNode& n = _fixture.nodes.at(c.id);
+            if (c.link || !n.late) return false;
+            _lateNodes.push_back(n);
+            return true;
+        });
+    }
+}
+
+void MetadataServer::addLateNodes() {
+    std::lock_guard<std::mutex> g(_lock);
+    for (const FixtureNode& n : _lateNodes) {
+        _fixture.children[n.parent].push_back({n.id, false, {}});
+        ItemWriter(_notice).f64(3, n.parent);
+    }
+    _lateNodes.clear();
 }
 
 void MetadataServer::install(LoopbackService& service) {
@@ -536,6 +557,7 @@ void MetadataServer::describeLocked(std::vector<uint8_t>& out, const FixtureNode
         w.bytes(42, nested);
     }
     if (n.marked) w.byte(52, 1);
+    if (n.restricted) w.empty(70);
 }
 
 const std::vector<uint8_t>* MetadataServer::contentOf(const FixtureNode& node, const std::string& kind) const {

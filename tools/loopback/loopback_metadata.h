@@ -38,6 +38,9 @@ struct FixtureNode {
     std::string nested;
     bool stale = false;
     bool marked = false;
+    bool restricted = false;  // item 70
+    // Listed among its parent's children only once addLateNodes runs.
+    bool late = false;
     std::vector<std::array<uint8_t, 16>> acl;
     std::vector<std::array<uint8_t, 16>> ownAcl;
     // By kind: "bin", "trn", "cfg", "run", "dsl".
@@ -122,6 +125,9 @@ public:
     // The next answer of any code carries a change notice: one node, or all.
     void announceNodeChanged(double id);
     void announceAllChanged();
+    // Lists the fixture's late nodes among their parents' children and
+    // announces each parent changed, as another user's new node would be.
+    void addLateNodes();
 
     std::vector<RecordedRequest> recorded() const;
     std::vector<RecordedRequest> recorded(uint32_t rq) const;
@@ -151,6 +157,7 @@ private:
     std::vector<RecordedRequest> _records;
     std::map<std::pair<double, int32_t>, std::vector<uint8_t>> _configurations;
     double _nextId = 1000;
+    std::vector<FixtureNode> _lateNodes;
 };
 
 // Reads the fixture and answers the service's metadata codes from it; the
