@@ -205,7 +205,7 @@ void Notifications::removeNotification(NotifyPtr notify) {
         const int32_t at = topic.findKey(notify->key());
         if (at < 0) return;
         const bool wasPostponed = topic.notifies()[size_t(at)]->isPostponed();
-        topic.notifies().deleteAt(size_t(at));
+        topic.removeNotifyAt(uint32_t(at));
         if (topic.notifies().isEmpty()) _topics.deleteAt(i);
         if (wasPostponed) savePostponed();
         return;

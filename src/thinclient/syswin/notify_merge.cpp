@@ -78,7 +78,7 @@ private:
     void mergeNotifies(Topic& target, const Topic& from) {
         MergeKeyIndex& keys = keysOf(target);
         if (from.notifies().isEmpty()) {
-            target.notifies().clear();
+            target.clearNotifies();
             keys.clear();
             return;
         }

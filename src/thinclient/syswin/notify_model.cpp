@@ -43,12 +43,30 @@ NotifyPtr Notify::versionCopy() const {
     return copy;
 }
 
+namespace {
+
+// The notification and its versions no longer point at the topic.
+void detachNotifyFrom(Notify& notify, const Topic* topic) {
+    if (notify.topic() == topic) notify.setTopic(nullptr);
+    for (const NotifyPtr& version : notify.versions())
+        if (version->topic() == topic) version->setTopic(nullptr);
+}
+
+}  // namespace
+
 Topic::~Topic() {
-    for (const NotifyPtr& notify : _notifies) {
-        if (notify->topic() == this) notify->setTopic(nullptr);
-        for (const NotifyPtr& version : notify->versions())
-            if (version->topic() == this) version->setTopic(nullptr);
-    }
+    for (const NotifyPtr& notify : _notifies) detachNotifyFrom(*notify, this);
+}
+
+void Topic::removeNotifyAt(uint32_t index) {
+    NotifyPtr leaving = _notifies[index];
+    _notifies.deleteAt(index);
+    detachNotifyFrom(*leaving, this);
+}
+
+void Topic::clearNotifies() {
+    for (const NotifyPtr& notify : _notifies) detachNotifyFrom(*notify, this);
+    _notifies.clear();
 }
 
 void Topic::takeHeader(const Topic& newer) {

@@ -152,6 +152,9 @@ public:
     void takeHeader(const Topic& newer);
     // Appends a notification, which now belongs here.
     void addNotify(const NotifyPtr& notify);
+    // Notifications that leave the topic lose their back link.
+    void removeNotifyAt(uint32_t index);
+    void clearNotifies();
     // The index of the first notification with the key (byte comparison),
     // or -1.
     int32_t findKey(const adt::LongString& key) const;
