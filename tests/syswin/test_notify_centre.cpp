@@ -4,6 +4,7 @@
 #include <catch2/catch.hpp>
 
 #include "core/configuration.h"
+#include "gui/chrome_tabs_fixed.h"
 #include "core/test_settings_util.h"
 #include "notify_test_util.h"
 #include "syswin/notify_stream.h"
@@ -246,4 +247,23 @@ TEST_CASE("The popup: a visible one hides, a hidden one is replaced at its place
     RecordingPopup::made[0]->visible = false;
     model.addNotifications(bufferOf(oneTopic(1, batchNotify("k", "u"))));
     CHECK(model.alertState() == notify::Notifications::Alert);
+}
+
+TEST_CASE("The tab line's button follows the model", "[notify][centre]") {
+    NotifyCentreScope scope;
+    notify::Notifications model;
+    {
+        gui::ChromeNotifyButton button;
+        CHECK(model.button() == &button);
+        model.addNotifications(bufferOf(oneTopic(1, batchNotify("k", "t"), {tagItem(8, f64(3600))})));
+        REQUIRE(button.tooltip());
+        CHECK(std::string(button.tooltip()) == "Новое сообщение: t\nВсего: 1");
+        // The button reads the model's alert state: it blinks.
+        button.update();
+        CHECK(button.blinking());
+        model.setAlertState(notify::Notifications::AlertSeen);
+        button.update();
+        CHECK_FALSE(button.blinking());
+    }
+    CHECK(model.button() == nullptr);
 }
