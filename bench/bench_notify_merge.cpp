@@ -28,8 +28,10 @@ adt::MemoryBuffer notifyBenchStream(int first, int count, const char* version) {
         for (int i = first; i < first + count; ++i) {
             record.Clear();
             record.PutTag(notify::NotifyStartTag);
-            record.PutString(notify::NotifyKeyTag, adt::LongString(("doc-" + std::to_string(t) + "-" + std::to_string(i)).c_str()));
-            const std::string text = std::string("Документ ") + std::to_string(i) + " ожидает согласования, " + version;
+            record.PutString(notify::NotifyKeyTag,
+                             adt::LongString(("doc-" + std::to_string(t) + "-" + std::to_string(i)).c_str()));
+            const std::string text =
+                std::string("Документ ") + std::to_string(i) + " ожидает согласования, " + version;
             record.PutString(notify::NotifyTextTag, adt::LongString(text.c_str()));
             record.PutDouble(notify::NotifyIconTag, 3490);
             writer.PutTagged(notify::TopicNotifiesTag, record);

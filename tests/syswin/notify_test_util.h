@@ -15,18 +15,27 @@ namespace notifytest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes ascii(const std::string& s) { return Bytes(s.begin(), s.end()); }
-inline Bytes f64(double v) { return leBytes<double>(v); }
-inline Bytes i32(int32_t v) { return leBytes<int32_t>(v); }
+inline Bytes ascii(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+inline Bytes f64(double v) {
+    return leBytes<double>(v);
+}
+inline Bytes i32(int32_t v) {
+    return leBytes<int32_t>(v);
+}
 inline adt::MemoryBuffer bufferOf(const Bytes& b) {
     adt::MemoryBuffer m;
     m.Assign(b.data(), uint32_t(b.size()));
     return m;
 }
-inline Bytes bytesOf(const adt::MemoryBuffer& m) { return Bytes(m.Data(), m.Data() + m.Size()); }
+inline Bytes bytesOf(const adt::MemoryBuffer& m) {
+    return Bytes(m.Data(), m.Data() + m.Size());
+}
 
 // A notification record of a batch: start, key, text, and what else.
-inline Bytes batchNotify(const std::string& key, const std::string& text, std::initializer_list<Bytes> more = {}) {
+inline Bytes batchNotify(const std::string& key, const std::string& text,
+                         std::initializer_list<Bytes> more = {}) {
     Bytes b = joinBytes({tagItem(1), tagItem(2, ascii(key)), tagItem(3, ascii(text))});
     for (const Bytes& m : more) b.insert(b.end(), m.begin(), m.end());
     return b;
@@ -38,7 +47,9 @@ inline Bytes topicRecord(double id, std::initializer_list<Bytes> items) {
     for (const Bytes& i : items) b.insert(b.end(), i.begin(), i.end());
     return b;
 }
-inline Bytes notifies(const Bytes& records) { return tagItem(5, records); }
+inline Bytes notifies(const Bytes& records) {
+    return tagItem(5, records);
+}
 
 // The centre's shared state (alert, icon, unread count, button, the popup
 // maker) emptied for a test and put back afterwards.

@@ -4,8 +4,8 @@
 #include <catch2/catch.hpp>
 
 #include "core/configuration.h"
-#include "gui/chrome_tabs_fixed.h"
 #include "core/test_settings_util.h"
+#include "gui/chrome_tabs_fixed.h"
 #include "notify_test_util.h"
 #include "syswin/notify_stream.h"
 
@@ -47,10 +47,13 @@ Bytes oneTopic(double id, const Bytes& records, std::initializer_list<Bytes> mor
 
 }  // namespace
 
-TEST_CASE("A stored list is loaded once the cache exists, read states kept, without blinking", "[notify][centre]") {
-    const Bytes stored = oneTopic(1, joinBytes({batchNotify("a", "read one", {tagItem(10, f64(0)), tagItem(12, i32(2))}),
-                                                batchNotify("b", "odd", {tagItem(12, i32(7))})}),
-                                  {tagItem(8, f64(3600))});
+TEST_CASE("A stored list is loaded once the cache exists, read states kept, without blinking",
+          "[notify][centre]") {
+    const Bytes stored =
+        oneTopic(1,
+                 joinBytes({batchNotify("a", "read one", {tagItem(10, f64(0)), tagItem(12, i32(2))}),
+                            batchNotify("b", "odd", {tagItem(12, i32(7))})}),
+                 {tagItem(8, f64(3600))});
     CentreEnv env(stored);
     notify::Notifications model;
     model.tick();
@@ -83,7 +86,8 @@ TEST_CASE("Batches merge, blink and are saved into the list entry", "[notify][ce
     SECTION("a damaged batch changes nothing") {
         model.addNotifications(bufferOf(oneTopic(1, batchNotify("k", "t"))));
         model.setAlertState(notify::Notifications::AlertSeen);
-        Bytes damaged = joinBytes({oneTopic(1, batchNotify("k", "changed")), oneTopic(2, batchNotify("j", "u"))});
+        Bytes damaged =
+            joinBytes({oneTopic(1, batchNotify("k", "changed")), oneTopic(2, batchNotify("j", "u"))});
         damaged.pop_back();
         CHECK_THROWS_WITH(model.addNotifications(bufferOf(damaged)), "Tag stream unexpected eof");
         REQUIRE(model.topics().count() == 1);
@@ -92,8 +96,8 @@ TEST_CASE("Batches merge, blink and are saved into the list entry", "[notify][ce
     }
     SECTION("the list entry and the configuration's content byte for byte") {
         model.addNotifications(bufferOf(oneTopic(1, batchNotify("k", "t"))));
-        model.addNotifications(bufferOf(joinBytes({topicRecord(2, {tagItem(10)}),
-                                                   notifies(batchNotify("p", "u", {tagItem(10, f64(46000))}))})));
+        model.addNotifications(bufferOf(joinBytes(
+            {topicRecord(2, {tagItem(10)}), notifies(batchNotify("p", "u", {tagItem(10, f64(46000))}))})));
         const int sent = env.settings.seam.submitted;
         model.saveList();
         model.savePostponed();
@@ -110,9 +114,9 @@ TEST_CASE("Batches merge, blink and are saved into the list entry", "[notify][ce
         env.cache->writeContent(content, changed);
         CHECK(changed);
         const Bytes stamp = tagItem(4, f64(45000.5));
-        const Bytes expected = joinBytes({tagItem(1, ascii("PostponedNotifyTopic")), tagItem(2, bytesOf(postponed)),
-                                          stamp, tagItem(3, f64(1.0)), tagItem(1, ascii("NotifyListTopic")),
-                                          tagItem(2, bytesOf(list)), stamp});
+        const Bytes expected = joinBytes(
+            {tagItem(1, ascii("PostponedNotifyTopic")), tagItem(2, bytesOf(postponed)), stamp,
+             tagItem(3, f64(1.0)), tagItem(1, ascii("NotifyListTopic")), tagItem(2, bytesOf(list)), stamp});
         CHECK(hex(content.Data(), content.Size()) == hex(expected));
         // A restart reads both entries back: the unlisted topic comes
         // through the postponed entry only.
@@ -178,8 +182,9 @@ TEST_CASE("The summary and the counts", "[notify][centre]") {
     NotifyCentreScope scope;
     notify::Notifications model;
     CHECK(str(model.summaryText()) == "Новых сообщений: 0\nВсего: 0");
-    model.addNotifications(bufferOf(joinBytes({oneTopic(1, batchNotify("a", "\xCF\xF0\xE8\xE2\xE5\xF2"), {tagItem(8, f64(0))}),
-                                               oneTopic(2, batchNotify("b", "x"), {tagItem(8, f64(3700))})})));
+    model.addNotifications(
+        bufferOf(joinBytes({oneTopic(1, batchNotify("a", "\xCF\xF0\xE8\xE2\xE5\xF2"), {tagItem(8, f64(0))}),
+                            oneTopic(2, batchNotify("b", "x"), {tagItem(8, f64(3700))})})));
     CHECK(str(model.summaryText()) == "Новых сообщений: 2\nВсего: 2");
     model.topics()[1]->notifies()[0]->setState(notify::NotifyRead);
     CHECK(str(model.summaryText()) == "Новое сообщение: Привет\nВсего: 2");
@@ -205,9 +210,9 @@ TEST_CASE("Removing a notification takes it from its own topic only", "[notify][
     CentreEnv env;
     notify::Notifications model;
     env.attach(model);
-    model.addNotifications(bufferOf(joinBytes({oneTopic(1, joinBytes({batchNotify("k", "listed"), batchNotify("j", "x")})),
-                                               oneTopic(1, batchNotify("k", "unlisted", {tagItem(10, f64(46000))}),
-                                                        {tagItem(10)})})));
+    model.addNotifications(bufferOf(
+        joinBytes({oneTopic(1, joinBytes({batchNotify("k", "listed"), batchNotify("j", "x")})),
+                   oneTopic(1, batchNotify("k", "unlisted", {tagItem(10, f64(46000))}), {tagItem(10)})})));
     REQUIRE(model.topics().count() == 2);
     notify::NotifyPtr unlisted = model.topics()[1]->notifies()[0];
     model.removeNotification(unlisted);
@@ -266,4 +271,17 @@ TEST_CASE("The tab line's button follows the model", "[notify][centre]") {
         CHECK_FALSE(button.blinking());
     }
     CHECK(model.button() == nullptr);
+}
+
+TEST_CASE("A damaged postponed entry merges nothing and is not read again", "[notify][centre]") {
+    Bytes postponed = oneTopic(1, batchNotify("p", "later", {tagItem(10, f64(46000))}));
+    postponed.pop_back();
+    CentreEnv env(oneTopic(1, batchNotify("a", "kept", {tagItem(12, i32(2))})), postponed);
+    notify::Notifications model;
+    env.attach(model);
+    CHECK_THROWS_WITH(model.tick(), "Tag stream unexpected eof");
+    CHECK(model.postponedLoaded());
+    REQUIRE(model.topics().count() == 1);
+    CHECK(model.topics()[0]->notifies().count() == 1);
+    CHECK_NOTHROW(model.tick());
 }

@@ -26,10 +26,11 @@ notify::TopicList readBatch(const Bytes& bytes, bool withState = false) {
 TEST_CASE("Reading a batch: icons, topic defaults in order, unknown items skipped", "[notify][stream]") {
     // Node and launch text come after the first notification: only the
     // second one takes them.
-    Bytes batch = topicRecord(3, {tagItem(7, f64(0)), tagItem(8, f64(0)), tagItem(3, {0xAB}),
-                                  notifies(batchNotify("a", "first", {tagItem(5, f64(0))})), tagItem(4, f64(77)),
-                                  tagItem(6, ascii("run")), tagItem(99, {1, 2, 3}),
-                                  notifies(batchNotify("b", "second", {tagItem(5, f64(12)), tagItem(7, f64(8))}))});
+    Bytes batch =
+        topicRecord(3, {tagItem(7, f64(0)), tagItem(8, f64(0)), tagItem(3, {0xAB}),
+                        notifies(batchNotify("a", "first", {tagItem(5, f64(0))})), tagItem(4, f64(77)),
+                        tagItem(6, ascii("run")), tagItem(99, {1, 2, 3}),
+                        notifies(batchNotify("b", "second", {tagItem(5, f64(12)), tagItem(7, f64(8))}))});
     batch = joinBytes({batch, topicRecord(4, {notifies(batchNotify("c", "third"))})});
     notify::TopicList topics = readBatch(batch);
     REQUIRE(topics.count() == 2);
@@ -58,8 +59,10 @@ TEST_CASE("Reading a batch: icons, topic defaults in order, unknown items skippe
 }
 
 TEST_CASE("Stored times, states and versions are read only from the list", "[notify][stream]") {
-    Bytes record = batchNotify("k", "now", {tagItem(10, f64(46000)), tagItem(11, f64(44000)), tagItem(12, i32(2)),
-                                            tagItem(13, batchNotify("k", "before", {tagItem(13, batchNotify("x", "y"))}))});
+    Bytes record =
+        batchNotify("k", "now",
+                    {tagItem(10, f64(46000)), tagItem(11, f64(44000)), tagItem(12, i32(2)),
+                     tagItem(13, batchNotify("k", "before", {tagItem(13, batchNotify("x", "y"))}))});
     Bytes stream = topicRecord(1, {tagItem(11, f64(43000)), notifies(record)});
     SECTION("with state: a read state survives although tag 10 comes first") {
         notify::TopicList topics = readBatch(stream, true);
@@ -120,7 +123,8 @@ TEST_CASE("A damaged stream raises an error", "[notify][stream]") {
     }
 }
 
-TEST_CASE("Texts go in the wire form: Windows-1251 when they survive it, else marked UTF-8", "[notify][stream]") {
+TEST_CASE("Texts go in the wire form: Windows-1251 when they survive it, else marked UTF-8",
+          "[notify][stream]") {
     notify::TopicList topics = readBatch(topicRecord(1, {notifies(batchNotify("k", "t"))}));
     notify::Notify& n = *topics[0]->notifies()[0];
     n.setText(adt::LongString("Привет"));
@@ -152,32 +156,36 @@ TEST_CASE("The list and postponed entries byte for byte", "[notify][stream]") {
     k.addVersion(k.versionCopy());
     k.setText(adt::LongString("w"));
 
-    const Bytes topicHead = joinBytes({tagItem(1, f64(5)), tagItem(2, ascii("T")), tagItem(3, {0xAA}),
-                                       tagItem(4, f64(7)), tagItem(6, ascii("L")), tagItem(7, f64(11)),
-                                       tagItem(8, f64(12)), tagItem(9, f64(13))});
+    const Bytes topicHead =
+        joinBytes({tagItem(1, f64(5)), tagItem(2, ascii("T")), tagItem(3, {0xAA}), tagItem(4, f64(7)),
+                   tagItem(6, ascii("L")), tagItem(7, f64(11)), tagItem(8, f64(12)), tagItem(9, f64(13))});
     // 1, 2, 3, 4, 7, 8, 5, 10, 6 start every notification record.
     auto head = [](const std::string& key, const std::string& text, double icon, double until, double extra) {
         return joinBytes({tagItem(1), tagItem(2, ascii(key)), tagItem(3, ascii(text)), tagItem(4, {0xAA}),
-                          tagItem(7, f64(7)), tagItem(8, ascii("L")), tagItem(5, f64(icon)), tagItem(10, f64(until)),
-                          tagItem(6, f64(extra))});
+                          tagItem(7, f64(7)), tagItem(8, ascii("L")), tagItem(5, f64(icon)),
+                          tagItem(10, f64(until)), tagItem(6, f64(extra))});
     };
-    const Bytes version = joinBytes({tagItem(1), tagItem(2, ascii("k")), tagItem(3, ascii("t")), tagItem(5, f64(21)),
-                                     tagItem(11, f64(kStreamNow)), tagItem(12, i32(2))});
+    const Bytes version = joinBytes({tagItem(1), tagItem(2, ascii("k")), tagItem(3, ascii("t")),
+                                     tagItem(5, f64(21)), tagItem(11, f64(kStreamNow)), tagItem(12, i32(2))});
     const Bytes expectedList = joinBytes({
-        topicHead, tagItem(11, f64(kStreamNow)),
+        topicHead,
+        tagItem(11, f64(kStreamNow)),
         tagItem(5, joinBytes({head("k", "w", 21, 0, 22), tagItem(11, f64(kStreamNow)), tagItem(12, i32(2)),
                               tagItem(13, version)})),
-        tagItem(5, joinBytes({head("p", "u", 0, 46000, 0), tagItem(11, f64(kStreamNow)), tagItem(12, i32(4))})),
+        tagItem(5,
+                joinBytes({head("p", "u", 0, 46000, 0), tagItem(11, f64(kStreamNow)), tagItem(12, i32(4))})),
     });
     adt::MemoryBuffer list;
     notify::writeTopicList(topics, list);
     CHECK(hex(list.Data(), list.Size()) == hex(expectedList));
 
-    const Bytes unlistedHead = joinBytes({tagItem(1, f64(6)), tagItem(2, ascii("T")), tagItem(3), tagItem(4, f64(0)),
-                                          tagItem(6), tagItem(7, f64(0)), tagItem(8, f64(0)), tagItem(9, f64(0)),
-                                          tagItem(10)});
+    const Bytes unlistedHead =
+        joinBytes({tagItem(1, f64(6)), tagItem(2, ascii("T")), tagItem(3), tagItem(4, f64(0)), tagItem(6),
+                   tagItem(7, f64(0)), tagItem(8, f64(0)), tagItem(9, f64(0)), tagItem(10)});
     const Bytes expectedPostponed = joinBytes({
-        topicHead, tagItem(5, head("p", "u", 0, 46000, 0)), unlistedHead,
+        topicHead,
+        tagItem(5, head("p", "u", 0, 46000, 0)),
+        unlistedHead,
         tagItem(5, joinBytes({tagItem(1), tagItem(2, ascii("q")), tagItem(3, ascii("v")), tagItem(4),
                               tagItem(7, f64(0)), tagItem(8), tagItem(5, f64(0)), tagItem(10, f64(46001)),
                               tagItem(6, f64(0))})),
@@ -201,8 +209,9 @@ TEST_CASE("Merging notifications: same content stays, changed content keeps its 
     k.setReceived(40000);
 
     SECTION("identical content keeps state, time and versions") {
-        notify::mergeTopics(model, readBatch(topicRecord(1, {notifies(batchNotify("k", "old", {tagItem(7, f64(9))}))})),
-                            46000);
+        notify::mergeTopics(
+            model, readBatch(topicRecord(1, {notifies(batchNotify("k", "old", {tagItem(7, f64(9))}))})),
+            46000);
         CHECK(k.state() == notify::NotifyRead);
         CHECK(k.received() == 40000);
         CHECK(k.versions().isEmpty());
@@ -220,10 +229,12 @@ TEST_CASE("Merging notifications: same content stays, changed content keeps its 
         CHECK(k.versions()[0]->received() == 40000);
     }
     SECTION("each compared field counts; node id and postponement do not") {
-        const Bytes changes[] = {tagItem(4, {1}), tagItem(5, f64(5)), tagItem(6, f64(1)), tagItem(8, ascii("x"))};
+        const Bytes changes[] = {tagItem(4, {1}), tagItem(5, f64(5)), tagItem(6, f64(1)),
+                                 tagItem(8, ascii("x"))};
         int versions = 0;
         for (const Bytes& change : changes) {
-            notify::mergeTopics(model, readBatch(topicRecord(1, {notifies(batchNotify("k", "old", {change}))})), 46000);
+            notify::mergeTopics(
+                model, readBatch(topicRecord(1, {notifies(batchNotify("k", "old", {change}))})), 46000);
             CHECK(int(k.versions().count()) == ++versions);
             // Back to the plain content: another version.
             notify::mergeTopics(model, readBatch(topicRecord(1, {notifies(batchNotify("k", "old"))})), 46000);
@@ -232,8 +243,9 @@ TEST_CASE("Merging notifications: same content stays, changed content keeps its 
     }
     SECTION("the 21st version pushes the oldest out") {
         for (int i = 1; i <= 21; ++i)
-            notify::mergeTopics(model, readBatch(topicRecord(1, {notifies(batchNotify("k", "v" + std::to_string(i)))})),
-                                46000);
+            notify::mergeTopics(
+                model, readBatch(topicRecord(1, {notifies(batchNotify("k", "v" + std::to_string(i)))})),
+                46000);
         REQUIRE(k.versions().count() == 20);
         CHECK(str(k.versions()[0]->text()) == "v1");
         CHECK(str(k.versions()[19]->text()) == "v20");
@@ -247,8 +259,9 @@ TEST_CASE("Merging notifications: same content stays, changed content keeps its 
 }
 
 TEST_CASE("Topics are matched by id and listing, the first match kept", "[notify][merge]") {
-    notify::TopicList model = readBatch(joinBytes({topicRecord(1, {notifies(batchNotify("k", "listed"))}),
-                                                   topicRecord(1, {tagItem(10), notifies(batchNotify("k", "un"))})}));
+    notify::TopicList model =
+        readBatch(joinBytes({topicRecord(1, {notifies(batchNotify("k", "listed"))}),
+                             topicRecord(1, {tagItem(10), notifies(batchNotify("k", "un"))})}));
     REQUIRE(model.count() == 2);
     notify::mergeTopics(model,
                         readBatch(joinBytes({topicRecord(1, {tagItem(10), notifies(batchNotify("k", "un2"))}),
@@ -268,7 +281,8 @@ TEST_CASE("Topics are matched by id and listing, the first match kept", "[notify
 }
 
 TEST_CASE("Two notifications of one key in the model: the first is the match", "[notify][merge]") {
-    notify::TopicList model = readBatch(topicRecord(1, {notifies(joinBytes({batchNotify("k", "a"), batchNotify("k", "b")}))}));
+    notify::TopicList model =
+        readBatch(topicRecord(1, {notifies(joinBytes({batchNotify("k", "a"), batchNotify("k", "b")}))}));
     notify::mergeTopics(model, readBatch(topicRecord(1, {notifies(batchNotify("k", "c"))})), 46000);
     CHECK(str(model[0]->notifies()[0]->text()) == "c");
     CHECK(str(model[0]->notifies()[1]->text()) == "b");

@@ -24,7 +24,9 @@ NotifyPopupFactory& installedPopupFactory() {
 }
 
 // The tab line's button was pressed: it has marked the alert seen already.
-void openNotificationsFromButton() { Notifications::instance().showWindow(); }
+void openNotificationsFromButton() {
+    Notifications::instance().showWindow();
+}
 
 int32_t unreadNotifiesOf(const Topic& topic) {
     int32_t unread = 0;
@@ -54,18 +56,38 @@ Notifications::~Notifications() {
     _window.reset();
 }
 
-void Notifications::setPopupFactory(NotifyPopupFactory factory) { installedPopupFactory() = factory; }
+void Notifications::setPopupFactory(NotifyPopupFactory factory) {
+    installedPopupFactory() = factory;
+}
 
-NotifyPopupFactory Notifications::popupFactory() { return installedPopupFactory(); }
+NotifyPopupFactory Notifications::popupFactory() {
+    return installedPopupFactory();
+}
 
-int32_t Notifications::alertState() const { return NotifyManager::instance().state; }
-void Notifications::setAlertState(int32_t state) { NotifyManager::instance().state = state; }
-int32_t Notifications::buttonIcon() const { return NotifyManager::instance().iconId; }
-void Notifications::setButtonIcon(int32_t icon) { NotifyManager::instance().iconId = icon; }
-int32_t Notifications::unreadCount() const { return NotifyManager::instance().unseenCount; }
-void Notifications::setUnreadCount(int32_t count) { NotifyManager::instance().unseenCount = count; }
-gui::ChromeNotifyButton* Notifications::button() const { return NotifyManager::instance().button; }
-void Notifications::setButton(gui::ChromeNotifyButton* button) { NotifyManager::instance().button = button; }
+int32_t Notifications::alertState() const {
+    return NotifyManager::instance().state;
+}
+void Notifications::setAlertState(int32_t state) {
+    NotifyManager::instance().state = state;
+}
+int32_t Notifications::buttonIcon() const {
+    return NotifyManager::instance().iconId;
+}
+void Notifications::setButtonIcon(int32_t icon) {
+    NotifyManager::instance().iconId = icon;
+}
+int32_t Notifications::unreadCount() const {
+    return NotifyManager::instance().unseenCount;
+}
+void Notifications::setUnreadCount(int32_t count) {
+    NotifyManager::instance().unseenCount = count;
+}
+gui::ChromeNotifyButton* Notifications::button() const {
+    return NotifyManager::instance().button;
+}
+void Notifications::setButton(gui::ChromeNotifyButton* button) {
+    NotifyManager::instance().button = button;
+}
 
 void Notifications::tick() {
     if (!_listLoaded && cache()) loadList();

@@ -70,7 +70,8 @@ private:
         auto [entry, made] = _keys.try_emplace(&topic);
         if (made) {
             entry->second.reserve(topic.notifies().count());
-            for (const NotifyPtr& notify : topic.notifies()) entry->second.try_emplace(mergeKeyOf(*notify), notify.get());
+            for (const NotifyPtr& notify : topic.notifies())
+                entry->second.try_emplace(mergeKeyOf(*notify), notify.get());
         }
         return entry->second;
     }

@@ -15,7 +15,9 @@ bool sameNotifyBytes(const adt::LongString& a, const adt::LongString& b) {
     return n == b.Length() && (n == 0 || std::memcmp(a.c_str(), b.c_str(), size_t(n)) == 0);
 }
 
-void Notify::setState(int32_t state) { _state = state >= 0 && state <= 4 ? state : 0; }
+void Notify::setState(int32_t state) {
+    _state = state >= 0 && state <= 4 ? state : 0;
+}
 
 void Notify::addVersion(const NotifyPtr& version) {
     _versions.add(version);

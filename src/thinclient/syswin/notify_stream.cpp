@@ -7,7 +7,9 @@ namespace notify {
 namespace {
 
 // A 0 read for an icon stands for the default icon.
-double notifyIconOrDefault(double value, double fallback) { return value == 0 ? fallback : value; }
+double notifyIconOrDefault(double value, double fallback) {
+    return value == 0 ? fallback : value;
+}
 
 // Runs read over the data of the current item as a nested stream: in place
 // when the item lies whole in the reader's block, else through a copy (which

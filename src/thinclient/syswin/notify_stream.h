@@ -18,17 +18,17 @@ namespace notify {
 
 // Items of a topic record; a tag 1 starts the next topic.
 enum TopicTag : uint8_t {
-    TopicIdTag = 1,           // double; the topic arrives now
-    TopicCaptionTag = 2,      // string
-    TopicParamsTag = 3,       // bytes: default of later notifications
-    TopicNodeTag = 4,         // double: default of later notifications
-    TopicNotifiesTag = 5,     // nested notification records
-    TopicLaunchTextTag = 6,   // string: default of later notifications
-    TopicListIconTag = 7,     // double, 0 stands for 3492
-    TopicButtonIconTag = 8,   // double, 0 stands for 3497
-    TopicExtraTag = 9,        // double
-    TopicUnlistedTag = 10,    // no data
-    TopicArrivedTag = 11,     // double; read from the stored list only
+    TopicIdTag = 1,          // double; the topic arrives now
+    TopicCaptionTag = 2,     // string
+    TopicParamsTag = 3,      // bytes: default of later notifications
+    TopicNodeTag = 4,        // double: default of later notifications
+    TopicNotifiesTag = 5,    // nested notification records
+    TopicLaunchTextTag = 6,  // string: default of later notifications
+    TopicListIconTag = 7,    // double, 0 stands for 3492
+    TopicButtonIconTag = 8,  // double, 0 stands for 3497
+    TopicExtraTag = 9,       // double
+    TopicUnlistedTag = 10,   // no data
+    TopicArrivedTag = 11,    // double; read from the stored list only
 };
 
 // Items of a notification record; a tag 1 starts the next notification.
