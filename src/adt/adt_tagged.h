@@ -578,6 +578,17 @@ public:
     [[gnu::always_inline]] float GetFloat() { return GetFixed<float>(); }
     [[gnu::always_inline]] int64_t GetInt64() { return GetFixed<int64_t>(); }
     [[gnu::always_inline]] double GetDouble() { return GetFixed<double>(); }
+    // Items of other kinds in a loop of small ones: the reader's own calls,
+    // with the position handed over for the call and taken back after it.
+    void SkipTag() {
+        Through([](TaggedReader& r) { return r.SkipTag(), 0; });
+    }
+    void GetString(LongString& text) {
+        Through([&text](TaggedReader& r) { return r.GetString(text), 0; });
+    }
+    void GetTagged(MemoryTaggedReader& nested) {
+        Through([&nested](TaggedReader& r) { return r.GetTagged(nested), 0; });
+    }
 
     // Gives the position back to the reader, which may then be used again.
     // Nothing is buffered for a closed cursor: its reads go through the

@@ -876,6 +876,22 @@ std::string traceCursorRecord(Getter& r) {
                 r.TagBack();
                 if (r.NextTag() != 8) trace += "lost";
                 break;  // left unread
+            case 10: {
+                adt::LongString text;
+                r.GetString(text);
+                trace += str(text);
+                break;
+            }
+            case 11:
+                r.SkipTag();
+                trace += "skipped";
+                break;
+            case 13: {
+                adt::MemoryTaggedReader nested;
+                r.GetTagged(nested);
+                while (uint8_t inner = nested.NextTag()) trace += "(" + std::to_string(inner) + ")";
+                break;
+            }
             default:
                 break;  // left unread
         }
@@ -898,12 +914,15 @@ TEST_CASE("A read cursor reads what the reader's own calls read, on every input 
                         item(7, {0, 0, 0, 0, 0, 0, 0xD0, 0x3F}),
                         item(8, pattern(3)),
                         item(12, pattern(300)),
+                        item(10, {'a', 'b'}),
+                        item(11, pattern(250)),
+                        item(13, cat({item(1, {3, 0, 0, 0}), item(2, {4})})),
                         item(1, {5, 0, 0, 0}),
                         item(0, {}),
                         item(1, {6, 0, 0, 0})});
     const std::string expected =
         "201/6=;1/4=-2;1/4=9;2/1=200;3/1=T;4/4=2712847316;5/4=1.500000;6/8=-9223372036854775807;"
-        "7/8=0.250000;8/3=;12/300=;1/4=5;";
+        "7/8=0.250000;8/3=;12/300=;10/2=ab;11/250=skipped;13/9=(1)(2);1/4=5;";
     for (Form form : kForms) {
         INFO(formName(form));
         ReaderBox own(form, stream);

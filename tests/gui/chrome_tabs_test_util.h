@@ -92,7 +92,13 @@ public:
     void close() override {}
 };
 
-class TreeTab : public gui::MtdTreeGroup {};
+// The metadata tree's tab as the strip sees it; remembers the node it was
+// sent to.
+class TreeTab : public gui::Group, public gui::MetadataTreeTab {
+public:
+    void gotoNode(double nodeId) override { wentTo = nodeId; }
+    double wentTo = 0;
+};
 
 // The strip at (0, 0) in the test window with the recording main window.
 struct StripScene {

@@ -22,6 +22,12 @@ std::vector<uint8_t> vectorOf(const adt::MemoryBuffer& b) {
     return std::vector<uint8_t>(b.Data(), b.Data() + b.Size());
 }
 
+std::vector<uint8_t> historyItemBytes(const std::vector<std::vector<uint8_t>>& items) {
+    std::vector<uint8_t> bytes;
+    for (const std::vector<uint8_t>& item : items) bytes.insert(bytes.end(), item.begin(), item.end());
+    return bytes;
+}
+
 gui::ValHistory historyFor(int32_t id) {
     gui::ValHistory h;
     dm::FieldDescription f;
@@ -183,5 +189,70 @@ TEST_CASE("An all-fields reply is split into the fields' parts", "[history]") {
         std::vector<uint8_t> cut = reply;
         cut.resize(cut.size() - 5);  // into the text of field 6
         CHECK_THROWS_AS(gui::splitValHistoryReply(historyBytes(cut), histories), adt::Exception);
+    }
+}
+
+TEST_CASE("A long reply damaged after its first changes keeps them and fails as the reader does", "[history]") {
+    gui::UsersTable users;
+    adt::LongString kept;
+    // Enough whole changes that they are read from the buffered block.
+    std::vector<std::vector<uint8_t>> items;
+    for (int i = 0; i < 20; ++i) {
+        items.push_back(tagItem(3, leBytes(int32_t(i))));
+        items.push_back(tagItem(4, leBytes(double(100 + i))));
+        items.push_back(tagItem(10, leBytes(double(i))));
+    }
+    const std::vector<uint8_t> good = historyItemBytes(items);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> tail;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"a date cut inside its value", {4, 8, 1, 2, 3}, "Tag stream unexpected eof"},
+        {"a head cut after its tag", {4}, "Tag stream unexpected eof"},
+        {"a date of four bytes", joinBytes({tagItem(4, leBytes(int32_t(1)))}), "Invalid tag size(4) [need:8, but:4]"},
+        {"a long item claiming more than there is", {255, 6, 0xFF, 0xFF, 0, 0, 1}, "Tag stream unexpected eof"},
+    };
+    for (const Case& c : cases) {
+        INFO(c.name);
+        adt::MemoryBuffer reply = historyBytes(joinBytes({good, c.tail}));
+        adt::TaggedBufferReader reader(reply);
+        adt::Array<gui::RecordHistoryEntry> entries;
+        CHECK_THROWS_WITH(gui::readRecordHistory(reader, entries, users, kept), Catch::Contains(c.error));
+        REQUIRE(entries.count() == 20);
+        CHECK(entries[19].operation == 19);
+        CHECK(entries[19].date == 119);
+        CHECK(entries[19].transaction == 19);
+    }
+}
+
+TEST_CASE("History readers leave the reader after the record they read", "[history]") {
+    gui::UsersTable users;
+    std::vector<std::vector<uint8_t>> items;
+    for (int i = 0; i < 10; ++i) {
+        items.push_back(tagItem(4, leBytes(int32_t(i))));
+        items.push_back(tagItem(5, leBytes(double(i))));
+        items.push_back(tagItem(7, leBytes(double(50 + i))));
+    }
+    // The record ends at tag 0; an item of the next record follows.
+    items.push_back({0, 0});
+    items.push_back(tagItem(9, {'x'}));
+    const adt::MemoryBuffer reply = historyBytes(historyItemBytes(items));
+    {
+        adt::TaggedBufferReader reader(reply);
+        adt::Array<gui::ValHistoryEntry> entries;
+        gui::readValHistory(reader, entries, users);
+        CHECK(entries.count() == 10);
+        CHECK(entries[9].value.number == 59);
+        CHECK(reader.NextTag() == 9);
+        CHECK(reader.GetSize() == 1);
+    }
+    {
+        adt::TaggedBufferReader reader(reply);
+        std::vector<double> ids;
+        gui::forEachLinkedId(reader, [&](double id) { ids.push_back(id); });
+        CHECK(ids.size() == 10);
+        CHECK(reader.NextTag() == 9);
     }
 }

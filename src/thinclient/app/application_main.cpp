@@ -24,6 +24,7 @@
 #include "app/holiday_icon.h"
 #include "app/main_loop.h"
 #include "app/main_loop_window.h"
+#include "app/main_window.h"
 #include "app/own_file_dialog_shell.h"
 #include "app/shell_activation_host.h"
 #include "app/shell_errors.h"
@@ -33,6 +34,7 @@
 #include "core/configuration_storage.h"
 #include "core/core_tasks.h"
 #include "gui/file_dialog.h"
+#include "gui/font_table.h"
 #include "gui/fltk/Fl.h"
 #include "gui/run_state.h"
 #include "gui/theme_settings.h"
@@ -410,12 +412,15 @@ int applicationMain(int argc, char** argv) {
     core::setDeferredErrorSink(&deferredErrorSinkOfShell());
     handOverSettings();
     const char* title = s.databaseName.IsEmpty() ? kWindowTitle : s.databaseName.c_str();
+    // The main window measures and draws text from its first frame on.
+    gui::installFonts(id.programFolder);
     if (!Fl::gui_init(title, "")) return 1;
     logVerbose("[verbose]GUI system initialized");
 
     Fl::add_timeout(1.0, &holidayIconTimer);
     resetFrameRate();
     recordStartTime();
+    setMainLoopWindowFactory(&makeMainWindow);
     setMainLoopWindow(makeMainLoopWindow());
 
     while (mainLoopWindowRef().isRunning()) runMainLoopIteration();

@@ -42,7 +42,7 @@ void ChromeTabs::relayoutAll() {
 
 void ChromeTabs::addTab(Fl_Widget* window, const char* caption, Fl_Callback* closeAction, int iconId) {
     if (!window) return;
-    const bool tree = dynamic_cast<MtdTreeGroup*>(window) != nullptr;
+    const bool tree = dynamic_cast<MetadataTreeTab*>(window) != nullptr;
     // Right after the current tab; the metadata tree always at the end.
     const int index = (_current && !tree) ? find(_current) + 1 : children();
     if (window != _current) window->hide();
@@ -145,7 +145,7 @@ void ChromeTabs::makeHomeTab(Fl_Widget* window, bool activate) {
     }
     ChromeTabButton* arriving = _tabLine.tabButtonAt(ChromeTabLine::kFixedCount);
     if (!arriving) return;
-    arriving->setHome(dynamic_cast<MtdTreeGroup*>(window) != nullptr);
+    arriving->setHome(dynamic_cast<MetadataTreeTab*>(window) != nullptr);
     if (activate) _tabLine.activate(arriving);
     arriving->layout();
     arriving->relayout(FL_LAYOUT_ALL);
@@ -274,7 +274,7 @@ void ChromeTabs::removeTab(Fl_Widget* window) {
     if (index < 1 || index >= children()) return;
     takeOutAt(index - 1, false);
     ChromeTabButton* first = _tabLine.tabButtonAt(ChromeTabLine::kFixedCount);
-    if (first && tabCount() > 0 && dynamic_cast<MtdTreeGroup*>(child(1))) {
+    if (first && tabCount() > 0 && dynamic_cast<MetadataTreeTab*>(child(1))) {
         first->closeButton().hide();
         first->setHome(true);
     }

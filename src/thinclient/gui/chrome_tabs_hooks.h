@@ -59,18 +59,13 @@ MainWindowServices* mainWindowServices();
 // Installs the main window (null when it goes); returns the previous one.
 MainWindowServices* setMainWindowServices(MainWindowServices* services);
 
-// The metadata tree's view of a node id.
-class MtdTreeBase {
+// What the strip needs of the tab that shows the metadata tree, which is
+// always its home tab; the metadata tree window implements it.
+class MetadataTreeTab {
 public:
-    virtual ~MtdTreeBase() = default;
+    virtual ~MetadataTreeTab() = default;
     // Selects the node in the tree, loading the root first when empty.
     virtual void gotoNode(double nodeId) = 0;
-};
-
-// The tab that shows the metadata tree: always the strip's home tab.
-class MtdTreeGroup : public Group, public MtdTreeBase {
-public:
-    void gotoNode(double) override {}
 };
 
 // A tab window that closes itself, possibly after asking the user.

@@ -133,7 +133,7 @@ void ChromeTabLine::goToNode() {
     const double node = main->tabNodeId(current);
     if (node == 0) return;
     tabs->selectIndex(0);
-    if (auto* tree = dynamic_cast<MtdTreeGroup*>(tabs->shownTab()))
+    if (auto* tree = dynamic_cast<MetadataTreeTab*>(tabs->shownTab()))
         tree->gotoNode(node);
     else
         main->gotoNode(node);

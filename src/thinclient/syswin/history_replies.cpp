@@ -73,14 +73,17 @@ void readRecordHistory(adt::TaggedReader& reader, adt::Array<RecordHistoryEntry>
                        adt::LongString& keptText) {
     entries.clear();
     RecordHistoryEntry* entry = nullptr;
-    while (uint8_t tag = reader.NextTag()) {
+    // Replies run to thousands of small items: the position stays in the
+    // cursor's registers between them.
+    adt::TaggedReadCursor get(reader);
+    while (uint8_t tag = get.NextTag()) {
         switch (tag) {
             case rhOperation:
                 entry = &entries.add();
-                entry->operation = reader.GetInt32();
+                entry->operation = get.GetInt32();
                 continue;
             case rhKeptText:
-                reader.GetString(keptText);
+                get.GetString(keptText);
                 continue;
             case rhDate:
             case rhUser:
@@ -94,20 +97,20 @@ void readRecordHistory(adt::TaggedReader& reader, adt::Array<RecordHistoryEntry>
                 ADT_ASSERT_TEXT(entry, "rhe");
                 break;
             default:
-                reader.SkipTag();
+                get.SkipTag();
                 continue;
         }
         switch (tag) {
             case rhDate:
-                entry->date = reader.GetDouble();
+                entry->date = get.GetDouble();
                 break;
             case rhUser:
-                entry->userId = reader.GetDouble();
+                entry->userId = get.GetDouble();
                 users.add(entry->userId);
                 break;
             case rhChangedFields: {
                 adt::MemoryTaggedReader nested;
-                reader.GetTagged(nested);
+                get.GetTagged(nested);
                 while (uint8_t inner = nested.NextTag()) {
                     if (inner != rhFieldCaption) {
                         nested.SkipTag();
@@ -119,24 +122,24 @@ void readRecordHistory(adt::TaggedReader& reader, adt::Array<RecordHistoryEntry>
                 break;
             }
             case rhForm:
-                entry->formId = reader.GetDouble();
+                entry->formId = get.GetDouble();
                 users.add(entry->formId);
                 break;
             case rhTransaction:
-                entry->transaction = reader.GetDouble();
+                entry->transaction = get.GetDouble();
                 break;
             case rhEvent:
-                entry->event = reader.GetDouble();
+                entry->event = get.GetDouble();
                 break;
             case rhSession:
-                entry->serverSession = reader.GetDouble();
+                entry->serverSession = get.GetDouble();
                 break;
             case rhReplication:
-                entry->replicationId = reader.GetDouble();
+                entry->replicationId = get.GetDouble();
                 users.add(entry->replicationId);
                 break;
             case rhReplica:
-                entry->replicaId = reader.GetDouble();
+                entry->replicaId = get.GetDouble();
                 break;
         }
     }
@@ -147,27 +150,28 @@ void readValHistory(adt::TaggedReader& reader, adt::Array<ValHistoryEntry>& entr
                     const LinkValueReader& linkValue) {
     entries.clear();
     ValHistoryEntry* entry = nullptr;
-    while (uint8_t tag = reader.NextTag()) {
+    adt::TaggedReadCursor get(reader);
+    while (uint8_t tag = get.NextTag()) {
         if (tag == vhOperation) {
             entry = &entries.add();
-            entry->operation = reader.GetInt32();
+            entry->operation = get.GetInt32();
             continue;
         }
         if (tag < vhDate || tag > vhText2) {
-            reader.SkipTag();
+            get.SkipTag();
             continue;
         }
         ADT_ASSERT_TEXT(entry, "vhe");
         switch (tag) {
             case vhDate:
-                entry->date = reader.GetDouble();
+                entry->date = get.GetDouble();
                 break;
             case vhUser:
-                entry->userId = reader.GetDouble();
+                entry->userId = get.GetDouble();
                 users.add(entry->userId);
                 break;
             case vhLinkOrNumber: {
-                const double number = reader.GetDouble();
+                const double number = get.GetDouble();
                 if (linkValue) linkValue(number, entry->value);
                 else setHistoryNumber(entry->value, core::KindReal, number);
                 break;
@@ -175,14 +179,14 @@ void readValHistory(adt::TaggedReader& reader, adt::Array<ValHistoryEntry>& entr
             case vhText:
             case vhText2: {
                 adt::LongString text;
-                reader.GetString(text);
+                get.GetString(text);
                 entry->value.kind = core::KindText;
                 entry->value.isNull = false;
                 entry->value.text = text;
                 break;
             }
             case vhDecimal:
-                setHistoryNumber(entry->value, core::KindDateTime, reader.GetDouble());
+                setHistoryNumber(entry->value, core::KindDateTime, get.GetDouble());
                 break;
         }
     }
@@ -190,9 +194,10 @@ void readValHistory(adt::TaggedReader& reader, adt::Array<ValHistoryEntry>& entr
 }
 
 void forEachLinkedId(adt::TaggedReader& reader, const std::function<void(double id)>& visit) {
-    while (uint8_t tag = reader.NextTag()) {
-        if (tag == vhLinkOrNumber) visit(reader.GetDouble());
-        else reader.SkipTag();
+    adt::TaggedReadCursor get(reader);
+    while (uint8_t tag = get.NextTag()) {
+        if (tag == vhLinkOrNumber) visit(get.GetDouble());
+        else get.SkipTag();
     }
 }
 

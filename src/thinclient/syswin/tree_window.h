@@ -12,6 +12,7 @@
 #include "adt/adt_memorybuffer.h"
 #include "core/configuration.h"
 #include "core/core_waiter.h"
+#include "gui/chrome_tabs_hooks.h"
 #include "gui/menu_item.h"
 #include "gui/popup_menu.h"
 #include "syswin/metadata_tree.h"
@@ -104,7 +105,7 @@ private:
 
 // The metadata tree window: the tree, the quick-access panel with its
 // header, and the drop target of change-history archives.
-class MtdTreeGroup : public MtdTreeBaseGroup {
+class MtdTreeGroup : public MtdTreeBaseGroup, public MetadataTreeTab {
 public:
     static constexpr int kPanelWidth = 50;
     static constexpr int kHeaderHeight = 20;
@@ -118,6 +119,8 @@ public:
     bool isQuickAccessVisible() const override;
 
     MtdTree* mtdTree() const { return static_cast<MtdTree*>(_tree); }
+    // The tab strip's "go to node" on the home tab.
+    void gotoNode(double nodeId) override;
     // The caption: the database name the client connects with.
     adt::LongString caption() const;
     // Registration ids of the top window bookkeeping.

@@ -98,6 +98,10 @@ void MtdTreeGroup::watchTick(void* group) {
     if (listener) listener(result);
 }
 
+void MtdTreeGroup::gotoNode(double nodeId) {
+    if (_tree) _tree->gotoNode(nodeId, true);
+}
+
 bool MtdTreeGroup::acceptsDropAt(int px, int py) const {
     return px >= x() && px < x() + w() && py >= y() && py < y() + h();
 }
