@@ -26,6 +26,7 @@
 #include "app/main_loop_window.h"
 #include "app/main_window.h"
 #include "app/own_file_dialog_shell.h"
+#include "app/password_window_install.h"
 #include "app/shell_activation_host.h"
 #include "app/shell_errors.h"
 #include "app/shell_hooks.h"
@@ -400,6 +401,7 @@ int applicationMain(int argc, char** argv) {
     // Long work of system windows shows as tasks of the process's wait stack.
     gui::installStackHistoryWaitTasks();
     gui::installWaitWindow();
+    installPasswordWindow();
     if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
     if (ShellHooks::loadThemeSettings) {
         // Beside the program, else in the installation's shared folder.
