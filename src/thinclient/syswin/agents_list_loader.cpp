@@ -111,8 +111,10 @@ private:
             }
             Idle();
         }
-        _task._result.ready(true);
+        // The names go in before the mark: the UI thread takes them as soon
+        // as it sees the task ready.
         _task._result.agents(std::move(_names));
+        _task._result.ready(true);
     }
 
     void connectAndSend() {
@@ -318,8 +320,8 @@ void LoadAgentsListTask::Result::ready(bool value) {
 }
 
 void LoadAgentsListTask::Result::agents(adt::Array<adt::LongString>&& names) {
-    adt::MutexLock lock(_mutex,
-                        "'anonymous namespace'::LoadAgentsListTask::Result::agents(adt::Array<adt::LongString>&&)");
+    adt::MutexLock lock(
+        _mutex, "'anonymous namespace'::LoadAgentsListTask::Result::agents(adt::Array<adt::LongString>&&)");
     std::swap(_agents, names);
 }
 
