@@ -66,14 +66,14 @@ struct ClockGuard {
     ~ClockGuard() { gui::LoadAgentsListTask::setClockForTesting(nullptr); }
 };
 
-struct Fd {
+struct AgentsFd {
     int fd = -1;
-    ~Fd() {
+    ~AgentsFd() {
         if (fd >= 0) ::close(fd);
     }
 };
 
-std::string cp1251(std::initializer_list<uint8_t> bytes) {
+std::string agentsBytes(std::initializer_list<uint8_t> bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -98,7 +98,7 @@ TEST_CASE("The agent request names the host and, unless the whole list is asked 
         {"127.0.0.1", true, false, "", "127.0.0.1"},
         {explicitPort + "/base", false, true, "base", "127.0.0.1"},
         {explicitPort + "/base", true, false, "", "127.0.0.1"},
-        {"  127.0.0.1/\xD0\x91\xD0\xB0\xD0\xB7\xD0\xB0", false, true, cp1251({0xC1, 0xE0, 0xE7, 0xE0}),
+        {"  127.0.0.1/\xD0\x91\xD0\xB0\xD0\xB7\xD0\xB0", false, true, agentsBytes({0xC1, 0xE0, 0xE7, 0xE0}),
          "127.0.0.1"},
     };
     size_t n = 0;
@@ -170,7 +170,7 @@ TEST_CASE("A failed agent request gives an empty list", "[agents]") {
 TEST_CASE("A connection not accepted within the time-out gives an empty list", "[agents]") {
     // A listener that never accepts and whose queue is full: connects to it
     // stay pending.
-    Fd listener;
+    AgentsFd listener;
     listener.fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
@@ -179,10 +179,10 @@ TEST_CASE("A connection not accepted within the time-out gives an empty list", "
     REQUIRE(::bind(listener.fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0);
     REQUIRE(::listen(listener.fd, 0) == 0);
     REQUIRE(::getsockname(listener.fd, reinterpret_cast<sockaddr*>(&sa), &size) == 0);
-    std::vector<std::unique_ptr<Fd>> fillers;
+    std::vector<std::unique_ptr<AgentsFd>> fillers;
     bool full = false;
     for (int i = 0; i < 8 && !full; ++i) {
-        auto filler = std::make_unique<Fd>();
+        auto filler = std::make_unique<AgentsFd>();
         filler->fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         ::connect(filler->fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
         pollfd p{filler->fd, POLLOUT, 0};
