@@ -78,14 +78,14 @@ private:
 // a stop between waits of at most one poll.
 class LoadAgentsListTask::LoadAgentsThread : public adt::Thread {
 public:
-    LoadAgentsThread(LoadAgentsListTask& task, const adt::LongString& serverText, bool wholeList)
-        : _task(task), _serverText(serverText), _wholeList(wholeList) {}
+    LoadAgentsThread(std::shared_ptr<Result> result, const adt::LongString& serverText, bool wholeList)
+        : _result(std::move(result)), _serverText(serverText), _wholeList(wholeList) {}
 
     void Execute() override {
         try {
             body();
         } catch (...) {
-            _task._result.ready(true);
+            _result->ready(true);
             throw;
         }
     }
@@ -113,8 +113,8 @@ private:
         }
         // The names go in before the mark: the UI thread takes them as soon
         // as it sees the task ready.
-        _task._result.agents(std::move(_names));
-        _task._result.ready(true);
+        _result->agents(std::move(_names));
+        _result->ready(true);
     }
 
     void connectAndSend() {
@@ -295,7 +295,7 @@ private:
         }
     }
 
-    LoadAgentsListTask& _task;
+    std::shared_ptr<Result> _result;
     adt::LongString _serverText;
     bool _wholeList;
     int _step = 0;
@@ -333,15 +333,16 @@ adt::Array<adt::LongString> LoadAgentsListTask::Result::agents() {
 LoadAgentsListTask::LoadAgentsListTask(LoadAgentsListTaskHost* host, const adt::LongString& serverText,
                                        bool wholeList)
     : adt::GenericTask(nullptr), _host(host) {
-    _thread = new LoadAgentsThread(*this, serverText, wholeList);
+    _thread = new LoadAgentsThread(_result, serverText, wholeList);
     _notifier.schedule(this);
     Start();
 }
 
 LoadAgentsListTask::~LoadAgentsListTask() {
     _host = nullptr;
-    // The worker writes the result: it must have ended before the result
-    // goes. Every wait of the worker is one poll, so it ends within one.
+    // Every wait of the worker is one poll, so it ends within one; only a
+    // name lookup can hold it longer, and then it is reported and left
+    // running with its own hold on the result.
     if (_thread && _thread->StopAndWait()) delete _thread;
     _thread = nullptr;
     _notifier.detach();
@@ -349,9 +350,9 @@ LoadAgentsListTask::~LoadAgentsListTask() {
 
 bool LoadAgentsListTask::asyncStep() {
     if (!_host) return true;
-    if (!_result.ready()) return false;
+    if (!_result->ready()) return false;
     ADT_ASSERT_TEXT(_host, "loadAgentsListTaskHost()");
-    adt::Array<adt::LongString> agents = _result.agents();
+    adt::Array<adt::LongString> agents = _result->agents();
     // The host may destroy this task: nothing of it is touched afterwards
     // (its destructor detaches the notifier, which then ends quietly).
     _host->agentsLoaded(std::move(agents));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "adt/adt_array.h"
 #include "adt/adt_strings.h"
@@ -35,7 +36,7 @@ public:
     LoadAgentsListTask& operator=(const LoadAgentsListTask&) = delete;
 
     // The worker has ended, with or without names.
-    bool ready() const { return _result.ready(); }
+    bool ready() const { return _result->ready(); }
 
     // Main-loop side (core::FreeNotifyAsyncTask).
     bool asyncStep();
@@ -68,7 +69,10 @@ public:
 private:
     class LoadAgentsThread;
 
-    Result _result;
+    // Shared with the worker: a worker stuck past the stop wait (a name
+    // lookup the system does not cut short) is left running and must still
+    // find it.
+    std::shared_ptr<Result> _result = std::make_shared<Result>();
     LoadAgentsListTaskHost* _host;
     core::AsyncTaskHolder<LoadAgentsListTask> _notifier;
 };
