@@ -443,8 +443,8 @@ const uint8_t kIco667[] = {
     0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
 };
 const char kSvg667[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\"><g fill=\"#27ae60\" stroke=\"#333333\" stroke-width=\"1\"><path d=\"M2.5 6.5h5.5v-4l5.5 5.5l-5.5 5.5v-4h-5.5Z\"/></g></svg>";
-const char kSvg668[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\"><g fill=\"#f39c12\" stroke=\"#333333\" stroke-width=\"1\"><circle cx=\"8\" cy=\"8\" r=\"6\"/></g></svg>";
-const char kSvg669[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\"><g fill=\"#f39c12\" stroke=\"#333333\" stroke-width=\"1\"><rect x=\"2.5\" y=\"2.5\" width=\"11\" height=\"11\" rx=\"1\"/></g></svg>";
+const char kSvg668[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\"><g fill=\"none\" stroke=\"#454545\" stroke-width=\"1.2\"><path d=\"M1.5 8Q8 0 14.5 8Q8 16 1.5 8Z\"/><circle cx=\"8\" cy=\"8\" r=\"2.2\" fill=\"#454545\"/></g></svg>";
+const char kSvg669[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\"><g fill=\"none\" stroke=\"#454545\" stroke-width=\"1.2\"><path d=\"M1.5 8Q8 0 14.5 8Q8 16 1.5 8Z\"/><circle cx=\"8\" cy=\"8\" r=\"2.2\" fill=\"#454545\"/><path d=\"M2.5 13.5L13.5 2.5\" stroke-width=\"1.5\" stroke-linecap=\"round\"/></g></svg>";
 const uint8_t kIco1001[] = {
     0,0,1,0,2,0,16,16,16,0,1,0,4,0,40,1,0,0,38,0,0,0,32,32,16,0,1,0,4,0,232,2,0,0,78,1,0,0,40,0,0,0,16,0,
     0,0,32,0,0,0,1,0,4,0,0,0,0,0,192,0,0,0,0,0,0,0,0,0,0,0,16,0,0,0,0,0,0,0,255,0,255,0,51,51,51,0,255,255,
@@ -4729,8 +4729,8 @@ const IconDef kBuiltinIcons[kBuiltinIconCount] = {
     {254, kIco254, 1078, kSvg254, 210},
     {403, nullptr, 0, kSvg403, 245},
     {667, kIco667, 1078, kSvg667, 198},
-    {668, nullptr, 0, kSvg668, 174},
-    {669, nullptr, 0, kSvg669, 198},
+    {668, nullptr, 0, kSvg668, 231},
+    {669, nullptr, 0, kSvg669, 303},
     {1001, kIco1001, 1078, kSvg1001, 178},
     {1012, kIco1012, 1078, kSvg1012, 176},
     {1013, nullptr, 0, kSvg1013, 193},

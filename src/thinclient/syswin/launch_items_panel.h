@@ -28,6 +28,7 @@ class Window;
 // The tiles of the start screen; see the file comment.
 class LaunchItemsPanel : public Group {
 public:
+    class LoginWindowV6;  // launch_login_window.h
     // _itemsFlags bits.
     enum ItemsFlag : uint8_t {
         kDialogClosed = 0x01,
