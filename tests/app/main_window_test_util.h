@@ -77,7 +77,7 @@ inline bool quietFramePass(bool& drawn, bool& arrived) {
 // and a font cache of its own.
 struct MainWindowServerServices {
     explicit MainWindowServerServices(conntest::Peer& peer)
-        : cache("XDG_CACHE_HOME", dir.path()), metadata(loopback::parseMetadataFixture("node 0 0 - root\n")) {
+        : server(peer.server), cache("XDG_CACHE_HOME", dir.path()), metadata(loopback::parseMetadataFixture("node 0 0 - root\n")) {
         net::installMetadataServices();
         core::NodeContentCache::resetAllForTesting();
         core::nodeInfoCache().clear();
@@ -87,6 +87,9 @@ struct MainWindowServerServices {
         startup.install(peer.service);
     }
     ~MainWindowServerServices() {
+        // The server's threads answer through these objects: they stop
+        // first, also from a request still under way.
+        server.stop();
         core::configurationStorage() = nullptr;
         core::NodeContentCache::resetAllForTesting();
         core::nodeInfoCache().clear();
@@ -94,6 +97,7 @@ struct MainWindowServerServices {
         core::deleteAsyncTasks();
         net::removeMetadataServices();
     }
+    loopback::LoopbackServer& server;
     sandbox::TempDir dir;
     sandbox::EnvGuard cache;
     loopback::MetadataServer metadata;

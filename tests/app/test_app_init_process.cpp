@@ -143,8 +143,9 @@ struct InitPeer : conntest::ConnEnv {
 
     sandbox::TempDir dir;
     sandbox::EnvGuard cache;
-    conntest::Peer peer;
+    // Declared before the server: its threads answer through it until they stop.
     loopback::MetadataServer metadata;
+    conntest::Peer peer;
     loopback::UserStartupServer startup;
     net::ServerConnection connection;
     FakeInitHost host;

@@ -3,6 +3,7 @@
 // password the connection and the login settings keep, clearing the demand.
 #include <catch2/catch.hpp>
 
+#include "app/app_init_process.h"
 #include "app/password_window_install.h"
 #include "app/startup_settings.h"
 #include "dialog_test_util.h"

@@ -76,7 +76,7 @@ struct MetaEnv : ConnEnv {
 
 // The loopback server with the fixture tree; alice (user node 7) logs in.
 struct MetaPeer {
-    explicit MetaPeer(uint32_t build = 0) : service(server), metadata(loopback::loadMetadataFixture(fixturePath())) {
+    explicit MetaPeer(uint32_t build = 0) : metadata(loopback::loadMetadataFixture(fixturePath())), service(server) {
         loopback::TestUser alice;
         alice.name = "alice";
         alice.password = "Secret-pw1";
@@ -90,9 +90,10 @@ struct MetaPeer {
     }
     std::string address() const { return setuptest::loopbackAddress(server.port()); }
 
+    // Declared before the server: its threads answer through it until they stop.
+    loopback::MetadataServer metadata;
     loopback::LoopbackServer server;
     loopback::LoopbackService service;
-    loopback::MetadataServer metadata;
     loopback::LoginConfig login;
 };
 

@@ -172,8 +172,9 @@ struct FixtureLink {
     std::vector<FixtureRecord> children(double node) { return fixtureRecords(ask(5, node)); }
 
     ConnEnv env;
-    Peer peer;
+    // Declared before the server: its threads answer through it until they stop.
     loopback::MetadataServer metadata;
+    Peer peer;
     net::ServerConnection connection;
     Collector collector;
 };

@@ -58,8 +58,8 @@ struct SettingsEnv : ConnEnv {
 // The fixture tree with the settings server in front; alice is user node 7.
 struct SettingsPeer {
     explicit SettingsPeer(std::vector<uint8_t> updateBlock = {})
-        : service(server),
-          metadata(loopback::loadMetadataFixture(std::string(ORVO_SOURCE_DIR) + "/tools/loopback/demo/metadata.fixture")),
+        : metadata(loopback::loadMetadataFixture(std::string(ORVO_SOURCE_DIR) + "/tools/loopback/demo/metadata.fixture")),
+          service(server),
           settings(metadata) {
         loopback::TestUser alice;
         alice.name = "alice";
@@ -76,9 +76,10 @@ struct SettingsPeer {
     }
     std::string address() const { return setuptest::loopbackAddress(server.port()); }
 
+    // Declared before the server: its threads answer through it until they stop.
+    loopback::MetadataServer metadata;
     loopback::LoopbackServer server;
     loopback::LoopbackService service;
-    loopback::MetadataServer metadata;
     loopback::SettingsServer settings;
     loopback::LoginConfig login;
 };

@@ -62,7 +62,8 @@ struct RootScope {
 // A logged-in connection to a loopback server with the tree fixture, and
 // the scene the trees are drawn in.
 struct TreePeer : conntest::ConnEnv {
-    explicit TreePeer(int scale = 1, const std::string& fixture = treeFixture()) : scene(640, 480, scale), metadata(loopback::parseMetadataFixture(fixture)) {
+    explicit TreePeer(int scale = 1, const std::string& fixture = treeFixture())
+        : scene(640, 480, scale), metadata(loopback::parseMetadataFixture(fixture)) {
         net::installMetadataServices();
         core::nodeInfoCache().clear();
         gui::Bookmarks::resetForTesting();
@@ -130,8 +131,10 @@ struct TreePeer : conntest::ConnEnv {
     }
 
     guitest::DialogScene scene;
-    conntest::Peer peer;
+    // The server's answers outlive the server, whose threads may still be
+    // answering when the test ends.
     loopback::MetadataServer metadata;
+    conntest::Peer peer;
     net::ServerConnection connection;
     std::vector<gui::MtdTreeBase*> trees;
 };

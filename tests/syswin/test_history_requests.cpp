@@ -102,8 +102,9 @@ struct HistoryPeer : conntest::ConnEnv {
         }));
     }
 
-    conntest::Peer peer;
+    // Declared before the server: its threads answer through it until they stop.
     loopback::MetadataServer metadata;
+    conntest::Peer peer;
     loopback::HistoryServer history;
     net::ServerConnection connection;
     historytest::FakeDescriptorCache descriptors;

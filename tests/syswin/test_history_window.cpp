@@ -136,8 +136,9 @@ struct HistoryWindowPeer : conntest::ConnEnv {
     }
 
     DialogScene scene;
-    conntest::Peer peer;
+    // Declared before the server: its threads answer through it until they stop.
     loopback::MetadataServer metadata;
+    conntest::Peer peer;
     loopback::HistoryServer history;
     net::ServerConnection connection;
     historytest::FakeDescriptorCache descriptors;

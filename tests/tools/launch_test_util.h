@@ -222,7 +222,7 @@ struct LaunchEnv : conntest::ConnEnv {
 // new enough for the report and account content codes (574, 572).
 struct LaunchPeer {
     LaunchPeer()
-        : service(server), metadata(loopback::loadMetadataFixture(fixturePath())), answers(metadata) {
+        : metadata(loopback::loadMetadataFixture(fixturePath())), service(server), answers(metadata) {
         loopback::TestUser alice;
         alice.name = "alice";
         alice.password = "Secret-pw1";
@@ -236,9 +236,10 @@ struct LaunchPeer {
     }
     std::string address() const { return setuptest::loopbackAddress(server.port()); }
 
+    // Declared before the server: its threads answer through it until they stop.
+    loopback::MetadataServer metadata;
     loopback::LoopbackServer server;
     loopback::LoopbackService service;
-    loopback::MetadataServer metadata;
     loopback::LaunchAnswers answers;
     loopback::LoginConfig login;
 };

@@ -57,7 +57,7 @@ private:
 class NodeTwelvePeer {
 public:
     explicit NodeTwelvePeer(const std::string& fixture)
-        : service(server), metadata(loopback::parseMetadataFixture(fixture, "node-twelve")) {
+        : metadata(loopback::parseMetadataFixture(fixture, "node-twelve")), service(server) {
         loopback::TestUser alice;
         alice.name = "alice";
         alice.password = "Secret-pw1";
@@ -69,9 +69,10 @@ public:
     }
     std::string address() const { return setuptest::loopbackAddress(server.port()); }
 
+    // Declared before the server: its threads answer through it until they stop.
+    loopback::MetadataServer metadata;
     loopback::LoopbackServer server;
     loopback::LoopbackService service;
-    loopback::MetadataServer metadata;
     loopback::LoginConfig login;
 };
 
