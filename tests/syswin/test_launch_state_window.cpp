@@ -267,3 +267,31 @@ TEST_CASE("The state window as drawn, connecting and failed", "[golden][launch][
         }
     }
 }
+
+TEST_CASE("The update windows as drawn", "[golden][launch][update]") {
+    constexpr int kAreaW = 400, kAreaH = 384;
+    for (int scale : {1, 2}) {
+        for (bool question : {true, false}) {
+            CAPTURE(scale, question);
+            DialogScene scene(kAreaW, kAreaH, scale);
+            FakeService service;
+            service.offered = core::ClientVersion{6, 2, 1200, 3, adt::LongString("r")};
+            adt::UniquePtr<gui::Window> w;
+            if (question) {
+                w = gui::makeLaunchUpdateQuestion(nullptr);
+            } else {
+                adt::UniquePtr<gui::UpdateStateWindowV6> state = gui::makeLaunchUpdateStateWindow();
+                state->setProgress(37);
+                w.reset(state.release());
+            }
+            w->showDialog(nullptr, nullptr);
+            scene.layout();
+            DialogScene::nextFrame();
+            const std::string png = scene.draw(0, 0, kAreaW, kAreaH);
+            const std::string name =
+                std::string("launch_update_") + (question ? "question_" : "progress_") + std::to_string(scale);
+            CHECK(guitest::compareGolden(guitest::goldenDir(), name, png) == "");
+            w->closeModal();
+        }
+    }
+}
