@@ -20,10 +20,10 @@ using guitest::DialogScene;
 namespace {
 
 // A server connection whose state the test sets.
-class StateSeam : public core::ConnectionSeam {
+class LaunchStateSeam : public core::ConnectionSeam {
 public:
-    StateSeam() { core::setConnectionSeam(this); }
-    ~StateSeam() override { core::setConnectionSeam(nullptr); }
+    LaunchStateSeam() { core::setConnectionSeam(this); }
+    ~LaunchStateSeam() override { core::setConnectionSeam(nullptr); }
     bool hasConnection() const override { return true; }
     int32_t connectionState() const override { return state; }
     bool submitTask(core::NetTask* task) override {
@@ -40,10 +40,10 @@ public:
 };
 
 // Counts starts and stops and answers the error text and offered version.
-class FakeService : public gui::LaunchConnectionService {
+class FakeLaunchConnectionService : public gui::LaunchConnectionService {
 public:
-    FakeService() { gui::setLaunchConnectionService(this); }
-    ~FakeService() override {
+    FakeLaunchConnectionService() { gui::setLaunchConnectionService(this); }
+    ~FakeLaunchConnectionService() override {
         gui::setLaunchConnectionService(nullptr);
         gui::launchLoginParameters() = {};
     }
@@ -58,13 +58,13 @@ public:
     core::ClientVersion offered;
 };
 
-struct StateScene {
+struct LaunchStateScene {
     DialogScene scene;
-    StateSeam seam;
-    FakeService service;
+    LaunchStateSeam seam;
+    FakeLaunchConnectionService service;
     std::unique_ptr<gui::LoginStateWindowV6> window;
 
-    explicit StateScene(int w = 1280, int h = 720, int scale = 1) : scene(w, h, scale) {}
+    explicit LaunchStateScene(int w = 1280, int h = 720, int scale = 1) : scene(w, h, scale) {}
     gui::LoginStateWindowV6& open(bool domain = false) {
         window.reset(new gui::LoginStateWindowV6(adt::LongString("Иванов"), adt::LongString("pw"),
                                                  adt::LongString("srv:5001"), adt::LongString("base1"),
@@ -80,12 +80,12 @@ struct StateScene {
     }
 };
 
-std::string labelOf(Fl_Widget& w) {
+std::string launchStateLabelOf(Fl_Widget& w) {
     return w.label() ? w.label() : "";
 }
 
 // About 600 pixels of text on one line.
-adt::LongString longErrorText() {
+adt::LongString launchLongErrorText() {
     std::string text = "Сервер отклонил подключение:";
     while (text.size() < 260) text += " причина не указана";
     return adt::LongString(text.c_str());
@@ -94,7 +94,7 @@ adt::LongString longErrorText() {
 }  // namespace
 
 TEST_CASE("The state window publishes the login values, starts and names each state", "[launch][state]") {
-    StateScene s;
+    LaunchStateScene s;
     gui::LoginStateWindowV6& w = s.open(true);
     CHECK(s.service.starts == 1);
     const gui::LaunchLoginParameters& login = gui::launchLoginParameters();
@@ -105,7 +105,7 @@ TEST_CASE("The state window publishes the login values, starts and names each st
     CHECK(login.authorizedKey == adt::LongString("key1"));
     CHECK(login.domainAuthentication);
     CHECK(s.labelText() == "Подключение...");
-    CHECK(labelOf(w.button()) == "Отмена");
+    CHECK(launchStateLabelOf(w.button()) == "Отмена");
     const char* texts[] = {"Не соединено", "Инициализация соединения", "Поиск хоста", "Соединение",
                            "Авторизация", "",  "", "", "Прокси соединение", "Подготовка к соединению"};
     for (int32_t state : {0, 1, 2, 3, 4, 8, 9}) {
@@ -120,7 +120,7 @@ TEST_CASE("The state window publishes the login values, starts and names each st
 TEST_CASE("Connected (5) or state 7 close the state window with 1 the next frame", "[launch][state]") {
     for (int32_t state : {5, 7}) {
         CAPTURE(state);
-        StateScene s;
+        LaunchStateScene s;
         gui::LoginStateWindowV6& w = s.open();
         DialogScene::nextFrame();
         CHECK(w.result() == 0);
@@ -134,10 +134,10 @@ TEST_CASE("Connected (5) or state 7 close the state window with 1 the next frame
 }
 
 TEST_CASE("A wide failure goes to the memo, the window centred, the button Ок", "[launch][state]") {
-    StateScene s;
+    LaunchStateScene s;
     gui::LoginStateWindowV6& w = s.open();
     const adt::MemoryBuffer connecting = w.picture().data();
-    s.service.error = longErrorText();
+    s.service.error = launchLongErrorText();
     s.seam.state = 6;
     DialogScene::nextFrame();
     s.scene.layout();
@@ -146,7 +146,7 @@ TEST_CASE("A wide failure goes to the memo, the window centred, the button Ок"
     CHECK(w.errorMemo().visible());
     CHECK_FALSE(w.stateLabel().visible());
     CHECK(std::string(w.errorMemo().value()) == s.service.error.c_str());
-    CHECK(labelOf(w.button()) == "Ок");
+    CHECK(launchStateLabelOf(w.button()) == "Ок");
     CHECK(s.service.stops == 1);
     CHECK(w.picture().data().Size() > 0);
     CHECK_FALSE(w.picture().data() == connecting);
@@ -162,7 +162,7 @@ TEST_CASE("A wide failure goes to the memo, the window centred, the button Ок"
 }
 
 TEST_CASE("A short failure replaces the label text; Escape then ends with 2 alone", "[launch][state]") {
-    StateScene s;
+    LaunchStateScene s;
     gui::LoginStateWindowV6& w = s.open();
     s.service.error = adt::LongString("Неверный пароль");
     s.seam.state = 6;
@@ -178,7 +178,7 @@ TEST_CASE("A short failure replaces the label text; Escape then ends with 2 alon
 TEST_CASE("Escape, Отмена or the close button while connecting stop the connection", "[launch][state]") {
     for (int way : {0, 1, 2}) {
         CAPTURE(way);
-        StateScene s;
+        LaunchStateScene s;
         gui::LoginStateWindowV6& w = s.open();
         if (way == 0) DialogScene::key(w, FL_Escape);
         if (way == 1) w.button().do_callback();
@@ -195,7 +195,7 @@ TEST_CASE("The delete question: Да 1, Нет and Escape 2", "[launch][state]")
         gui::ConnectionDeleteDialog d;
         d.showDialog(nullptr, nullptr);
         scene.layout();
-        CHECK(labelOf(d.label()) == "Удалить подключение?");
+        CHECK(launchStateLabelOf(d.label()) == "Удалить подключение?");
         if (way == 0) d.yesButton().do_callback();
         if (way == 1) d.noButton().do_callback();
         if (way == 2) DialogScene::key(d, FL_Escape);
@@ -214,14 +214,14 @@ TEST_CASE("The update question names both versions; its second button reads По
     for (const Case& c : cases) {
         CAPTURE(c.expected, c.way);
         DialogScene scene;
-        FakeService service;
+        FakeLaunchConnectionService service;
         service.offered = core::ClientVersion{6, 2, 1200, 3, adt::LongString("r")};
         adt::UniquePtr<gui::ConfirmUpdateWindow> w = gui::makeLaunchUpdateQuestion(c.caption);
         CHECK(w->w() == 340);
         CHECK(w->h() == 425);
         CHECK(w->group().question() == adt::LongString("Обновить текущую версию 6.1111r16 на 6.2.1200r3?"));
-        CHECK(labelOf(w->group().secondButton()) == c.expected);
-        CHECK(labelOf(w->group().updateButton()) == "Обновить");
+        CHECK(launchStateLabelOf(w->group().secondButton()) == c.expected);
+        CHECK(launchStateLabelOf(w->group().updateButton()) == "Обновить");
         w->showDialog(nullptr, nullptr);
         scene.layout();
         if (c.way == 0) w->group().updateButton().do_callback();
@@ -240,7 +240,7 @@ TEST_CASE("The update progress shows the percent; Enter, Escape and Отмена
         CHECK(w.progressText() == adt::LongString(""));
         w.setProgress(37);
         CHECK(w.progressText() == adt::LongString("37%"));
-        CHECK(labelOf(w.progressLabel()) == "37%");
+        CHECK(launchStateLabelOf(w.progressLabel()) == "37%");
         w.showDialog(nullptr, nullptr);
         scene.layout();
         if (way == 0) DialogScene::key(w, FL_Enter);
@@ -255,10 +255,10 @@ TEST_CASE("The state window as drawn, connecting and failed", "[golden][launch][
     for (int scale : {1, 2}) {
         for (bool failed : {false, true}) {
             CAPTURE(scale, failed);
-            StateScene s(kAreaW, kAreaH, scale);
+            LaunchStateScene s(kAreaW, kAreaH, scale);
             s.open();
             s.seam.state = failed ? 6 : 3;
-            s.service.error = longErrorText();
+            s.service.error = launchLongErrorText();
             DialogScene::nextFrame();
             const std::string png = s.scene.draw(0, 0, kAreaW, kAreaH);
             const std::string name =
@@ -274,7 +274,7 @@ TEST_CASE("The update windows as drawn", "[golden][launch][update]") {
         for (bool question : {true, false}) {
             CAPTURE(scale, question);
             DialogScene scene(kAreaW, kAreaH, scale);
-            FakeService service;
+            FakeLaunchConnectionService service;
             service.offered = core::ClientVersion{6, 2, 1200, 3, adt::LongString("r")};
             adt::UniquePtr<gui::Window> w;
             if (question) {
