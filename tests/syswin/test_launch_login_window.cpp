@@ -15,13 +15,13 @@ using LoginWindow = gui::LaunchItemsPanel::LoginWindowV6;
 
 namespace {
 
-std::vector<std::string> namesOf(const LoginWindow& w) {
+std::vector<std::string> loginNamesOf(const LoginWindow& w) {
     std::vector<std::string> names;
     for (uint32_t i = 0; i < w.userNames().count(); ++i) names.push_back(w.userNames()[i].c_str());
     return names;
 }
 
-std::string tipOf(Fl_Widget& w) {
+std::string loginTipOf(Fl_Widget& w) {
     return w.tooltip() ? w.tooltip() : "";
 }
 
@@ -44,10 +44,10 @@ TEST_CASE("The user list: history names first, then saved users, each byte seque
         CAPTURE(c.expected);
         LoginScene s(c.connections, c.history);
         LoginWindow& w = s.open("");
-        CHECK(namesOf(w) == c.expected);
+        CHECK(loginNamesOf(w) == c.expected);
         // The drop-down button only with something to drop down.
         CHECK(w.userNameField().mainStripShown() == !c.expected.empty());
-        if (!c.expected.empty()) CHECK(tipOf(w.userNameField().btn1()) == "Показать список имён пользователей");
+        if (!c.expected.empty()) CHECK(loginTipOf(w.userNameField().btn1()) == "Показать список имён пользователей");
     }
 }
 
@@ -91,18 +91,18 @@ TEST_CASE("The password's button shows and hides it; read-only stays", "[launch]
     gui::NavigatorButton& button = field.extBtn();
     CHECK(field.masked());
     CHECK(button.image == 668);
-    CHECK(tipOf(button) == "Показать пароль");
+    CHECK(loginTipOf(button) == "Показать пароль");
     field.input().type(uchar(field.input().type() | gui::Input::TypeReadOnly));
     button.do_callback();
     CHECK_FALSE(field.masked());
     CHECK(field.input().readonly());
     CHECK(button.image == 669);
-    CHECK(tipOf(button) == "Скрыть пароль");
+    CHECK(loginTipOf(button) == "Скрыть пароль");
     button.do_callback();
     CHECK(field.masked());
     CHECK(field.input().readonly());
     CHECK(button.image == 668);
-    CHECK(tipOf(button) == "Показать пароль");
+    CHECK(loginTipOf(button) == "Показать пароль");
     CHECK(std::string(w.password().data(), w.password().Length()) == "секрет");
 }
 
