@@ -400,3 +400,39 @@ TEST_CASE("The connection editor as drawn", "[golden][launch_editor]") {
         CHECK(guitest::compareGolden(guitest::goldenDir(), "launch_editor_2_lower", png) == "");
     }
 }
+
+TEST_CASE("The title editor through the start screen", "[launch_editor]") {
+    // The shell's host opens the title editor and reads its text back.
+    class TitleHost : public RecordingHost {
+    public:
+        gui::Window* createTitleEditor(gui::LaunchItemsPanel&, gui::LaunchConfigItemPanel& tile) override {
+            return new gui::AgentNameEditor(tile);
+        }
+        adt::LongString titleEditorText(gui::Window& editor) override {
+            return static_cast<gui::AgentNameEditor&>(editor).titleText();
+        }
+    };
+    TitleHost host;
+    LaunchScene s({{"Иванов", "base1", "ivanov"}});
+    s.items().changeAgentName(s.connection(1));
+    auto* editor = dynamic_cast<gui::AgentNameEditor*>(s.items().dialog());
+    REQUIRE(editor != nullptr);
+    CHECK(gui::Modality::top() == editor);
+    SECTION("an emptied title brings the agent name back") {
+        editor->defaultOption().value(1);
+        editor->defaultOption().do_callback();
+        CHECK(guitest::DialogScene::key(*editor, FL_Enter) == 1);
+        CHECK(s.connection(1).launchItem().title().IsEmpty());
+        CHECK(s.items().dialog() == nullptr);
+    }
+    SECTION("Escape keeps the title") {
+        editor->titleInput().input().copyValue("Новый", int(std::string("Новый").size()));
+        CHECK(guitest::DialogScene::key(*editor, FL_Escape) == 1);
+        CHECK(std::string(s.connection(1).launchItem().title().c_str()) == "Иванов");
+    }
+    SECTION("a new title is taken") {
+        editor->titleInput().input().copyValue("Склад", int(std::string("Склад").size()));
+        editor->saveButton().do_callback();
+        CHECK(std::string(s.connection(1).launchItem().title().c_str()) == "Склад");
+    }
+}

@@ -51,21 +51,21 @@ void setupEditorField(InputGroup& field, const char* caption, const char* hint, 
     field.btn1().copy_tooltip(buttonTip);
 }
 
-void putFieldText(InputGroup& field, const adt::LongString& text) {
+void putEditorFieldText(InputGroup& field, const adt::LongString& text) {
     field.input().copyValue(text.c_str(), text.Length());
     field.input().setPosition(text.Length(), text.Length());
 }
 
-bool fieldHasText(InputGroup& field) { return field.input().size() > 0; }
+bool editorFieldHasText(InputGroup& field) { return field.input().size() > 0; }
 
-void setActive(Fl_Widget& widget, bool on) {
+void setEditorWidgetActive(Fl_Widget& widget, bool on) {
     if (on)
         widget.activate();
     else
         widget.deactivate();
 }
 
-bool shiftHeld() { return (Fl::event_state() & FL_SHIFT) != 0; }
+bool editorShiftHeld() { return (Fl::event_state() & FL_SHIFT) != 0; }
 
 }  // namespace
 
@@ -141,13 +141,13 @@ void LaunchItemEditor::build(LaunchItemsPanel& panel) {
 }
 
 void LaunchItemEditor::fillFields(const LaunchItem& item) {
-    putFieldText(*_userName, item.userName());
-    putFieldText(*_server, item.server());
-    putFieldText(*_agent, item.agent());
-    putFieldText(*_authorizedKey, item.authorizedKey());
+    putEditorFieldText(*_userName, item.userName());
+    putEditorFieldText(*_server, item.server());
+    putEditorFieldText(*_agent, item.agent());
+    putEditorFieldText(*_authorizedKey, item.authorizedKey());
     for (InputGroup* field : {static_cast<InputGroup*>(_userName), static_cast<InputGroup*>(_server),
                               static_cast<InputGroup*>(_agent), static_cast<InputGroup*>(_authorizedKey)})
-        field->setHintVisible(!fieldHasText(*field));
+        field->setHintVisible(!editorFieldHasText(*field));
     _loginWindowOption->value(item.showLoginWindow() ? 1 : 0);
     _domainOption->value(item.domainAuthentication() ? 1 : 0);
     if (item.domainAuthentication()) {
@@ -254,8 +254,8 @@ int LaunchItemEditor::handle(int event) {
 // --- Buttons and options ---------------------------------------------------------
 
 void LaunchItemEditor::updateButtons() {
-    const bool userReady = fieldHasText(*_userName) || !_userName->active_r();
-    const bool serverReady = fieldHasText(*_server) || !_server->active_r();
+    const bool userReady = editorFieldHasText(*_userName) || !_userName->active_r();
+    const bool serverReady = editorFieldHasText(*_server) || !_server->active_r();
     const bool on = userReady && serverReady;
     for (Button* b : {_saveButton, _loginButton}) {
         if (on) {
@@ -269,8 +269,8 @@ void LaunchItemEditor::updateButtons() {
 
 void LaunchItemEditor::onLoginAsCurrentUserChange() {
     const bool domain = _domainOption->value() != 0;
-    setActive(*_userName, !domain);
-    setActive(*_authorizedKey, !domain);
+    setEditorWidgetActive(*_userName, !domain);
+    setEditorWidgetActive(*_authorizedKey, !domain);
     updateButtons();
 }
 
@@ -309,7 +309,7 @@ void LaunchItemEditor::onDropDownButton(Fl_Widget* button, void* data) {
     else if (button == &editor->_authorizedKey->btn1())
         editor->authorizationKeyInplacePopup();
     else if (button == &editor->_agent->btn1())
-        editor->onAgentButton(shiftHeld());
+        editor->onAgentButton(editorShiftHeld());
 }
 
 void LaunchItemEditor::userNamesInplacePopup() {
@@ -408,14 +408,14 @@ bool LaunchItemEditor::invokePopupButtonClickEvent(PopupSearchObject& object) {
     default:
         break;
     }
-    const bool shift = shiftHeld();
+    const bool shift = editorShiftHeld();
     if (agentsLoading() && !(shift && !_popupByButton)) return true;
     onAgentButton(shift);
     return true;
 }
 
 bool LaunchItemEditor::showPopup(PopupSearchObject& object, bool filtered) {
-    const bool shift = shiftHeld();
+    const bool shift = editorShiftHeld();
     const bool unfilteredByButton = !filtered && _popupByButton;
     if (agentsLoading() && !unfilteredByButton && !(shift && !_popupByButton)) return false;
     _popupByButton = !filtered;
@@ -489,7 +489,7 @@ AgentNameEditor::AgentNameEditor(LaunchConfigItemPanel& tile)
     _title->input().setStyle(editStyle);
     const LaunchItem& item = tile.launchItem();
     _title->copy_tooltip(item.agent().c_str());
-    putFieldText(*_title, item.title());
+    putEditorFieldText(*_title, item.title());
     _title->input().callback(&AgentNameEditor::onTitleChanged, this);
     add(_title);
     _default = new CheckButton("По умолчанию");
@@ -508,7 +508,7 @@ AgentNameEditor::~AgentNameEditor() = default;
 void AgentNameEditor::followTitle() {
     const bool empty = _title->input().size() == 0;
     _default->value(empty ? 1 : 0);
-    setActive(*_default, !empty);
+    setEditorWidgetActive(*_default, !empty);
 }
 
 void AgentNameEditor::onTitleChanged(Fl_Widget*, void* data) { static_cast<AgentNameEditor*>(data)->followTitle(); }
