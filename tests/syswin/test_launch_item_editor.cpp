@@ -298,6 +298,15 @@ TEST_CASE("Agent lists come from the server in the field", "[launch_editor]") {
             e.onAgentButton(false);
             CHECK(calls == std::vector<std::string>{"start srv", "start other:6000/base"});
         }
+        SECTION("leaving the server field with another text forgets the agents") {
+            e.abortPopup();
+            guitest::DialogScene::nextFrame();
+            e.server().input().copyValue("srv2", 4);
+            Fl::focus(&e.userName().input());
+            e.server()._editFinishedSignal.fire(&e.server());
+            CHECK_FALSE(e.agentsLoaded());
+            CHECK(std::string(e.agentServer().c_str()) == "srv2");
+        }
         SECTION("Shift asks for the whole list though this one was loaded unforced") {
             e.abortPopup();
             guitest::DialogScene::nextFrame();

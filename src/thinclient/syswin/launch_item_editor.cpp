@@ -212,6 +212,7 @@ void LaunchItemEditor::setupPickList(LaunchItemsPanel& panel) {
     _userName->stealInputCallback();
     _server->callback(&LaunchItemEditor::onServerChanged, this);
     _server->stealInputCallback();
+    _server->_editFinishedSignal.bind(this, &LaunchItemEditor::onServerEditFinished);
     _agentServer = _server->input().currentText();
 }
 
@@ -288,6 +289,15 @@ void LaunchItemEditor::onServerChanged(Fl_Widget*, void* data) {
     auto* editor = static_cast<LaunchItemEditor*>(data);
     editor->checkAgentServer();
     editor->updateButtons();
+}
+
+int LaunchItemEditor::onServerEditFinished(core::Callback* binding) {
+    auto* editor = binding->receiverAs<LaunchItemEditor>();
+    if (!editor) return 0;
+    // While the server field keeps the focus its own callback checks.
+    if (Fl::focus() != &editor->_server->input()) editor->checkAgentServer();
+    editor->updateButtons();
+    return 0;
 }
 
 void LaunchItemEditor::checkAgentServer() {

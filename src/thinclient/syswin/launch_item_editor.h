@@ -127,6 +127,7 @@ private:
     }
     static void onUserNameChanged(Fl_Widget*, void* editor);
     static void onServerChanged(Fl_Widget*, void* editor);
+    static int onServerEditFinished(core::Callback* binding);
     static void onDomainToggled(Fl_Widget*, void* editor);
     static void onSaveButtonClick(Fl_Widget*, void* editor);
     static void onLoginButtonClick(Fl_Widget*, void* editor);
