@@ -245,10 +245,12 @@ TEST_CASE("The user and server lists: history first, then saved connections", "[
     history.save();
     s.openNew();
     gui::LaunchItemEditor& e = *s.editor;
-    e.userNamesInplacePopup();
+    // The drop-down buttons open the lists whole.
+    e.userName().btn1().do_callback();
     REQUIRE(e.inplacePopup() != nullptr);
+    CHECK(e.popupUnfiltered());
     CHECK(editorListRows(*e.userName().listData()) == std::vector<std::string>{"sidorov", "petrov", "ivanov"});
-    e.serverInplacePopup();
+    e.server().btn1().do_callback();
     CHECK(e.userName().state() == gui::PopupInputBase::State::Ready);
     CHECK(editorListRows(*e.server().listData()) == std::vector<std::string>{"hist:5001", "srv"});
 }
