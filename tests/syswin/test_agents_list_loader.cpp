@@ -16,6 +16,8 @@
 #include "loopback/loopback_agents.h"
 #include "net/connection_setup.h"
 #include "syswin/agents_list_loader.h"
+#include "syswin/launch_agents_loader.h"
+#include "syswin/launch_agents_source.h"
 #include "test_helpers.h"
 
 namespace {
@@ -227,4 +229,39 @@ TEST_CASE("Destroying the task ends a waiting worker within a poll", "[agents]")
     // The notifier outlives the task and ends without calling anybody.
     core::runAsyncTasks();
     CHECK_FALSE(host.loaded);
+}
+
+TEST_CASE("The connection editor's installed loader hands the server's agents to its receiver", "[agents]") {
+    struct Receiver : gui::LaunchAgentsReceiver {
+        int calls = 0;
+        std::vector<std::string> names;
+        void agentsLoaded(adt::Array<adt::LongString>&& agents) override {
+            ++calls;
+            for (const adt::LongString& name : agents) names.push_back(str(name));
+        }
+    };
+    AgentListServer server;
+    server.start();
+    server.setNames({"main", "archive"});
+    gui::installLaunchAgentsLoader();
+    Receiver receiver;
+    adt::UniquePtr<gui::LaunchAgentsLoader> loader = gui::makeLaunchAgentsLoader(receiver);
+    const adt::LongString address(("127.0.0.1:" + std::to_string(server.port())).c_str());
+    loader->startLoading(address, false);
+    CHECK(loader->loading());
+    const uint32_t start = adt::TickCount();
+    while (receiver.calls == 0 && adt::TickCount() - start < 10000) {
+        core::runAsyncTasks();
+        std::this_thread::yield();
+    }
+    CHECK(receiver.calls == 1);
+    CHECK(receiver.names == std::vector<std::string>{"main", "archive"});
+    CHECK_FALSE(loader->loading());
+    // A dropped load never reports.
+    loader->startLoading(address, true);
+    loader->stopLoading();
+    CHECK_FALSE(loader->loading());
+    core::runAsyncTasks();
+    CHECK(receiver.calls == 1);
+    gui::setLaunchAgentsLoaderFactory(nullptr);
 }

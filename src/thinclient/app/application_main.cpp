@@ -39,6 +39,7 @@
 #include "gui/fltk/Fl.h"
 #include "gui/run_state.h"
 #include "gui/theme_settings.h"
+#include "syswin/launch_agents_loader.h"
 #include "syswin/wait_tasks_history.h"
 #include "syswin/wait_window.h"
 #include "net/connection_setup.h"
@@ -401,6 +402,7 @@ int applicationMain(int argc, char** argv) {
     // Long work of system windows shows as tasks of the process's wait stack.
     gui::installStackHistoryWaitTasks();
     gui::installWaitWindow();
+    gui::installLaunchAgentsLoader();
     installPasswordWindow();
     if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
     if (ShellHooks::loadThemeSettings) {
