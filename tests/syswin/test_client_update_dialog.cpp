@@ -16,21 +16,21 @@ using core::ClientUpdateDialog;
 namespace {
 
 // A display of another window's own, as the launch panel gives.
-class OtherUpdateState : public core::ClientUpdateState {
+class OtherUpdateState : public core::ClientUpdateDisplay {
 public:
-    OtherUpdateState() : core::ClientUpdateState("Обновление") {}
+    OtherUpdateState() : core::ClientUpdateDisplay("Обновление") {}
     void setStage(int stage) override { lastStage = stage; }
     void setProgress(int percent) override { lastPercent = percent; }
     int lastStage = -1;
     int lastPercent = -1;
 };
 
-core::ClientUpdateState* makeOtherUpdateState() {
+core::ClientUpdateDisplay* makeOtherUpdateState() {
     return new OtherUpdateState();
 }
 
 // Shows the window as the update process does.
-void showUpdateWindow(core::ClientUpdateState& w) {
+void showUpdateWindow(core::ClientUpdateDisplay& w) {
     w.showDialog(nullptr, nullptr);
 }
 
@@ -62,11 +62,11 @@ TEST_CASE("Update stages set the marks; stage 3 shows 95, stage 4 100 per cent",
 
 TEST_CASE("The factory gives the update process another display", "[update]") {
     DialogScene scene;
-    std::unique_ptr<core::ClientUpdateState> standard(core::createClientUpdateState());
+    std::unique_ptr<core::ClientUpdateDisplay> standard(core::createClientUpdateDisplay());
     CHECK(dynamic_cast<ClientUpdateDialog*>(standard.get()));
-    core::setClientUpdateStateFactory(makeOtherUpdateState);
-    std::unique_ptr<core::ClientUpdateState> other(core::createClientUpdateState());
-    core::setClientUpdateStateFactory(nullptr);
+    core::setClientUpdateDisplayFactory(makeOtherUpdateState);
+    std::unique_ptr<core::ClientUpdateDisplay> other(core::createClientUpdateDisplay());
+    core::setClientUpdateDisplayFactory(nullptr);
     auto* o = dynamic_cast<OtherUpdateState*>(other.get());
     REQUIRE(o);
     other->setStage(2);

@@ -235,7 +235,7 @@ TEST_CASE("The update progress shows the percent; Enter, Escape and Отмена
     for (int way : {0, 1, 2}) {
         CAPTURE(way);
         DialogScene scene;
-        std::unique_ptr<core::ClientUpdateState> state(gui::createLaunchUpdateState());
+        std::unique_ptr<core::ClientUpdateDisplay> state(gui::createLaunchUpdateState());
         auto& w = dynamic_cast<gui::UpdateStateWindowV6&>(*state);
         CHECK(w.progressText() == adt::LongString(""));
         w.setProgress(37);

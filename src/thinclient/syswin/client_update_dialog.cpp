@@ -13,24 +13,24 @@ namespace core {
 namespace {
 
 // Marks of the stages for the stages 0 to 4 (other stages change nothing).
-constexpr int kStageMarks[5][ClientUpdateState::kStageCount] = {
+constexpr int kStageMarks[5][ClientUpdateDisplay::kStageCount] = {
     {0, 0, 0}, {2, 0, 0}, {1, 2, 0}, {1, 1, 2}, {1, 1, 1}};
 
-ClientUpdateStateFactory& updateStateFactory() {
-    static ClientUpdateStateFactory factory = nullptr;
+ClientUpdateDisplayFactory& updateStateFactory() {
+    static ClientUpdateDisplayFactory factory = nullptr;
     return factory;
 }
 
 }  // namespace
 
 const adt::LongString& clientUpdateStageCaption(int index) {
-    static const adt::LongString captions[ClientUpdateState::kStageCount] = {
+    static const adt::LongString captions[ClientUpdateDisplay::kStageCount] = {
         adt::LongString("Получение данных с сервера"), adt::LongString("Распаковка файлов"),
         adt::LongString("Настройка")};
-    return captions[std::clamp(index, 0, ClientUpdateState::kStageCount - 1)];
+    return captions[std::clamp(index, 0, ClientUpdateDisplay::kStageCount - 1)];
 }
 
-ClientUpdateDialog::ClientUpdateDialog() : ClientUpdateState("Запуск ПО") {
+ClientUpdateDialog::ClientUpdateDialog() : ClientUpdateDisplay("Запуск ПО") {
     _cancel = new gui::Button("Отмена");
     _cancel->callback(gui::Window::endTopModal, reinterpret_cast<void*>(intptr_t(gui::Window::kResultCancel)));
     add(_cancel);
@@ -70,11 +70,11 @@ void ClientUpdateDialog::calcSize(int& w, int& h) {
 int ClientUpdateDialog::handle(int event) {
     // Escape does not stop an update: only the button and the close button do.
     if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && Fl::event_key() == FL_Escape) return 0;
-    return ClientUpdateState::handle(event);
+    return ClientUpdateDisplay::handle(event);
 }
 
 void ClientUpdateDialog::draw() {
-    ClientUpdateState::draw();
+    ClientUpdateDisplay::draw();
     fl_font(FL_HELVETICA, FL_NORMAL_SIZE);
     const int L = fl_height();
     const int X = x() + clientLeft() + 30;
@@ -95,13 +95,13 @@ void ClientUpdateDialog::draw() {
     fl_draw(percent, X + 30, Y + 4 * L + 5);
 }
 
-void setClientUpdateStateFactory(ClientUpdateStateFactory factory) {
+void setClientUpdateDisplayFactory(ClientUpdateDisplayFactory factory) {
     updateStateFactory() = factory;
 }
 
-ClientUpdateState* createClientUpdateState() {
-    if (ClientUpdateStateFactory factory = updateStateFactory())
-        if (ClientUpdateState* state = factory()) return state;
+ClientUpdateDisplay* createClientUpdateDisplay() {
+    if (ClientUpdateDisplayFactory factory = updateStateFactory())
+        if (ClientUpdateDisplay* state = factory()) return state;
     return new ClientUpdateDialog();
 }
 

@@ -1,6 +1,6 @@
 // The progress window of the client's self-update: three stages with a
 // mark before each, the percentage done and "Отмена". The update process
-// sees it only as a ClientUpdateState, so the launch panel can put a
+// sees it only as a ClientUpdateDisplay, so the launch panel can put a
 // display of its own in its place through the factory. UI thread only.
 #pragma once
 
@@ -10,14 +10,14 @@
 namespace core {
 
 // What every update progress display answers, besides being a window.
-class ClientUpdateState : public gui::Window {
+class ClientUpdateDisplay : public gui::Window {
 public:
     // Stages of the update: 1 receiving, 2 unpacking, 3 setting up, 4 done.
     static constexpr int kStageCount = 3;
 
-    explicit ClientUpdateState(const adt::LongString& caption)
+    explicit ClientUpdateDisplay(const adt::LongString& caption)
         : gui::Window(caption, CLOSE_BUTTON | CENTERED | SIZE_TO_CONTENT) {}
-    ~ClientUpdateState() override = default;
+    ~ClientUpdateDisplay() override = default;
 
     virtual void setStage(int stage) = 0;
     virtual void setProgress(int percent) = 0;
@@ -25,7 +25,7 @@ public:
 
 // The standard display: stage captions with check-box marks and the
 // percentage, drawn by the window itself.
-class ClientUpdateDialog : public ClientUpdateState {
+class ClientUpdateDialog : public ClientUpdateDisplay {
 public:
     // Marks of the stages.
     enum Mark : int { MARK_PENDING = 0, MARK_DONE = 1, MARK_CURRENT = 2 };
@@ -59,10 +59,10 @@ const adt::LongString& clientUpdateStageCaption(int index);
 
 // Makes the display the update process shows; null gives back the
 // standard dialog.
-using ClientUpdateStateFactory = ClientUpdateState* (*)();
-void setClientUpdateStateFactory(ClientUpdateStateFactory factory);
+using ClientUpdateDisplayFactory = ClientUpdateDisplay* (*)();
+void setClientUpdateDisplayFactory(ClientUpdateDisplayFactory factory);
 // The installed factory's display, or a new ClientUpdateDialog. The caller
 // owns it and shows it modal.
-ClientUpdateState* createClientUpdateState();
+ClientUpdateDisplay* createClientUpdateDisplay();
 
 }  // namespace core

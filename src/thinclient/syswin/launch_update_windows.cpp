@@ -161,7 +161,7 @@ int ConfirmUpdateWindow::handle(int event) {
 // --- UpdateStateWindowV6 ----------------------------------------------------
 
 UpdateStateWindowV6::UpdateStateWindowV6()
-    : core::ClientUpdateState(adt::LongString()),
+    : core::ClientUpdateDisplay(adt::LongString()),
       _picture(launchPicture(LaunchPicture::Update), nullptr),
       _titleLabel(kTitle),
       _progressLabel(""),
@@ -215,11 +215,11 @@ void UpdateStateWindowV6::layout() {
     top += 30 + StateLayout::kLabelGap;
     _cancel.resize(left + (columnW - StateLayout::kButtonWidth) / 2, top, StateLayout::kButtonWidth,
                    StateLayout::kButtonHeight);
-    core::ClientUpdateState::layout();
+    core::ClientUpdateDisplay::layout();
 }
 
 void UpdateStateWindowV6::show() {
-    core::ClientUpdateState::show();
+    core::ClientUpdateDisplay::show();
     take_focus();
 }
 
@@ -231,7 +231,7 @@ int UpdateStateWindowV6::handle(int event) {
             return 1;
         }
     }
-    return core::ClientUpdateState::handle(event);
+    return core::ClientUpdateDisplay::handle(event);
 }
 
 // --- Makers -------------------------------------------------------------------
@@ -253,7 +253,7 @@ adt::UniquePtr<ConfirmUpdateWindow> makeLaunchUpdateQuestion(const char* secondC
     return window;
 }
 
-core::ClientUpdateState* createLaunchUpdateState() {
+core::ClientUpdateDisplay* createLaunchUpdateState() {
     return makeLaunchUpdateStateWindow().release();
 }
 

@@ -82,7 +82,7 @@ private:
 
 // The update's progress: picture, "Обновление клиента...", the percent
 // and "Отмена".
-class UpdateStateWindowV6 : public core::ClientUpdateState {
+class UpdateStateWindowV6 : public core::ClientUpdateDisplay {
 public:
     static constexpr const char* kTitle = "Обновление клиента...";
 
@@ -122,6 +122,6 @@ adt::UniquePtr<UpdateStateWindowV6> makeLaunchUpdateStateWindow();
 // the server offers. secondCaption null: "Позже".
 adt::UniquePtr<ConfirmUpdateWindow> makeLaunchUpdateQuestion(const char* secondCaption);
 // The progress window in the form the update dialog's factory hook takes.
-core::ClientUpdateState* createLaunchUpdateState();
+core::ClientUpdateDisplay* createLaunchUpdateState();
 
 }  // namespace gui
