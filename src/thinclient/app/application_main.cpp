@@ -25,6 +25,7 @@
 #include "app/main_loop.h"
 #include "app/main_loop_window.h"
 #include "app/main_window.h"
+#include "app/notification_hooks.h"
 #include "app/own_file_dialog_shell.h"
 #include "app/password_window_install.h"
 #include "app/shell_activation_host.h"
@@ -403,6 +404,7 @@ int applicationMain(int argc, char** argv) {
     gui::installStackHistoryWaitTasks();
     gui::installWaitWindow();
     gui::installLaunchAgentsLoader();
+    installNotificationHooks();
     installPasswordWindow();
     if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
     if (ShellHooks::loadThemeSettings) {

@@ -1,0 +1,10 @@
+// The main window's notification hooks pointed at the notification model:
+// its configuration loaded after login, its half-second step, the server's
+// batches merged and the list saved.
+#pragma once
+
+namespace app {
+
+void installNotificationHooks();
+
+}  // namespace app
