@@ -2,7 +2,8 @@
 // points' syntax, where a run starts, the window driven through its keys
 // and clicks into a choice or a cancel over a temporary folder (also
 // through the entry points and the nested loop), filters and the name
-// field, new folders, and golden pictures of the open and save dialogs.
+// field, new folders, and golden pictures of every dialog kind, the type
+// list open and the not-found notice.
 #include <catch2/catch.hpp>
 
 #include <sys/stat.h>
@@ -665,6 +666,80 @@ TEST_CASE("The open and save dialogs as drawn", "[golden][own_file_dialog]") {
             const std::string png = scene.draw(0, 0, kGoldenSceneW, kGoldenSceneH);
             const std::string name = kind == SaveFile ? "file_dialog_save_" : "file_dialog_open_";
             CHECK(guitest::compareGolden(guitest::goldenDir(), name + std::to_string(scale), png) == "");
+        }
+    }
+}
+
+TEST_CASE("The several-files and folder dialogs, the type list and the notice as drawn",
+          "[golden][own_file_dialog]") {
+    const struct {
+        const char* golden;
+        int kind;
+        const char* filterList;
+        std::initializer_list<const char*> tips;
+        // What the user did before the picture is taken.
+        std::function<void(Window&)> act;
+    } cases[] = {
+        {"file_dialog_several_",
+         OpenSeveralFiles,
+         nullptr,
+         {},
+         [](Window& w) {
+             // The rows are "Архив", "Отчёты", book.xlsx, picture.png, report.txt.
+             w.fileGrid().toggleRowSelection(4);
+             w.fileGrid().toggleRowSelection(2);
+             CHECK(nameOf(w) == "\"report.txt\", \"book.xlsx\"");
+         }},
+        {"file_dialog_folder_", ChooseFolder, nullptr, {},
+         [](Window& w) {
+             // The name field shows the listed folder: the fixed one of the
+             // trail.
+             w.setNameText(adt::LongString("/tmp/Документы"));
+         }},
+        {"file_dialog_type_list_", OpenOneFile, "txt;png", {"Текстовые файлы", "Картинки"},
+         [](Window& w) {
+             w.openTypeList();
+             REQUIRE(w.typeList());
+             CHECK(w.typeListData().count() == 3);
+         }},
+        {"file_dialog_notice_", ChooseFolder, nullptr, {},
+         [](Window& w) {
+             w.setNameText(adt::LongString("/Документы/Отчёты"));
+             w.accept();
+             REQUIRE(w.acceptance().pendingMessage());
+             CHECK(std::string(w.acceptance().messageText().c_str()) ==
+                   "Путь \"/Документы/Отчёты\" к файлу не существет или недоступен");
+         }},
+    };
+    for (int scale : {1, 2}) {
+        CAPTURE(scale);
+        guitest::DialogScene scene(kGoldenSceneW, kGoldenSceneH, scale);
+        PlacesScope places;
+        LastChosenScope last;
+        // The trail shows "/", "tmp" and the folder renamed below.
+        EnvGuard tmpGuard("TMPDIR", "/tmp");
+        TempDir dir;
+        ::mkdir((dir / "Архив").c_str(), 0755);
+        ::mkdir((dir / "Отчёты").c_str(), 0755);
+        sandbox::writeText(dir / "book.xlsx", "b");
+        sandbox::writeText(dir / "picture.png", "p");
+        sandbox::writeText(dir / "report.txt", "r");
+        for (const auto& c : cases) {
+            CAPTURE(c.golden);
+            DialogRun run(c.kind, dir.path(), c.filterList, nullptr, c.tips, c.kind != ChooseFolder);
+            Window& w = run.window();
+            w.pathBar().crumb(w.pathBar().crumbCount() - 2).setCaption("Документы");
+            w.setState(gui::Window::CHANGED_BY_USER | gui::Window::PLACED);
+            w.resize(6, 6, kGoldenSceneW - 12, kGoldenSceneH - 12);
+            run.settle();
+            c.act(w);
+            run.settle();
+            const std::string png = scene.draw(0, 0, kGoldenSceneW, kGoldenSceneH);
+            CHECK(guitest::compareGolden(guitest::goldenDir(), c.golden + std::to_string(scale), png) == "");
+            while (gui::Window* t = gui::Modality::top()) {
+                if (t == &w) break;
+                t->closeModal();
+            }
         }
     }
 }
