@@ -6,6 +6,8 @@
 // the focus by then, which nothing here can wait for).
 #include <catch2/catch.hpp>
 
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -235,23 +237,41 @@ TEST_CASE("Titles and names reach the chooser as single arguments", "[file-dialo
 
 namespace {
 
-// Runs xdotool once from the chooser's loop step: waits (by X events) for
-// the window of the title, focuses it and sends the key.
+// Sends the key to the window of the title with xdotool from the chooser's
+// loop step: the first time it waits (by X events) for the window; a key
+// lost on a loaded display is sent again every two seconds, and after a
+// minute the window is closed, so a lost key fails the test instead of
+// leaving zenity open for ever.
 struct XdotoolKey {
+    using Clock = std::chrono::steady_clock;
     std::string title;
     std::string key;
-    bool sent = false;
-    int32_t exitCode = -1;
-    int rc = -1;
+    int attempts = 0;
+    bool delivered = false;
+    bool killed = false;
+    Clock::time_point start = Clock::now();
+    Clock::time_point last;
     static void step(void* data) {
         auto* self = static_cast<XdotoolKey*>(data);
-        if (self->sent) return;
-        self->sent = true;
+        const Clock::time_point now = Clock::now();
+        if (self->attempts > 0 && now - self->last < std::chrono::seconds(2)) return;
+        self->last = now;
         const std::string pattern = "^" + self->title + "$";
-        const char* argv[] = {"xdotool", "search", "--sync", "--name", pattern.c_str(), "windowfocus", "--sync",
-                              "key", self->key.c_str(), nullptr};
+        const bool giveUp = now - self->start > std::chrono::seconds(60);
+        std::vector<const char*> argv = {"xdotool", "search"};
+        if (self->attempts == 0) argv.push_back("--sync");
+        argv.insert(argv.end(), {"--name", pattern.c_str()});
+        if (giveUp)
+            argv.push_back("windowkill");
+        else
+            argv.insert(argv.end(), {"windowfocus", "--sync", "key", self->key.c_str()});
+        argv.push_back(nullptr);
+        ++self->attempts;
         adt::StringBuffer output;
-        self->rc = platform::runForOutput("xdotool", const_cast<char* const*>(argv), 30000, output, self->exitCode);
+        int32_t exitCode = -1;
+        const int rc = platform::runForOutput("xdotool", const_cast<char* const*>(argv.data()), 30000, output, exitCode);
+        if (giveUp) self->killed = true;
+        else if (rc == 0 && exitCode == 0) self->delivered = true;
     }
 };
 
@@ -276,8 +296,8 @@ TEST_CASE("The real zenity is cancelled by Escape", "[file-dialog][zenity][peer]
         state.defaultName = "новый отчёт.txt";
         state.types = gui::fileDialogTypes("txt", nullptr, 0, true);
         CHECK(chooser.choose(state) == NFD_CANCEL);
-        CHECK(driver.rc == 0);
-        CHECK(driver.exitCode == 0);
+        CHECK(driver.delivered);
+        CHECK_FALSE(driver.killed);
         CHECK(state.selected.isEmpty());
     }
 }
