@@ -7,10 +7,10 @@
 #include <GLES2/gl2.h>
 #include <gtk/gtk.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench_gtk.h"
 #include "bench_util.h"
 #include "gui/fltk/Fl.h"
 #include "gui/fltk/Fl_Group.h"
@@ -62,43 +62,8 @@ void farTabOurs(benchmark::State& state) {
         state.SkipWithError("the switch did not happen");
 }
 
-// GTK: the notebook's draws, counted by its draw handler.
-struct GtkNotebookBench {
-    GtkWidget* window = nullptr;
-    GtkWidget* notebook = nullptr;
-    int draws = 0;
-
-    GtkNotebookBench() {
-        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_default_size(GTK_WINDOW(window), kTabsBenchW, kTabsBenchH);
-        notebook = gtk_notebook_new();
-        gtk_notebook_set_scrollable(GTK_NOTEBOOK(notebook), TRUE);
-        gtk_notebook_popup_enable(GTK_NOTEBOOK(notebook));
-        for (int i = 0; i < kTabsBenchPages; ++i) {
-            GtkWidget* page = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-            gtk_notebook_append_page(GTK_NOTEBOOK(notebook), page,
-                                     gtk_label_new(tabsBenchCaption(i).c_str()));
-        }
-        gtk_container_add(GTK_CONTAINER(window), notebook);
-        g_signal_connect(notebook, "draw", G_CALLBACK(onDraw), this);
-        gtk_widget_show_all(window);
-        untilDrawn(0);
-    }
-    ~GtkNotebookBench() { gtk_widget_destroy(window); }
-
-    static gboolean onDraw(GtkWidget*, cairo_t*, gpointer data) {
-        ++static_cast<GtkNotebookBench*>(data)->draws;
-        return FALSE;
-    }
-    // Runs the main loop until the notebook drew once more.
-    void untilDrawn(int before) {
-        for (int spins = 0; draws == before && spins < 100000; ++spins) gtk_main_iteration_do(FALSE);
-        gdk_display_flush(gdk_display_get_default());
-    }
-};
-
 void farTabPeer(benchmark::State& state) {
-    GtkNotebookBench gtk;
+    bench::GtkNotebookPeer gtk(kTabsBenchW, kTabsBenchH, kTabsBenchPages, tabsBenchCaption, true);
     int iteration = 0;
     for (auto _ : state) {
         const int before = gtk.draws;
@@ -115,13 +80,5 @@ BENCHMARK(farTabOurs)->Name("far_tab_500_switch_layout_frame/ours")->Unit(benchm
 BENCHMARK(farTabPeer)->Name("far_tab_500_switch_layout_frame/peer")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "bench_classic_tabs: GTK needs a display (run under xvfb-run)\n");
-        return 2;
-    }
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runGtkBenchmarks(argc, argv, "bench_classic_tabs");
 }

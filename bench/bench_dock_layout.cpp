@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_gtk.h"
 #include "bench_util.h"
 #include "gui/gui_group.h"
 
@@ -188,14 +189,5 @@ BENCHMARK(BM_DockLayout_peer)->Name("dock_relayout_1000/peer")->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "bench_dock_layout: GTK needs a display (run under xvfb-run)\n");
-        return 2;
-    }
-    checkDockFormsAgree();
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runGtkBenchmarks(argc, argv, "bench_dock_layout", checkDockFormsAgree);
 }

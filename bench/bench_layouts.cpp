@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_gtk.h"
 #include "bench_util.h"
 #include "gui/gui_group.h"
 #include "gui/layout_grid.h"
@@ -203,14 +204,7 @@ BENCHMARK(BM_GridPeer)->Name("grid_pass/peer")->Arg(1000)->Arg(10000)->Unit(benc
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "bench_layouts: GTK needs a display (run under xvfb-run)\n");
-        return 2;
-    }
-    for (bool grid : {false, true}) checkPlaced(grid, 1000);
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runGtkBenchmarks(argc, argv, "bench_layouts", [] {
+        for (bool grid : {false, true}) checkPlaced(grid, 1000);
+    });
 }

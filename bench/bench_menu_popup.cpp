@@ -8,10 +8,10 @@
 #include <GLES2/gl2.h>
 #include <gtk/gtk.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench_gtk.h"
 #include "bench_util.h"
 #include "gui/fltk/Fl.h"
 #include "gui/fltk/Fl_Box.h"
@@ -185,13 +185,5 @@ BENCHMARK(searchKeystrokeOurs)->Name("search_keystroke_2000/ours")->Unit(benchma
 BENCHMARK(searchKeystrokePeer)->Name("search_keystroke_2000/peer")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "bench_menu_popup: GTK needs a display (run under xvfb-run)\n");
-        return 2;
-    }
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runGtkBenchmarks(argc, argv, "bench_menu_popup");
 }

@@ -5,10 +5,10 @@
 // process under Xvfb.
 #include <gtk/gtk.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "bench_gtk.h"
 #include "bench_util.h"
 #include "gui/fltk/Fl.h"
 #include "gui/single_tabs.h"
@@ -52,41 +52,8 @@ void switchTabOurs(benchmark::State& state) {
     if (tabs->currentIndex() != farTab(step - 1)) state.SkipWithError("the far tab did not become current");
 }
 
-// GTK: the notebook's draws, counted by its draw handler.
-struct GtkNotebookBench {
-    GtkWidget* window = nullptr;
-    GtkWidget* notebook = nullptr;
-    int draws = 0;
-
-    GtkNotebookBench() {
-        window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-        gtk_window_set_default_size(GTK_WINDOW(window), kTabBenchW, kTabBenchH);
-        notebook = gtk_notebook_new();
-        gtk_notebook_set_scrollable(GTK_NOTEBOOK(notebook), TRUE);
-        for (int i = 0; i < kTabBenchCount; ++i) {
-            const std::string label = tabBenchLabel(i);
-            gtk_notebook_append_page(GTK_NOTEBOOK(notebook), gtk_label_new(""), gtk_label_new(label.c_str()));
-        }
-        gtk_container_add(GTK_CONTAINER(window), notebook);
-        g_signal_connect(notebook, "draw", G_CALLBACK(onDraw), this);
-        gtk_widget_show_all(window);
-        untilDrawn(0);
-    }
-    ~GtkNotebookBench() { gtk_widget_destroy(window); }
-
-    static gboolean onDraw(GtkWidget*, cairo_t*, gpointer data) {
-        ++static_cast<GtkNotebookBench*>(data)->draws;
-        return FALSE;
-    }
-    // Runs the main loop until the notebook drew once more.
-    void untilDrawn(int before) {
-        for (int spins = 0; draws == before && spins < 100000; ++spins) gtk_main_iteration_do(FALSE);
-        gdk_display_flush(gdk_display_get_default());
-    }
-};
-
 void switchTabPeer(benchmark::State& state) {
-    GtkNotebookBench gtk;
+    bench::GtkNotebookPeer gtk(kTabBenchW, kTabBenchH, kTabBenchCount, tabBenchLabel, false);
     int step = 0;
     for (auto _ : state) {
         const int before = gtk.draws;
@@ -103,13 +70,5 @@ BENCHMARK(switchTabOurs)->Name("switch_far_tab_500/ours")->Unit(benchmark::kMill
 BENCHMARK(switchTabPeer)->Name("switch_far_tab_500/peer")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "bench_single_tabs: GTK needs a display (run under xvfb-run)\n");
-        return 2;
-    }
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runGtkBenchmarks(argc, argv, "bench_single_tabs");
 }

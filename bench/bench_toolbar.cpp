@@ -16,10 +16,10 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench_gtk.h"
 #include "bench_util.h"
 #include "gui/fltk/fl_draw.h"
 #include "gui/toolbar_bar.h"
@@ -159,13 +159,5 @@ BENCHMARK(renderedFrameOurs)->Name("toolbar40_rendered_vs_gtk/ours")->UseManualT
 BENCHMARK(renderedFramePeer)->Name("toolbar40_rendered_vs_gtk/peer")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "bench_toolbar: GTK needs a display (run under xvfb-run)\n");
-        return 2;
-    }
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runGtkBenchmarks(argc, argv, "bench_toolbar");
 }
