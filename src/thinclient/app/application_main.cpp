@@ -38,7 +38,6 @@
 #include "gui/file_dialog.h"
 #include "gui/font_table.h"
 #include "gui/fltk/Fl.h"
-#include "gui/paint_install.h"
 #include "gui/run_state.h"
 #include "gui/theme_settings.h"
 #include "syswin/launch_agents_loader.h"
@@ -420,8 +419,6 @@ int applicationMain(int argc, char** argv) {
     handOverSettings();
     const char* title = s.databaseName.IsEmpty() ? kWindowTitle : s.databaseName.c_str();
     // The main window measures and draws text from its first frame on.
-    // Without the painter every drawing call of the toolkit goes nowhere.
-    gui::installPainting();
     gui::installFonts(id.programFolder);
     if (!Fl::gui_init(title, "")) return 1;
     logVerbose("[verbose]GUI system initialized");
