@@ -37,6 +37,7 @@
 #include "core/core_tasks.h"
 #include "gui/file_dialog.h"
 #include "gui/font_table.h"
+#include "gui/paint_install.h"
 #include "gui/fltk/Fl.h"
 #include "gui/run_state.h"
 #include "gui/theme_settings.h"
@@ -420,6 +421,7 @@ int applicationMain(int argc, char** argv) {
     const char* title = s.databaseName.IsEmpty() ? kWindowTitle : s.databaseName.c_str();
     // The main window measures and draws text from its first frame on.
     gui::installFonts(id.programFolder);
+    gui::installPainting();
     if (!Fl::gui_init(title, "")) return 1;
     logVerbose("[verbose]GUI system initialized");
 

@@ -2,10 +2,15 @@
 // stored placement (or only an event loop in batch mode), the window icon,
 // fonts, and the listening end of the instance hand-over.
 #include <SDL2/SDL.h>
+#ifdef ORVO_SANITIZE
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "adt/adt_exception.h"
 #include "adt/adt_log.h"
@@ -15,6 +20,7 @@
 #include "gui/fltk/Gl_Texture.h"
 #include "gui/fltk/fl_cursor.h"
 #include "gui/fltk/fl_draw.h"
+#include "gui/fltk/gles2_programs.h"
 #include "gui/fltk/gles2_render.h"
 #include "gui/paint/paint_font.h"
 
@@ -159,11 +165,37 @@ bool Fl::gui_init(const char* title, const char* font_settings) {
     throw adt::Exception("OpenGL init error");
 }
 
+#ifdef ORVO_SANITIZE
+namespace {
+
+// Sanitizer builds: Mesa's driver holds a few blocks through its own
+// globals. When the GL library unloads it at shut-down those globals go, and
+// the leak check at exit reports the blocks from code it can no longer name.
+// Kept mapped, the driver still reaches them.
+int pinGlDriver(struct dl_phdr_info* info, size_t, void*) {
+    const char* name = info->dlpi_name;
+    if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium")))
+        dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+}  // namespace
+#endif
+
 void Fl::gui_shutdown() {
+#ifdef ORVO_SANITIZE
+    dl_iterate_phdr(&pinGlDriver, nullptr);
+#endif
     Fl_Platform_State& p = fl_platform();
     p.channel.close();
     fl_free_cursors();
-    if (p.context) SDL_GL_DeleteContext(p.context);
+    if (p.context) {
+        // The cached programs go while their context is current, so the
+        // caches hold nothing to hand to GL once the context is gone.
+        SDL_GL_MakeCurrent(p.window, p.context);
+        gles2_release_programs();
+        SDL_GL_DeleteContext(p.context);
+    }
     if (p.window) SDL_DestroyWindow(p.window);
     p.context = nullptr;
     p.window = nullptr;
