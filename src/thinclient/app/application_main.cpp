@@ -41,6 +41,7 @@
 #include "gui/fltk/Fl.h"
 #include "gui/run_state.h"
 #include "gui/theme_settings.h"
+#include "net/metadata_services.h"
 #include "syswin/launch_agents_loader.h"
 #include "syswin/wait_tasks_history.h"
 #include "syswin/wait_window.h"
@@ -404,6 +405,9 @@ int applicationMain(int argc, char** argv) {
     // Long work of system windows shows as tasks of the process's wait stack.
     gui::installStackHistoryWaitTasks();
     gui::installWaitWindow();
+    // Requests of the caches, the fonts and the settings go out through the
+    // server connection.
+    net::installMetadataServices();
     gui::installLaunchAgentsLoader();
     installNotificationHooks();
     installPasswordWindow();
