@@ -12,6 +12,7 @@
 #include <catch2/catch.hpp>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -205,7 +206,14 @@ TEST_CASE("The agent prelude is the header and the version", "[loopback]") {
 }
 
 TEST_CASE("The server answers a prelude, records it and dispatches requests", "[loopback]") {
+    // Told of requests nothing answers; outlives the server's threads.
+    std::mutex unhandledLock;
+    std::vector<uint32_t> unhandled;
     loopback::LoopbackServer server;
+    server.onUnhandledRequest([&](uint32_t code) {
+        std::lock_guard<std::mutex> g(unhandledLock);
+        unhandled.push_back(code);
+    });
     server.onRequest(77, [](loopback::Session& s, const loopback::RequestItem& r) {
         std::vector<uint8_t> echo(r.content.rbegin(), r.content.rend());
         s.sendResult(r, echo);
@@ -256,6 +264,10 @@ TEST_CASE("The server answers a prelude, records it and dispatches requests", "[
     CHECK(r.error.empty());
     CHECK(r.preludeRead);
     CHECK(r.prelude.userName == "Иван");
+    {
+        std::lock_guard<std::mutex> g(unhandledLock);
+        CHECK(unhandled == std::vector<uint32_t>{5});
+    }
     std::vector<int> tags;
     for (const loopback::ReceivedItem& i : r.items) tags.push_back(i.tag);
     CHECK(std::vector<int>(tags.begin() + 20, tags.end()) == std::vector<int>{1, 3, 1, 86, 6});

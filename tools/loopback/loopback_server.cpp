@@ -337,6 +337,11 @@ void LoopbackServer::onRequest(uint32_t rq, RequestHandler handler) {
     _requestHandlers[rq] = std::move(handler);
 }
 
+void LoopbackServer::onUnhandledRequest(std::function<void(uint32_t)> listener) {
+    std::lock_guard<std::mutex> g(_lock);
+    _unhandledListener = std::move(listener);
+}
+
 std::vector<SessionRecord> LoopbackServer::sessions() const {
     std::lock_guard<std::mutex> g(_lock);
     return _records;
@@ -595,15 +600,19 @@ void LoopbackServer::itemLoop(Session& session) {
             RequestItem request;
             readRequest(session, tag, request);
             RequestHandler handler;
+            std::function<void(uint32_t)> unhandled;
             {
                 std::lock_guard<std::mutex> g(_lock);
                 auto it = _requestHandlers.find(request.rq);
                 if (it != _requestHandlers.end()) handler = it->second;
+                else unhandled = _unhandledListener;
             }
-            if (handler)
+            if (handler) {
                 handler(session, request);
-            else
+            } else {
+                if (unhandled) unhandled(request.rq);
                 session.sendError(request, "loopback: no handler for request " + std::to_string(request.rq));
+            }
             continue;
         }
         ReceivedItem item;

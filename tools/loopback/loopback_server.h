@@ -173,6 +173,9 @@ public:
     // Unhandled requests get an error result, other items are only recorded.
     void onItem(uint8_t tag, ItemHandler handler);
     void onRequest(uint32_t rq, RequestHandler handler);
+    // Told the code of every request no handler answered (it still gets its
+    // error result); runs on the session's thread.
+    void onUnhandledRequest(std::function<void(uint32_t rq)> listener);
 
     // Copies of the records, in the order the connections came.
     std::vector<SessionRecord> sessions() const;
@@ -222,6 +225,7 @@ private:
     SessionHandler _preludeHandler;
     std::map<uint8_t, ItemHandler> _itemHandlers;
     std::map<uint32_t, RequestHandler> _requestHandlers;
+    std::function<void(uint32_t)> _unhandledListener;
 };
 
 }  // namespace loopback

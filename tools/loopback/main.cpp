@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "loopback/loopback_demo.h"
 #include "loopback/loopback_server.h"
 #include "loopback/loopback_service.h"
 
@@ -29,6 +30,13 @@ void usage() {
         "  --agent-info TEXT   body of /agent_info (default orvo-loopback#<port>)\n"
         "  --user NAME:PASSWORD  log this user in (salted SHA-256; repeatable); without\n"
         "                      any the server goes on to requests after the preludes\n"
+        "  --demo              serve the demo application: user \"demo\", database \"demo\",\n"
+        "                      the demo metadata tree and the start-up answers; each\n"
+        "                      request nothing answers is named on stdout\n"
+        "  --demo-key FILE     with --demo: the demo user logs in with this PuTTY key\n"
+        "                      file's Ed25519 key (else with --user demo:PASSWORD)\n"
+        "  --fixture FILE      with --demo: the metadata tree (default: the source\n"
+        "                      tree's tools/loopback/demo/metadata.fixture)\n"
         "  --echo CODE         with --user: answer requests of this code with their own\n"
         "                      content (repeatable)");
 }
@@ -47,6 +55,9 @@ int main(int argc, char** argv) {
     config.webPort = 8080;
     loopback::LoginConfig login;
     std::vector<uint32_t> echoCodes;
+    bool demo = false;
+    loopback::DemoOptions demoOptions;
+    demoOptions.fixturePath = ORVO_LOOPBACK_DEMO_FIXTURE;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -98,6 +109,12 @@ int main(int argc, char** argv) {
             user.name = pair.substr(0, colon);
             user.password = pair.substr(colon + 1);
             login.users.push_back(user);
+        } else if (a == "--demo") {
+            demo = true;
+        } else if (a == "--demo-key") {
+            demoOptions.keyFilePath = text();
+        } else if (a == "--fixture") {
+            demoOptions.fixturePath = text();
         } else if (a == "--echo") {
             needs(0xFFFFFFFFL);
             echoCodes.push_back(uint32_t(n));
@@ -124,16 +141,34 @@ int main(int argc, char** argv) {
 
     loopback::LoopbackServer server(config);
     std::unique_ptr<loopback::LoopbackService> service;
-    if (!echoCodes.empty() && login.users.empty()) {
+    if (!echoCodes.empty() && login.users.empty() && !demo) {
         std::fputs("--echo needs --user\n", stderr);
         return 2;
     }
-    if (!login.users.empty()) {
-        service = std::make_unique<loopback::LoopbackService>(server);
-        service->setLogin(login);
-        for (uint32_t code : echoCodes) service->reply(code, loopback::Reply());
-    }
+    std::unique_ptr<loopback::DemoApplication> demoApplication;
     try {
+        if (demo) {
+            for (const loopback::TestUser& user : login.users) {
+                if (user.name == loopback::DemoApplication::kUserName)
+                    demoOptions.password = user.password;
+                else
+                    demoOptions.extraUsers.push_back(user);
+            }
+            if (demoOptions.keyFilePath.empty() && demoOptions.password.empty()) {
+                std::fputs("--demo needs --demo-key FILE or --user demo:PASSWORD\n", stderr);
+                return 2;
+            }
+            demoApplication = std::make_unique<loopback::DemoApplication>(server, demoOptions);
+            for (uint32_t code : echoCodes) demoApplication->service().reply(code, loopback::Reply());
+            server.onUnhandledRequest([](uint32_t rq) {
+                std::printf("unanswered request %u\n", unsigned(rq));
+                std::fflush(stdout);
+            });
+        } else if (!login.users.empty()) {
+            service = std::make_unique<loopback::LoopbackService>(server);
+            service->setLogin(login);
+            for (uint32_t code : echoCodes) service->reply(code, loopback::Reply());
+        }
         server.start();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

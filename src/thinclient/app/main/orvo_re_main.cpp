@@ -5,9 +5,10 @@
 int runProgramUnitTests(int argc, char** argv);
 
 // Sanitizer builds: the D-Bus client that SDL's video start-up loads keeps
-// a buffer for the life of the process.
+// a buffer for the life of the process, and fontconfig (which loads the
+// system's fonts after the server's font configuration) its configuration.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
 }
 
 int main(int argc, char** argv) {
