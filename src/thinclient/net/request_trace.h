@@ -126,6 +126,8 @@ public:
     adt::MemoryBuffer secondBlock;
     adt::LongString note;
     adt::LongString errorText;
+    // The request carried a secret: its parameters were never copied.
+    bool secret = false;
 };
 
 // A snapshot of the three lists that the tools may keep while the lists change.
@@ -253,6 +255,18 @@ TraceOrigin currentTraceOrigin(const adt::LongString& userName);
 // Writes the entries ".data" and ".readme.txt" into an open archive.
 void storeTrace(zip::ZipWriter& zip, const TraceOrigin& origin,
                 RequestInspector& inspector = requestInspector());
+// The whole ".rql" archive into out: the server's side of the trace as the
+// stored entry ".srql" first when one is given, then the entries of
+// storeTrace.
+void writeTraceArchive(adt::MemoryBuffer& out, const TraceOrigin& origin,
+                       const adt::MemoryBuffer* serverTrace,
+                       RequestInspector& inspector = requestInspector());
+// Saves that archive at the path as a file only its owner may read (0600):
+// the trace holds the user's data and the requests' parameters. The file is
+// written beside the target first, so a failure leaves an old file as it
+// was; failures throw.
+void saveTraceArchive(const char* path, const TraceOrigin& origin, const adt::MemoryBuffer* serverTrace,
+                      RequestInspector& inspector = requestInspector());
 // The ".data" entry's bytes for a sorted slice; now is the local date-time
 // and tick written after the last record.
 void writeTraceData(const RequestInspectorSlice& slice, double nowDaySerial, uint32_t nowTick,
