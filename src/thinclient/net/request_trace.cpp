@@ -126,7 +126,6 @@ void forwardPartialNote(double nodeId, const adt::LongString& text) {
 void RequestInspectingItem::reset() {
     // Each text is cleared only when it holds something: a recycled record
     // is cold in the cache, and most of its texts are empty already.
-    info = core::RequestInfo{};
     nodeId = 0;
     if (!parameters.IsEmpty() || parameters.AllocSize()) parameters.Clear();
     if (!secondBlock.IsEmpty() || secondBlock.AllocSize()) secondBlock.Clear();
