@@ -1,7 +1,8 @@
 // The request inspector: its lists and trimming by count and memory, the
-// hooks a real request calls against the loopback server, the description
-// lines, and the ".rql" entries read back by our zip reader, a decoder of
-// their own in this file and Python's zipfile.
+// hooks a real request calls against the loopback server, the requests whose
+// secrets are never recorded, the description lines, and the ".rql" entries
+// read back by our zip reader, a decoder of their own in this file, Python's
+// zipfile and the independent decoder rql_peer.py beside this file.
 #include <catch2/catch.hpp>
 
 #include <sys/stat.h>
@@ -9,17 +10,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "common/zip.h"
 #include "log_capture.h"
+#include "net/request_secrets.h"
 #include "net/request_trace.h"
+#include "sandbox_util.h"
 #include "test_helpers.h"
 #include "test_lifecycle_util.h"
+#include "test_paths.h"
 #include "test_peers.h"
 
 using namespace conntest;
@@ -610,4 +616,260 @@ TEST_CASE("A record is found again among thousands, also after the lookup table 
     const auto ids = rqiHistoryIds(rqi);
     CHECK(ids.front() == 7);
     CHECK(std::count(ids.begin(), ids.end(), 7u) == 1);
+}
+
+TEST_CASE("Which parameter blocks carry a secret", "[inspector]") {
+    const std::vector<uint8_t> digest(32, 0xAB);
+    std::vector<uint8_t> longLogins{0xFF, 45, 0x2C, 0x01, 0, 0};  // item 45 of 300 bytes
+    longLogins.resize(longLogins.size() + 300, 'p');
+    struct Case {
+        const char* what;
+        uint32_t rq;
+        std::vector<uint8_t> block;
+        bool secret;
+    };
+    const Case cases[] = {
+        {"password change, whatever it holds", 106, tagItem(33, {'u'}), true},
+        {"password change without parameters", 106, {}, true},
+        {"user store with the SHA-256 digest", 4, joinBytes({tagItem(33, {'u'}), tagItem(115, digest)}),
+         true},
+        {"user store with the MD5 salt only", 4, joinBytes({tagItem(52, {0}), tagItem(31, {1, 2, 3})}), true},
+        {"user store with database logins behind a long head", 4, joinBytes({tagItem(4, {'n'}), longLogins}),
+         true},
+        {"ordinary node modification", 4,
+         joinBytes({tagItem(4, {'n', 'a'}), tagItem(12, {'d'}), tagItem(9, leBytes<int32_t>(3))}), false},
+        // The digest's bytes inside another item are data, not a head.
+        {"item data that looks like a secret head", 4, tagItem(12, {115, 1, 0}), false},
+        {"node modification cut inside an item", 4, {4, 10, 'n'}, true},
+        {"node modification cut inside a long head", 4, {0xFF, 4, 1}, true},
+        {"node modification without parameters", 4, {}, false},
+        {"the same item under another code", 31, tagItem(115, digest), false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        CHECK(net::parametersCarrySecret(c.rq, c.block.data(), c.block.size()) == c.secret);
+    }
+}
+
+TEST_CASE("A request is known as secret by its code and items: marked, its parameters never copied",
+          "[inspector]") {
+    RqiTickGuard ticks(5000);
+    const std::vector<uint8_t> userStore =
+        joinBytes({tagItem(33, {'u'}), tagItem(115, std::vector<uint8_t>(32, 7))});
+    const std::vector<uint8_t> plain = tagItem(4, {'n'});
+    struct Case {
+        uint32_t rq;
+        const std::vector<uint8_t>* params;
+        bool ownCopy;  // the request keeps its own parameter copy for the inspector
+        bool secret;
+    };
+    const Case cases[] = {{106, &plain, false, true},
+                          {106, &plain, true, true},
+                          {4, &userStore, false, true},
+                          {4, &userStore, true, true},
+                          {4, &plain, false, false}};
+    for (const Case& c : cases) {
+        DYNAMIC_SECTION("code " << c.rq << (c.ownCopy ? " with its own copy" : "") << " params "
+                                << c.params->size()) {
+            net::RequestInspector rqi;
+            rqi.settings.recordParameters = true;
+            RqiHooksGuard hooks(&rqi);
+            core::Request request;
+            request.rq = c.rq;
+            request.params = c.params->data();
+            request.paramsSize = uint32_t(c.params->size());
+            request.extraParams = request.params;
+            request.extraParamsSize = request.paramsSize;
+            if (c.ownCopy) request.inspectorData.Assign(c.params->data(), uint32_t(c.params->size()));
+            rqi.requestSent(request);
+            CHECK(request.carriesSecret == c.secret);
+
+            net::RequestInspectorSlice slice;
+            rqi.fillSlice(slice, false);
+            REQUIRE(slice.sent.size() == 1);
+            CHECK(slice.sent[0]->secret == c.secret);
+            CHECK(slice.sent[0]->parameters.IsEmpty() == c.secret);
+
+            core::RequestInfo info;
+            request.getInfo(info);
+            rqi.requestFinished(request, info, nullptr, adt::LongString());
+            request.state = core::COMPLETE;
+            rqi.fillSlice(slice, false);
+            REQUIRE(slice.history.size() == 1);
+            CHECK(slice.history[0]->secret == c.secret);
+            CHECK(slice.history[0]->parameters.IsEmpty() == c.secret);
+            CHECK(slice.history[0]->secondBlock.IsEmpty() == (c.secret || c.ownCopy));
+            CHECK(((slice.history[0]->flags & net::RequestInspecting::FlagParameters) != 0) == !c.secret);
+        }
+    }
+}
+
+TEST_CASE("A secret given at the finish drops a parameter copy made earlier", "[inspector]") {
+    RqiTickGuard ticks(5000);
+    net::RequestInspector rqi;
+    adt::MemoryBuffer params;
+    params.Assign("digest", 6);
+    rqi.finishRecord(rqiInfo(70, 31), 0, &params, nullptr, nullptr, nullptr);
+    rqi.finishRecord(rqiInfo(70, 31), 0, &params, nullptr, nullptr, nullptr, true);
+    net::RequestInspectorSlice slice;
+    rqi.fillSlice(slice, false);
+    REQUIRE(slice.history.size() == 1);
+    CHECK(slice.history[0]->secret);
+    CHECK(slice.history[0]->parameters.IsEmpty());
+    CHECK(rqi.historyCharge() == 248);
+}
+
+TEST_CASE("The saved archive is the owner's alone and reads back in an independent decoder", "[inspector]") {
+    RqiTickGuard ticks(4242);
+    core::setSequenceCounter(1000);
+    net::RequestInspector rqi;
+    adt::MemoryBuffer params, second;
+    params.Assign("\x01\x02", 2);
+    adt::LongString error = rqiText("Сбой"), note = rqiText("метка");
+    core::RequestInfo info = rqiInfo(20, 31);
+    info.tableId = 1.5;
+    info.filterId = -2.0;
+    info.formId = 3.25;
+    info.crc1 = 8;
+    info.uid = 12;
+    info.createdAt = 100;
+    info.lastStepAt = 180;
+    info.sentBytes = 0x100000000ull;
+    info.receivedBytes = 7;
+    info.recordCount = 21;
+    info.carried1 = 1;
+    info.carried2 = 2;
+    info.carried4 = 4;
+    info.carried6 = 23;
+    info.carried7 = 1;
+    info.serverTime7 = 31;
+    info.frameCreated = 33;
+    rqi.finishRecord(info, 2.5, &params, &error, &note, nullptr);
+    rqi.addDataNote(9.0, rqiText("данные"));
+
+    net::TraceOrigin origin;
+    origin.userName = rqiText("Борис");
+    origin.databaseName = rqiText("main");
+    origin.version[0] = 6;
+    origin.version[1] = 2;
+    origin.version[2] = 40;
+    adt::MemoryBuffer serverTrace;
+    serverTrace.Assign("server side", 11);
+
+    sandbox::TempDir dir;
+    REQUIRE(!dir.path().empty());
+    const std::string path = dir / "main_srv-2024-03-07-090503.rql";
+    // A permissive umask must not open the file to others.
+    const mode_t savedMask = ::umask(0);
+    net::saveTraceArchive(path.c_str(), origin, &serverTrace, rqi);
+    ::umask(savedMask);
+    struct stat st {};
+    REQUIRE(::stat(path.c_str(), &st) == 0);
+    CHECK((st.st_mode & 07777) == 0600);
+    // Saving again over the file keeps it private.
+    ::chmod(path.c_str(), 0644);
+    net::saveTraceArchive(path.c_str(), origin, nullptr, rqi);
+    REQUIRE(::stat(path.c_str(), &st) == 0);
+    CHECK((st.st_mode & 07777) == 0600);
+    net::saveTraceArchive(path.c_str(), origin, &serverTrace, rqi);
+
+    if (std::system("python3 -c 'import zipfile' >/dev/null 2>&1") != 0) {
+        ORVO_PEER_MISSING("python3");
+        return;
+    }
+    const std::string out = dir / "decoded.txt";
+    const std::string command =
+        "python3 '" + std::string(ORVO_TEST_DATA) + "/rql_peer.py' check '" + path + "' > '" + out + "' 2>&1";
+    const int rc = std::system(command.c_str());
+    std::ifstream in(out, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    INFO(command);
+    REQUIRE(rc == 0);
+    REQUIRE(lines.size() == 10);
+    CHECK(lines[0] == "entries .srql|.data|.readme.txt");
+    // Sorted by id: the note (drawn from the sequence) before request 20.
+    CHECK(lines[1].rfind("record id=", 0) == 0);
+    CHECK(lines[1].find(" rq=9004 ") != std::string::npos);
+    CHECK(lines[1].find(" nodeId=9.0 ") != std::string::npos);
+    CHECK(lines[1].find(" createdAt=4242 queuedAt=4242 ") != std::string::npos);
+    CHECK(lines[1].find(" note=данные ") != std::string::npos);
+    CHECK(lines[1].find("error=") == std::string::npos);
+    CHECK(lines[2] ==
+          "record id=20 tableId=1.5 filterId=-2.0 formId=3.25 nodeId=2.5 rq=31 no=20 crc1=8 crc2=0 dmId=0 "
+          "dsId=0 "
+          "uid=12 createdAt=100 queuedAt=0 sendStartedAt=0 sentAt=0 resultStartedAt=0 lastStepAt=180 "
+          "sentBytes=4294967296 receivedBytes=7 recordCount=21 carried1+2=1,2 carried3+4=0,4 error=1 "
+          "carried6=23 "
+          "carried7=1 listKind=2 parameters=0102 errorText=Сбой note=метка serverTime5=0 serverTime6=0 "
+          "serverTime7=31 frameCreated=33 frameQueued=0 frameFirstResult=0 frameFinished=0");
+    CHECK(lines[3].rfind("now 4", 0) == 0);
+    CHECK(lines[4] == "tick 4242");
+    CHECK(lines[5].size() == std::string("readme 07.03.2024 09:05").size());
+    CHECK(lines[5][9] == '.');
+    CHECK(lines[5][12] == '.');
+    CHECK(lines[5][20] == ':');
+    CHECK(lines[6] == "readme Пользователь: Борис");
+    CHECK(lines[7] == "readme БД: main");
+    CHECK(lines[8] == "readme Версия тонкого клиента: 6.2.40");
+    CHECK(lines[9] == "readme Количество запросов: 2");
+}
+
+TEST_CASE("The independent decoder refuses a stream out of the tabled order", "[inspector]") {
+    if (std::system("python3 -c 'import zipfile' >/dev/null 2>&1") != 0) {
+        ORVO_PEER_MISSING("python3");
+        return;
+    }
+    // The decoder must not accept what the table forbids, or the test above
+    // proves nothing: item 22 before item 37, and an end item.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> record;
+    };
+    std::vector<uint8_t> base;
+    for (uint8_t tag = 1; tag <= 21; ++tag) {
+        const size_t size = (tag >= 2 && tag <= 5) || tag == 19 || tag == 20 ? 8 : 4;
+        const auto item = tagItem(tag, std::vector<uint8_t>(size, 0));
+        base.insert(base.end(), item.begin(), item.end());
+    }
+    std::vector<uint8_t> tail;
+    for (uint8_t tag : {23, 25, 29, 30, 31, 33, 34, 35, 36}) {
+        const auto item = tagItem(tag, std::vector<uint8_t>(4, 0));
+        tail.insert(tail.end(), item.begin(), item.end());
+    }
+    const auto pairs =
+        joinBytes({tagItem(37, std::vector<uint8_t>(8, 0)), tagItem(38, std::vector<uint8_t>(8, 0))});
+    const Case cases[] = {
+        {"in order", joinBytes({base, pairs, tail})},
+        {"flag before the pairs", joinBytes({base, tagItem(22), pairs, tail})},
+        {"an end item", joinBytes({base, pairs, tail, tagItem(0)})},
+        {"a missing field", joinBytes({base, pairs})},
+    };
+    sandbox::TempDir dir;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        CAPTURE(c.what);
+        adt::MemoryBuffer data;
+        const auto stream = joinBytes({{0xFF, 1},
+                                       leBytes<uint32_t>(uint32_t(c.record.size())),
+                                       c.record,
+                                       tagItem(2, std::vector<uint8_t>(8, 0)),
+                                       tagItem(3, leBytes<uint32_t>(1))});
+        data.Assign(stream.data(), uint32_t(stream.size()));
+        adt::MemoryBuffer archive;
+        {
+            zip::ZipWriter writer(archive, adt::LongString(), false);
+            writer.addEntry(".data");
+            writer.Write(data.Data(), data.Size());
+            writer.addEntry(".readme.txt");
+            writer.Write("01.01.2024 00:00\r\n", 18);
+            writer.finish();
+        }
+        const std::string path = dir / ("case" + std::to_string(i) + ".rql");
+        std::ofstream(path, std::ios::binary).write(archive.Chars(), archive.Size());
+        const std::string command =
+            "python3 '" + std::string(ORVO_TEST_DATA) + "/rql_peer.py' check '" + path + "' >/dev/null 2>&1";
+        const int rc = std::system(command.c_str());
+        CHECK((rc == 0) == (i == 0));
+    }
 }

@@ -9,7 +9,9 @@
 #include "adt/adt_tagged.h"
 #include "adt/adt_thread.h"
 #include "common/zip.h"
+#include "core/core_files.h"
 #include "core/format_text.h"
+#include "net/request_secrets.h"
 #include "net/request_wait.h"
 #include "net/server_connection.h"
 
@@ -63,6 +65,7 @@ adt::SharedPtr<RequestInspecting> flattenRecord(const RequestInspectingItem& ite
     r->secondBlock.Assign(item.secondBlock.Data(), item.secondBlock.Size());
     r->note = item.note;
     r->errorText = item.errorText;
+    r->secret = item.secret;
     uint32_t flags = 0;
     if (i.error || !item.errorText.IsEmpty()) flags |= RequestInspecting::FlagError;
     if (i.carried7) flags |= RequestInspecting::FlagCarried7;
@@ -107,6 +110,13 @@ double localDaySerialNow() {
     return day >= 0 ? day + fraction : day - fraction;
 }
 
+// A request whose code or parameters show a secret is marked for good, so
+// that every later hook, and the request's own users, see the mark.
+bool markSecret(core::Request& request) {
+    if (!request.carriesSecret && requestCarriesSecret(request)) request.carriesSecret = true;
+    return request.carriesSecret;
+}
+
 void forwardPartialNote(double nodeId, const adt::LongString& text) {
     requestInspector().addTraceNote(nodeId, text);
 }
@@ -116,7 +126,6 @@ void forwardPartialNote(double nodeId, const adt::LongString& text) {
 void RequestInspectingItem::reset() {
     // Each text is cleared only when it holds something: a recycled record
     // is cold in the cache, and most of its texts are empty already.
-    info = core::RequestInfo{};
     nodeId = 0;
     if (!parameters.IsEmpty() || parameters.AllocSize()) parameters.Clear();
     if (!secondBlock.IsEmpty() || secondBlock.AllocSize()) secondBlock.Clear();
@@ -244,7 +253,7 @@ void RequestInspector::requestCreated(core::Request& request) {
     RequestInspectingItem* item = takeFromPool();
     request.getInfo(item->info);
     item->nodeId = request.nodeId;
-    item->secret = request.carriesSecret;
+    item->secret = markSecret(request);
     link(item, kInCreated);
 }
 
@@ -259,8 +268,11 @@ void RequestInspector::requestSent(core::Request& request) {
         item = takeFromPool();
     item->info = info;
     item->nodeId = request.nodeId;
-    item->secret = request.carriesSecret;
-    if (!item->secret && item->parameters.IsEmpty()) {
+    item->secret = item->secret || markSecret(request);
+    if (item->secret) {
+        item->parameters.Clear();
+        item->secondBlock.Clear();
+    } else if (item->parameters.IsEmpty()) {
         if (!request.inspectorData.IsEmpty()) {
             item->parameters.Assign(request.inspectorData.Data(), request.inspectorData.Size());
         } else if (settings.recordParameters) {
@@ -276,11 +288,12 @@ void RequestInspector::requestSent(core::Request& request) {
 
 void RequestInspector::requestFinished(core::Request& request, const core::RequestInfo& info,
                                        const adt::LongString* errorText, const adt::LongString& serverLog) {
+    const bool secret = markSecret(request);
     adt::MemoryBuffer parameters;
-    if (settings.recordParameters && !request.carriesSecret && request.params && request.paramsSize)
+    if (settings.recordParameters && !secret && request.params && request.paramsSize)
         parameters.Assign(request.params, request.paramsSize);
     finishRecord(info, request.nodeId, parameters.IsEmpty() ? nullptr : &parameters, errorText,
-                 &request.caption, serverLog.IsEmpty() ? nullptr : &serverLog, request.carriesSecret);
+                 &request.caption, serverLog.IsEmpty() ? nullptr : &serverLog, secret);
 }
 
 void RequestInspector::requestCompletedLocally(core::Request& request) {
@@ -576,6 +589,24 @@ void storeTrace(zip::ZipWriter& zip, const TraceOrigin& origin, RequestInspector
     writeTraceReadme(origin, slice.all.size(), now, readme);
     zip.addEntry(".readme.txt");
     zip.Write(readme.Data(), readme.Size());
+}
+
+void writeTraceArchive(adt::MemoryBuffer& out, const TraceOrigin& origin,
+                       const adt::MemoryBuffer* serverTrace, RequestInspector& inspector) {
+    zip::ZipWriter zip(out, adt::LongString(), false);
+    if (serverTrace) {
+        zip.addEntry(".srql", adt::CompressionLevelNone, -1.0);
+        zip.Write(serverTrace->Data(), serverTrace->Size());
+    }
+    storeTrace(zip, origin, inspector);
+    zip.finish();
+}
+
+void saveTraceArchive(const char* path, const TraceOrigin& origin, const adt::MemoryBuffer* serverTrace,
+                      RequestInspector& inspector) {
+    adt::MemoryBuffer archive;
+    writeTraceArchive(archive, origin, serverTrace, inspector);
+    core::replacePrivateFileAtomically(path, archive);
 }
 
 }  // namespace net

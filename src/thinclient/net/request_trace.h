@@ -44,25 +44,30 @@ public:
         return kRecordBaseCharge + parameters.Size() + secondBlock.Size() + uint64_t(errorText.Length()) +
                uint64_t(note.Length());
     }
-    // Frees the buffers and texts for reuse from the pool.
+    // Frees the buffers and texts for reuse from the pool. The snapshot
+    // stays: whoever takes the item from the pool writes it whole.
     void reset();
 
-    core::RequestInfo info{};
-    double nodeId = 0;
-    adt::MemoryBuffer parameters;
-    adt::MemoryBuffer secondBlock;
-    adt::LongString errorText;
-    adt::LongString note;
+    // What trimming and recycling touch comes first, next to the links, so
+    // that evicting a record that has gone cold in the cache loads the
+    // fewest lines; the snapshot, written whole on reuse, comes last.
+
+    // The recorder's index: the next record of the bucket and the key the
+    // record is filed under.
+    RequestInspectingItem* indexNext = nullptr;
+    uint32_t indexKey = 0;
+    // The list that holds the record (the recorder's kIn… values).
+    int8_t list = -1;
     // The request carries a secret: its parameters are never copied.
     bool secret = false;
     // The charge added to the history total when the record entered it.
     uint64_t chargedBytes = 0;
-    // The list that holds the record (the recorder's kIn… values).
-    int8_t list = -1;
-    // The recorder's index: the key the record is filed under and the next
-    // record of its bucket.
-    uint32_t indexKey = 0;
-    RequestInspectingItem* indexNext = nullptr;
+    double nodeId = 0;
+    adt::LongString errorText;
+    adt::LongString note;
+    adt::MemoryBuffer parameters;
+    adt::MemoryBuffer secondBlock;
+    core::RequestInfo info{};
 };
 
 // The flattened, read-only form of one record inside a slice.
@@ -126,6 +131,8 @@ public:
     adt::MemoryBuffer secondBlock;
     adt::LongString note;
     adt::LongString errorText;
+    // The request carried a secret: its parameters were never copied.
+    bool secret = false;
 };
 
 // A snapshot of the three lists that the tools may keep while the lists change.
@@ -253,6 +260,18 @@ TraceOrigin currentTraceOrigin(const adt::LongString& userName);
 // Writes the entries ".data" and ".readme.txt" into an open archive.
 void storeTrace(zip::ZipWriter& zip, const TraceOrigin& origin,
                 RequestInspector& inspector = requestInspector());
+// The whole ".rql" archive into out: the server's side of the trace as the
+// stored entry ".srql" first when one is given, then the entries of
+// storeTrace.
+void writeTraceArchive(adt::MemoryBuffer& out, const TraceOrigin& origin,
+                       const adt::MemoryBuffer* serverTrace,
+                       RequestInspector& inspector = requestInspector());
+// Saves that archive at the path as a file only its owner may read (0600):
+// the trace holds the user's data and the requests' parameters. The file is
+// written beside the target first, so a failure leaves an old file as it
+// was; failures throw.
+void saveTraceArchive(const char* path, const TraceOrigin& origin, const adt::MemoryBuffer* serverTrace,
+                      RequestInspector& inspector = requestInspector());
 // The ".data" entry's bytes for a sorted slice; now is the local date-time
 // and tick written after the last record.
 void writeTraceData(const RequestInspectorSlice& slice, double nowDaySerial, uint32_t nowTick,
