@@ -345,10 +345,12 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
     adt::SharedPtr<core::ClientUpdateProcess>& update = clientUpdateProcess();
     if (!_sessionEstablished) {
         _sessionEstablished = true;
-        if (core::checkClientUpdate(c->clientUpdateInfo(), programIdentity().executablePath.c_str()))
+        if (core::checkClientUpdate(c->clientUpdateInfo(), programIdentity().executablePath.c_str())) {
+            shareLoginWithRelaunch();
             update = adt::SharedPtr<core::ClientUpdateProcess>(new core::ClientUpdateProcess());
-        else
+        } else {
             update = adt::SharedPtr<core::ClientUpdateProcess>();
+        }
     }
     if (update) {
         eventsHandled = true;
