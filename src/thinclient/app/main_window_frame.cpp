@@ -15,6 +15,7 @@
 #include "app/startup_settings.h"
 #include "core/client_version.h"
 #include "core/request_queue.h"
+#include "core/update_files.h"
 #include "gui/fltk/Fl.h"
 #include "gui/fltk/fl_draw.h"
 #include "gui/gui_window.h"
@@ -345,7 +346,9 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
     adt::SharedPtr<core::ClientUpdateProcess>& update = clientUpdateProcess();
     if (!_sessionEstablished) {
         _sessionEstablished = true;
-        if (core::checkClientUpdate(c->clientUpdateInfo(), programIdentity().executablePath.c_str())) {
+        // The whole path, as the update works with it: the identity's copy
+        // is cut at 260 characters.
+        if (core::checkClientUpdate(c->clientUpdateInfo(), core::currentExecutablePath())) {
             shareLoginWithRelaunch();
             update = adt::SharedPtr<core::ClientUpdateProcess>(new core::ClientUpdateProcess());
         } else {
