@@ -346,13 +346,13 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
     adt::SharedPtr<core::ClientUpdateProcess>& update = clientUpdateProcess();
     if (!_sessionEstablished) {
         _sessionEstablished = true;
-        // The whole path, as the update works with it: the identity's copy
-        // is cut at 260 characters.
-        if (core::checkClientUpdate(c->clientUpdateInfo(), core::currentExecutablePath())) {
+        // An update still under way when the link was lost goes on after
+        // the new login: dropping it would leave its moves undone. The
+        // decision reads the whole path, as the update works with it (the
+        // identity's copy is cut at 260 characters).
+        if (!update && core::checkClientUpdate(c->clientUpdateInfo(), core::currentExecutablePath())) {
             shareLoginWithRelaunch();
             update = adt::SharedPtr<core::ClientUpdateProcess>(new core::ClientUpdateProcess());
-        } else {
-            update = adt::SharedPtr<core::ClientUpdateProcess>();
         }
     }
     if (update) {
