@@ -17,9 +17,11 @@
 #include "core/update_files.h"
 #include "dialog_test_util.h"
 #include "net/client_relaunch.h"
+#include "net/client_update_process.h"
 #include "net/launch_helpers.h"
 #include "syswin/client_update_dialog.h"
 #include "syswin/confirm_dialogs.h"
+#include "syswin/launch_update_windows.h"
 #include "syswin/message_dialogs.h"
 #include "test_helpers.h"
 
@@ -163,6 +165,37 @@ TEST_CASE("The program's update windows: question, progress and error box", "[up
         CHECK(box->modalResult() != 0);
     }
     core::setClientUpdateWindowFactory(nullptr);
+}
+
+TEST_CASE("The new launch panel's own question and progress window", "[update]") {
+    guitest::DialogScene scene;
+    core::ClientUpdateProcess process("/opt/orvo/orvo-re");
+    app::useLaunchPanelUpdateWindows(process);
+    REQUIRE(process.confirmationWindowFactory);
+    REQUIRE(process.stateWindowFactory);
+
+    SECTION("the question: \"Отмена\" when the server requires the update, else \"Позже\"") {
+        const adt::LongString cancel("Отмена");
+        for (const adt::LongString* caption : {&cancel, static_cast<const adt::LongString*>(nullptr)}) {
+            std::unique_ptr<core::ClientUpdateWindow> question(process.confirmationWindowFactory(caption));
+            auto* window = dynamic_cast<gui::ConfirmUpdateWindow*>(gui::Modality::top());
+            REQUIRE(window);
+            CHECK(std::string(window->group().secondButton().label()) == (caption ? "Отмена" : "Позже"));
+            CHECK(question->modalResult() == 0);
+            window->group().updateButton().do_callback();
+            CHECK(question->modalResult() == 1);
+        }
+    }
+    SECTION("the progress window: percent shown, its button cancels the update") {
+        std::unique_ptr<core::ClientUpdateState> state(process.stateWindowFactory());
+        auto* window = dynamic_cast<gui::UpdateStateWindowV6*>(gui::Modality::top());
+        REQUIRE(window);
+        state->setPercent(40);
+        CHECK(str(window->progressText()) == "40%");
+        CHECK(state->modalResult() == 0);
+        window->cancelButton().do_callback();
+        CHECK(state->modalResult() == core::kClientUpdateCancelled);
+    }
 }
 
 TEST_CASE("The relaunch starts the new client with this session's login", "[update]") {

@@ -1,9 +1,11 @@
 #include "app/client_update_windows_install.h"
 
 #include <memory>
+#include <utility>
 
 #include "syswin/client_update_dialog.h"
 #include "syswin/confirm_dialogs.h"
+#include "syswin/launch_update_windows.h"
 #include "syswin/message_dialogs.h"
 
 namespace app {
@@ -31,6 +33,28 @@ public:
 private:
     std::unique_ptr<core::ClientUpdateDisplay> _display;
 };
+
+// The launch panel's question; its update button ends it with 1.
+class LaunchPanelQuestion : public core::ClientUpdateWindow {
+public:
+    explicit LaunchPanelQuestion(adt::UniquePtr<gui::ConfirmUpdateWindow> window) : _window(std::move(window)) {
+        _window->showDialog(nullptr, nullptr);
+    }
+    int modalResult() const override { return _window->result(); }
+
+private:
+    adt::UniquePtr<gui::ConfirmUpdateWindow> _window;
+};
+
+core::ClientUpdateWindow* makeLaunchPanelQuestion(const adt::LongString* cancelCaption) {
+    return new LaunchPanelQuestion(gui::makeLaunchUpdateQuestion(cancelCaption ? cancelCaption->c_str() : nullptr));
+}
+
+core::ClientUpdateState* makeLaunchPanelProgress() {
+    core::ClientUpdateDisplay* display = gui::createLaunchUpdateState();
+    display->showDialog(nullptr, nullptr);
+    return new UpdateProgress(display);
+}
 
 // The error box, shown modal by its constructor.
 class UpdateErrorBox : public core::ClientUpdateWindow {
@@ -72,6 +96,11 @@ core::ClientUpdateWindow* ClientUpdateWindowMaker::createErrorBox(const adt::Lon
                                                                   const adt::LongString& details) {
     gui::ErrorMessageBox* box = gui::createErrorBox(message.c_str(), details.c_str());
     return box ? new UpdateErrorBox(box) : nullptr;
+}
+
+void useLaunchPanelUpdateWindows(core::ClientUpdateProcess& process) {
+    process.confirmationWindowFactory = &makeLaunchPanelQuestion;
+    process.stateWindowFactory = &makeLaunchPanelProgress;
 }
 
 void installClientUpdateWindows() {

@@ -2,9 +2,11 @@
 // process below the widget library: the question (a ConfirmDialog), the
 // progress window (the installed display, else ClientUpdateDialog) and the
 // error box. The shell installs the maker once at start-up; without it no
-// update can start. UI thread only.
+// update can start. With the new launch panel the shell gives each update
+// the panel's own question and progress window instead. UI thread only.
 #pragma once
 
+#include "net/client_update_process.h"
 #include "net/client_update_windows.h"
 
 namespace app {
@@ -23,5 +25,9 @@ public:
 
 // Installs the program's maker into the update process.
 void installClientUpdateWindows();
+
+// Gives one update the new launch panel's own question and progress
+// window in place of the standard ones.
+void useLaunchPanelUpdateWindows(core::ClientUpdateProcess& process);
 
 }  // namespace app

@@ -9,6 +9,7 @@
 
 #include "adt/adt_log.h"
 #include "adt/adt_memory.h"
+#include "app/client_update_windows_install.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/shell_connection.h"
@@ -352,7 +353,9 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
         // identity's copy is cut at 260 characters).
         if (!update && core::checkClientUpdate(c->clientUpdateInfo(), core::currentExecutablePath())) {
             shareLoginWithRelaunch();
-            update = adt::SharedPtr<core::ClientUpdateProcess>(new core::ClientUpdateProcess());
+            auto* process = new core::ClientUpdateProcess();
+            if (s.newLaunchPanel) useLaunchPanelUpdateWindows(*process);
+            update = adt::SharedPtr<core::ClientUpdateProcess>(process);
         }
     }
     if (update) {
