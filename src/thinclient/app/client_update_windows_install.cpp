@@ -37,7 +37,8 @@ private:
 // The launch panel's question; its update button ends it with 1.
 class LaunchPanelQuestion : public core::ClientUpdateWindow {
 public:
-    explicit LaunchPanelQuestion(adt::UniquePtr<gui::ConfirmUpdateWindow> window) : _window(std::move(window)) {
+    explicit LaunchPanelQuestion(adt::UniquePtr<gui::ConfirmUpdateWindow> window)
+        : _window(std::move(window)) {
         _window->showDialog(nullptr, nullptr);
     }
     int modalResult() const override { return _window->result(); }
@@ -47,7 +48,8 @@ private:
 };
 
 core::ClientUpdateWindow* makeLaunchPanelQuestion(const adt::LongString* cancelCaption) {
-    return new LaunchPanelQuestion(gui::makeLaunchUpdateQuestion(cancelCaption ? cancelCaption->c_str() : nullptr));
+    return new LaunchPanelQuestion(
+        gui::makeLaunchUpdateQuestion(cancelCaption ? cancelCaption->c_str() : nullptr));
 }
 
 core::ClientUpdateState* makeLaunchPanelProgress() {
