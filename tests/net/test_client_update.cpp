@@ -391,6 +391,9 @@ TEST_CASE("Every way back leaves the installed client as it was", "[update]") {
             {loopback::UpdateFault::AbsoluteName, "\"/etc/x\": absolute name"},
             {loopback::UpdateFault::Symlink, "\"lib/link\": symbolic link"},
             {loopback::UpdateFault::BadSignature, "подпись пакета обновления не прошла проверку"},
+            // Signed, but for Windows: a Linux client never installs it,
+            // even when the offer reaches the process unchecked.
+            {loopback::UpdateFault::WindowsBuild, "собран для другой системы"},
             {loopback::UpdateFault::Truncated, "Файл повреждён"},
             {loopback::UpdateFault::DownloadFails, "Пакет обновления не найден"},
         };

@@ -20,6 +20,7 @@
 #include "adt/adt_file.h"
 #include "adt/adt_log.h"
 #include "adt/adt_startup.h"
+#include "app/client_update_windows_install.h"
 #include "app/command_line.h"
 #include "app/holiday_icon.h"
 #include "app/main_loop.h"
@@ -45,6 +46,7 @@
 #include "syswin/launch_agents_loader.h"
 #include "syswin/wait_tasks_history.h"
 #include "syswin/wait_window.h"
+#include "net/client_relaunch.h"
 #include "net/connection_setup.h"
 #include "net/launch_helpers.h"
 #include "net/request_trace.h"
@@ -366,6 +368,13 @@ int applicationMain(int argc, char** argv) {
         }
         Fl::add_timeout(0, ShellHooks::guiTestTick);
     }
+    {
+        // The relaunch after an update starts the new client with these,
+        // secrets left out.
+        std::vector<const char*> kept;
+        for (const adt::LongString& argument : restartArguments()) kept.push_back(argument.c_str());
+        core::setProgramArguments(int(kept.size()), kept.data());
+    }
     logVerbose("[verbose]command line arguments parsed");
     startRequestInspector(s);
 
@@ -384,7 +393,7 @@ int applicationMain(int argc, char** argv) {
     if (s.mobileMode && !s.pixelScaleFixed && !s.batchMode && !fixMobilePixelScale()) return 1;
 
     applyServerAddressPort();
-    if (s.batchMode) s.newVersionCheck = false;
+    applyNewVersionCheck();
     decideInteractiveLogin();
 
     Fl::set_color(FL_BACKGROUND_COLOR, 0xFEFEFE00);
@@ -411,6 +420,7 @@ int applicationMain(int argc, char** argv) {
     gui::installLaunchAgentsLoader();
     installNotificationHooks();
     installPasswordWindow();
+    installClientUpdateWindows();
     if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
     if (ShellHooks::loadThemeSettings) {
         // Beside the program, else in the installation's shared folder.

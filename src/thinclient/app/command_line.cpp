@@ -11,8 +11,10 @@
 #include "adt/adt_assert.h"
 #include "adt/adt_exception.h"
 #include "adt/adt_log.h"
+#include "app/password_descriptor.h"
 #include "common/ini_file.h"
 #include "core/core_strings.h"
+#include "core/update_files.h"
 #include "net/launch_helpers.h"
 #include "tools/activation_url.h"
 
@@ -395,6 +397,11 @@ OptionAction parseLongOption(const char* option) {
         return OptionAction::GenDesktop;
     } else if (prefix("authorized-key=")) {
         s.authorizedKeyName = after("authorized-key=");
+    } else if (prefix("password-fd=")) {
+        if (readPasswordDescriptor(after("password-fd="), s.password))
+            s.interactiveLogin = false;
+        else
+            adt::WriteLog(adt::LogWarning, "the password descriptor of the command line cannot be read");
     } else if (prefix("jwt=")) {
         s.loginToken = after("jwt=");
         s.interactiveLogin = false;
@@ -489,6 +496,12 @@ void applyServerAddressPort() {
         address += ":" + std::to_string(s.serverPort);
         s.serverAddress = address.c_str();
     }
+}
+
+void applyNewVersionCheck() {
+    StartupSettings& s = startupSettings();
+    if (s.batchMode) s.newVersionCheck = false;
+    if (!s.newVersionCheck) core::clientUpdateAllowed = false;
 }
 
 void decideInteractiveLogin() {

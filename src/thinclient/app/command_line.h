@@ -72,6 +72,9 @@ adt::LongString argumentWithoutSecret(const char* argument);
 void applyServerAddressPort();
 // Start-up step 19: whether the user must log in interactively.
 void decideInteractiveLogin();
+// Batch mode switches the new-version check off; without it (batch mode,
+// --updated) this process never updates the client.
+void applyNewVersionCheck();
 
 // Reads the ini file at path and applies it; a missing file is skipped, a
 // file that exists but cannot be read raises adt::SystemException.

@@ -9,12 +9,14 @@
 
 #include "adt/adt_log.h"
 #include "adt/adt_memory.h"
+#include "app/client_update_windows_install.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/shell_connection.h"
 #include "app/startup_settings.h"
 #include "core/client_version.h"
 #include "core/request_queue.h"
+#include "core/update_files.h"
 #include "gui/fltk/Fl.h"
 #include "gui/fltk/fl_draw.h"
 #include "gui/gui_window.h"
@@ -345,10 +347,16 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
     adt::SharedPtr<core::ClientUpdateProcess>& update = clientUpdateProcess();
     if (!_sessionEstablished) {
         _sessionEstablished = true;
-        if (core::checkClientUpdate(c->clientUpdateInfo(), programIdentity().executablePath.c_str()))
-            update = adt::SharedPtr<core::ClientUpdateProcess>(new core::ClientUpdateProcess());
-        else
-            update = adt::SharedPtr<core::ClientUpdateProcess>();
+        // An update still under way when the link was lost goes on after
+        // the new login: dropping it would leave its moves undone. The
+        // decision reads the whole path, as the update works with it (the
+        // identity's copy is cut at 260 characters).
+        if (!update && core::checkClientUpdate(c->clientUpdateInfo(), core::currentExecutablePath())) {
+            shareLoginWithRelaunch();
+            auto* process = new core::ClientUpdateProcess();
+            if (s.newLaunchPanel) useLaunchPanelUpdateWindows(*process);
+            update = adt::SharedPtr<core::ClientUpdateProcess>(process);
+        }
     }
     if (update) {
         eventsHandled = true;

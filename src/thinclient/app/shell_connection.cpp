@@ -2,6 +2,7 @@
 
 #include "app/startup_settings.h"
 #include "core/client_version.h"
+#include "net/launch_helpers.h"
 #include "net/server_connection.h"
 
 namespace app {
@@ -30,6 +31,19 @@ net::LoginParameters loginParametersFromStartup() {
     p.clientVersion.numbers[2] = uint32_t(v.build);
     p.clientVersion.numbers[3] = uint32_t(v.revision);
     return p;
+}
+
+void shareLoginWithRelaunch() {
+    const StartupSettings& s = startupSettings();
+    core::LaunchSettings& l = core::launchSettings();
+    l.serverAddress = s.serverAddress;
+    l.databaseName = s.databaseName;
+    l.relaunchDatabaseName = s.databaseName;
+    l.userName = s.userName;
+    l.password = s.password;
+    l.windowsUserLogin = s.windowsUserLogin;
+    l.directoryLogin = s.activeDirectoryLogin;
+    l.authorizedKeyPath = s.authorizedKeyName;
 }
 
 void deleteServerConnection() {

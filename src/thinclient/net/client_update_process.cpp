@@ -16,6 +16,7 @@
 #include "core/client_version.h"
 #include "core/core_error.h"
 #include "core/request_codes.h"
+#include "net/client_update_check.h"
 #include "net/launch_helpers.h"
 #include "net/server_connection.h"
 
@@ -40,6 +41,8 @@ adt::LongString updateText(const std::string& text) {
     return adt::LongString(text.c_str(), int(text.size()));
 }
 
+// The connection's description of this login; a reconnect may replace it,
+// so the process copies it once and works with its copy.
 const ClientUpdateInfo& currentUpdateInfo() {
     static const ClientUpdateInfo none;
     net::ServerConnection* connection = net::ServerConnection::current();
@@ -193,7 +196,10 @@ AsyncResult ClientUpdateProcess::accessError(const std::string& path) {
 }
 
 AsyncResult ClientUpdateProcess::preparePaths() {
-    if (!computeUpdateFolders(_executablePath, offeredClientVersion(currentUpdateInfo()), _folders))
+    // The folder, the question, the download and the signature check all
+    // name the same offer, whatever a later login describes.
+    _info = currentUpdateInfo();
+    if (!computeUpdateFolders(_executablePath, offeredClientVersion(_info), _folders))
         return accessError(_executablePath);
     _state = StateConfirm;
     return confirm();
@@ -210,7 +216,7 @@ AsyncResult ClientUpdateProcess::confirm() {
                 "На сервере найдена новая версия клиента.\nОбновить текущую версию клиента ");
             adt::AppendVersionText(text, programClientVersion());
             text += " на новую ";
-            adt::AppendVersionText(text, offeredClientVersion(currentUpdateInfo()));
+            adt::AppendVersionText(text, offeredClientVersion(_info));
             text += "?";
             window = g_updateWindowFactory->createConfirmDialog("Запуск ПО", text, "Обновить", "Нет");
         }
@@ -268,7 +274,7 @@ AsyncResult ClientUpdateProcess::startDownload() {
     net::ServerConnection* connection = net::ServerConnection::current();
     if (!connection)
         return showError("Ошибка обновления клиента: нет соединения с сервером", adt::LongString());
-    auto* request = new DownloadClientRequest(this, currentUpdateInfo());
+    auto* request = new DownloadClientRequest(this, _info);
     if (request->step())
         delete request;
     else
@@ -280,7 +286,7 @@ AsyncResult ClientUpdateProcess::startDownload() {
 bool ClientUpdateProcess::requestChunk(RequestCallbackTask*, const void*, uint32_t size) {
     _received += size;
     if (_received > kUpdateTotalSizeLimit) _downloadTooLarge = true;
-    const uint32_t total = currentUpdateInfo().packageSize;
+    const uint32_t total = _info.packageSize;
     const uint64_t percent = total == 0 ? kDownloadPercent : uint64_t(_received) * kDownloadPercent / total;
     if (_stateWindow) _stateWindow->setPercent(int(percent > 100 ? 100 : percent));
     return false;
@@ -301,8 +307,12 @@ void ClientUpdateProcess::requestError(RequestCallbackTask* task) {
 
 AsyncResult ClientUpdateProcess::openPackage() {
     setStage(3);
-    const ClientUpdateInfo& info = currentUpdateInfo();
-    if (!verifyUpdatePackage(_archive.Data(), _archive.Size(), info, trustedUpdateKey()))
+    // A package built for another system is never installed, however well
+    // it is signed.
+    if (!clientUpdateBuildMatches(_info))
+        return showError("Ошибка обновления клиента: пакет обновления собран для другой системы",
+                         adt::LongString());
+    if (!verifyUpdatePackage(_archive.Data(), _archive.Size(), _info, trustedUpdateKey()))
         return showError("Ошибка обновления клиента: подпись пакета обновления не прошла проверку",
                          adt::LongString());
     _reader.reset(new zip::ZipReader(_archive, adt::LongString()));

@@ -17,6 +17,7 @@
 #include "adt/adt_memorybuffer.h"
 #include "adt/adt_ptr.h"
 #include "adt/adt_strings.h"
+#include "core/client_update_info.h"
 #include "core/core_tasks.h"
 #include "core/param_task.h"
 #include "core/update_files.h"
@@ -30,8 +31,6 @@ class ZipReader;
 }
 
 namespace core {
-
-struct ClientUpdateInfo;
 
 // What the update asks of the process around it.
 struct ClientUpdateHooks {
@@ -128,6 +127,8 @@ private:
     std::unique_ptr<zip::ZipReader> _reader;
     std::unique_ptr<UpdateUnpacker> _unpacker;
     std::string _executablePath;
+    // The offer as the process found it at its first step.
+    ClientUpdateInfo _info;
     UpdateFolders _folders;
     adt::MemoryBuffer _archive;
     UpdatePlan _plan;
