@@ -5,6 +5,7 @@
 #include "app/main_window_hooks.h"
 #include "syswin/notify_centre.h"
 #include "syswin/notify_openers.h"
+#include "syswin/notify_window.h"
 
 namespace app {
 
@@ -49,6 +50,7 @@ void installNotificationHooks() {
     MainWindowHooks::saveNotifications = &saveNotificationList;
     notify::NotifyOpeners::openNode = &openNotifiedNode;
     notify::NotifyOpeners::openObject = &openNotifiedObject;
+    notify::Notifications::setPopupFactory(&gui::NotifyWindow::make);
 }
 
 }  // namespace app
