@@ -1,4 +1,6 @@
 // The notification tree's keys, clicks, tooltips, search and context menu.
+#include <algorithm>
+
 #include "gui/fltk/Fl.h"
 #include "gui/fltk/Fl_Tooltip.h"
 #include "core/core_strings.h"

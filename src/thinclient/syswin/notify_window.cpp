@@ -2,6 +2,8 @@
 // postponing.
 #include "syswin/notify_window.h"
 
+#include <utility>
+
 #include "adt/adt_strings.h"
 #include "core/local_clock.h"
 #include "gui/chrome_tabs_fixed.h"
