@@ -190,6 +190,21 @@ TEST_CASE("Postponing by a step counts from the clock and carries into the next 
         CHECK(parts.hour == 0);
         CHECK(parts.minute == 0);
     }
+    SECTION("1 час chosen in the panel's context sub-menu") {
+        gui::NotifyPanel& p = popup.panel();
+        p.popupMenu().requestPopup(100, 100);
+        gui::MenuItem* postpone = p.menuItems().items.data() + 3;
+        REQUIRE(postpone->id == gui::NotifyPostpone);
+        REQUIRE(postpone->submenu);
+        gui::MenuItem& hour = postpone->submenu[3];
+        while (gui::Window* t = gui::Modality::top()) t->closeModal();
+        p.popupMenu().onItemSelected.fire(&p.popupMenu(), reinterpret_cast<intptr_t>(&hour));
+        adt::DateTimeParts parts;
+        s.accepted->postponedUntil().Decode(parts);
+        CHECK(s.accepted->isPostponed());
+        CHECK(parts.hour == 0);
+        CHECK(parts.minute == 30);
+    }
     SECTION("a topic line postpones nothing") {
         s.select("Заявки");
         popup.runPostponeCommand(gui::NotifyPostpone1Min);
