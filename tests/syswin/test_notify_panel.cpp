@@ -380,6 +380,23 @@ TEST_CASE("Search: the prompt, F3 onwards, a miss, and typing ahead", "[notify][
     }
 }
 
+TEST_CASE("Hovering a cell arms its line's text as the tooltip once", "[notify][panel]") {
+    PanelScene s;
+    NotifyPanel& p = s.panel();
+    const int row = s.rowOf("Заявка 2 отклонена");
+    int cx, cy, cw, ch;
+    REQUIRE(p.cellRect(0, row, cx, cy, cw, ch));
+    p.showCellTooltip(0, row, cx, cy, cw, ch);
+    REQUIRE(p.tooltip());
+    CHECK(std::string(p.tooltip()) == "Заявка 2 отклонена");
+    // The same cell again leaves the tooltip alone.
+    p.copy_tooltip("other");
+    p.showCellTooltip(0, row, cx, cy, cw, ch);
+    CHECK(std::string(p.tooltip()) == "other");
+    p.showCellTooltip(0, 0, cx, cy - ch, cw, ch);
+    CHECK(std::string(p.tooltip()) == "Заявки");
+}
+
 TEST_CASE("Escape ends the window with 2", "[notify][panel]") {
     PanelScene s;
     CHECK(panelKey(s.panel(), FL_Escape) == 1);
