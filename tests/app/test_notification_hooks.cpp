@@ -1,11 +1,14 @@
 // The main window's notification hooks reach the one notification model:
 // a server batch is merged and blinks, an unchanged one again changes
-// nothing, and the step runs without a configuration.
+// nothing, and the step runs without a configuration; the popup and the
+// openers of executed notifications are installed.
 #include <catch2/catch.hpp>
 
 #include "app/main_window_hooks.h"
 #include "app/notification_hooks.h"
 #include "notify_test_util.h"
+#include "syswin/notify_openers.h"
+#include "syswin/notify_window.h"
 
 using namespace notifytest;
 
@@ -30,6 +33,19 @@ TEST_CASE("The main window's notification hooks feed the notification model", "[
     const Bytes damaged(batch.begin(), batch.end() - 2);
     CHECK_THROWS(app::MainWindowHooks::addNotifications(damaged.data(), damaged.size()));
     CHECK(model.topics()[0]->notifies().count() == 1);
+    // The popup the tab line's button opens, and the openers of executed
+    // notifications; without a main window nothing opens.
+    CHECK(notify::Notifications::popupFactory() == &gui::NotifyWindow::make);
+    REQUIRE(notify::NotifyOpeners::openNode);
+    REQUIRE(notify::NotifyOpeners::openObject);
+    notify::NotifyOpeners::openNode(12, 0);
+    core::NodeInfo node;
+    node.id = 12;
+    node.type = 11;
+    CHECK_FALSE(notify::NotifyOpeners::openObject(node, adt::LongString("x"), adt::MemoryBuffer(), false,
+                                                  adt::LongString()));
+    notify::NotifyOpeners::openNode = nullptr;
+    notify::NotifyOpeners::openObject = nullptr;
     app::MainWindowHooks::addNotifications = nullptr;
     app::MainWindowHooks::notificationsTick = nullptr;
     app::MainWindowHooks::saveNotifications = nullptr;

@@ -10,12 +10,14 @@
 #include <memory>
 
 #include "adt/adt_array.h"
+#include "adt/adt_memorybuffer.h"
 #include "adt/adt_ptr.h"
 #include "adt/adt_strings.h"
 #include "app/app_init_process.h"
 #include "app/main_loop_window.h"
 #include "app/main_window_hooks.h"
 #include "app/main_window_layers.h"
+#include "core/node_info.h"
 #include "gui/chrome_tabs.h"
 #include "gui/chrome_tabs_hooks.h"
 #include "gui/fltk/Fl_Window.h"
@@ -115,6 +117,12 @@ public:
     void gotoNodeInQuickAccess(double nodeId);
     // Selects the open tab of the node, else queues its launcher task.
     void openNode(double nodeId, int32_t mode) override;
+    // A form (kind 11) or script module (kind 24) from its description with
+    // a name and a parameter stream; an open form tab of the window key (or,
+    // without a key, of the node) is selected unless noReuse. True when an
+    // existing tab was found that did not take the parameters.
+    bool openObject(const core::NodeInfo& node, const adt::LongString& name, const adt::MemoryBuffer& params,
+                    bool noReuse, const adt::LongString& windowKey);
     // kind 11: the form with both ids; otherwise the cached tab of the node.
     bool findTab(double nodeId, double recordId, int32_t kind);
     // Takes over a loading form: it becomes a tab once ready; null (and

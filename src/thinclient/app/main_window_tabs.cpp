@@ -17,6 +17,7 @@
 #include "net/server_connection.h"
 #include "syswin/message_dialogs.h"
 #include "app/main_window_quick_access.h"
+#include "tools/content_launcher_tasks.h"
 #include "tools/object_launcher_task.h"
 #include "tools/startup_tasks.h"
 
@@ -107,6 +108,28 @@ void MainWindow::openNode(double nodeId, int32_t mode) {
     }
     if (nodeId == 0) return;
     queueLauncherTask(new tools::ObjectLauncherTask(nodeId, mode));
+}
+
+bool MainWindow::openObject(const core::NodeInfo& node, const adt::LongString& name, const adt::MemoryBuffer& params,
+                            bool noReuse, const adt::LongString& windowKey) {
+    if (!net::ServerConnection::current()) return false;
+    if (node.type == core::NODE_FORM) {
+        if (!noReuse) {
+            for (size_t i = 0; i < _topForms.count(); ++i) {
+                ShellFormTab* form = _topForms[i];
+                const bool same = windowKey.IsEmpty() ? form->nodeId() == node.id : form->windowKey() == windowKey;
+                if (!same || !form->isReady() || form->isClosing()) continue;
+                // The form tab has no hand-over of new parameters: it is
+                // shown as it is, and nothing is retried.
+                _tabs.selectTab(form->tabWidget());
+                return false;
+            }
+        }
+        queueLauncherTask(new tools::FormLauncherTask(node, name, params, windowKey));
+        return false;
+    }
+    if (node.type == core::NODE_SCRIPT_DATA) queueLauncherTask(new tools::ScriptModuleLauncherTask(node, name, params));
+    return false;
 }
 
 bool MainWindow::activateOpenTab(double nodeId, double key, int32_t nodeType) {
