@@ -1,4 +1,4 @@
-// A part of an owner's configuration that its holder writes itself: the
+// A record inside an owner's configuration that its holder writes itself: the
 // owner calls store with its writer whenever it stores its configuration.
 #pragma once
 
