@@ -473,3 +473,73 @@ TEST_CASE("Hidden with its host the viewer keeps its tabs and comes back", "[vie
     s.viewer->detachHost();
     CHECK(s.viewer->owner() == nullptr);
 }
+
+namespace {
+
+// An image page without a widget: what the task reads and writes.
+class RecordPage : public database::ImagePage {
+public:
+    explicit RecordPage(database::ImageSample* sample) : _sample(sample) {}
+    database::ImageSample* imageSample() const override { return _sample; }
+    int64_t recordKey() const override { return 5; }
+    int fieldIndex() const override { return 1; }
+    adt::MemoryBuffer currentImageBytes() const override { return bufferOf("now"); }
+    void showStoredImage(const adt::MemoryBuffer& bytes) override { shown.push_back(bytesOf(bytes)); }
+    std::vector<std::string> shown;
+
+private:
+    database::ImageSample* _sample;
+};
+
+}  // namespace
+
+TEST_CASE("The image task waits for a loaded, ready sample without a hard error", "[viewer][reload]") {
+    struct Case {
+        bool loaded, ready;
+        int error;
+        bool proceeds;
+    };
+    const Case cases[] = {
+        {true, true, 0, true},   {true, true, 3, true},    {false, true, 0, false},
+        {true, false, 0, false}, {true, true, 1, false},   {true, true, 4, false},
+    };
+    for (const Case& c : cases) {
+        INFO(c.loaded << " " << c.ready << " " << c.error);
+        for (bool store : {true, false}) {
+            FakeSample sample;
+            sample.loaded = c.loaded, sample.ready = c.ready, sample.error = c.error;
+            sample.stored = "blob";
+            RecordPage first(&sample), second(&sample);
+            adt::Array<database::ImagePage*> pages;
+            pages.add(&first);
+            pages.add(&second);
+            database::DatabaseImages job(pages, store);
+            CHECK(job.step() == c.proceeds);
+            CHECK(job.cursor() == (c.proceeds ? 2 : 0));
+            if (!c.proceeds) continue;
+            if (store) {
+                REQUIRE(sample.writes.size() == 2);
+                CHECK(sample.writes[1].key == 5);
+                CHECK(sample.writes[1].field == 1);
+                CHECK(sample.writes[1].bytes == "now");
+            } else {
+                CHECK(first.shown == std::vector<std::string>{"blob"});
+                CHECK(second.shown == std::vector<std::string>{"blob"});
+            }
+        }
+    }
+    // A page that goes while the task waits is left out.
+    FakeSample sample;
+    sample.fetchingReads = 1;
+    sample.stored = "blob";
+    RecordPage first(&sample), second(&sample);
+    adt::Array<database::ImagePage*> pages;
+    pages.add(&first);
+    pages.add(&second);
+    database::DatabaseImages job(pages, false);
+    CHECK_FALSE(job.step());
+    job.forgetPage(&first);
+    CHECK(job.step());
+    CHECK(first.shown.empty());
+    CHECK(second.shown == std::vector<std::string>{"blob"});
+}
