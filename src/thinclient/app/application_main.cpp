@@ -36,6 +36,7 @@
 #include "app/usage_text.h"
 #include "core/configuration_storage.h"
 #include "core/core_tasks.h"
+#include "gui/calendar_script_picker.h"
 #include "gui/file_dialog.h"
 #include "gui/font_table.h"
 #include "gui/paint_install.h"
@@ -414,6 +415,8 @@ int applicationMain(int argc, char** argv) {
     // Long work of system windows shows as tasks of the process's wait stack.
     gui::installStackHistoryWaitTasks();
     gui::installWaitWindow();
+    // Scripts pick dates in the calendar window.
+    gui::installCalendarScriptPicker();
     // Requests of the caches, the fonts and the settings go out through the
     // server connection.
     net::installMetadataServices();

@@ -46,6 +46,15 @@ ScrollableImage::ImageHost::ImageHost(ScrollableImage* view, const adt::MemoryBu
     fitSize();
 }
 
+void ScrollableImage::ImageHost::setData(const adt::MemoryBuffer& data) {
+    _data = data;
+    adt::MemoryBuffer bytes(_data);
+    _decoded.loadFromMemory(bytes, false);
+    _edited = nullptr;
+    _scaledValid = false;
+    fitSize();
+}
+
 void ScrollableImage::ImageHost::imageScale(const ImageScale& scale) {
     if (sameScaleValue(scale.horizontalScale, _scale.horizontalScale) &&
         sameScaleValue(scale.verticalScale, _scale.verticalScale))
@@ -355,6 +364,11 @@ void ScrollableImage::restoreImage() {
     _selectionState &= uint8_t(~kImageCropped);
     afterZoom();
     emit(onImageRestored);
+}
+
+void ScrollableImage::replaceImage(const adt::MemoryBuffer& data) {
+    _host->setData(data);
+    restoreImage();
 }
 
 adt::MemoryBuffer ScrollableImage::selectedImagePng() const {

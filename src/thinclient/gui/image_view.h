@@ -55,6 +55,13 @@ public:
         void imageScale(const ImageScale& scale);
         double minScale() const { return _minScale; }
         double maxScale() const { return _maxScale; }
+        // The zoom limits of the owner; the zoom itself stays.
+        void setScaleLimits(double minScale, double maxScale) {
+            _minScale = minScale;
+            _maxScale = maxScale;
+        }
+        // New file bytes: decoded as the source, the crop dropped.
+        void setData(const adt::MemoryBuffer& data);
         // The source at zoom 1.0, else the cached scaled copy (rebuilt
         // when the zoom or the source changed).
         adt::SharedPtr<SdlSurface> displayedSurface();
@@ -132,6 +139,8 @@ public:
     void cropToSelection();
     // Back to the unedited image at zoom 1.0 without a selection.
     void restoreImage();
+    // Shows other file bytes as the image, the way restoreImage leaves it.
+    void replaceImage(const adt::MemoryBuffer& data);
     // The selection (or the whole image without one) as PNG bytes.
     adt::MemoryBuffer selectedImagePng() const;
     // Stores the source image in the clipboard for other programs.
