@@ -6,6 +6,8 @@
 
 #include "adt/adt_exception.h"
 #include "app/startup_settings.h"
+#include "gui/fltk/Fl.h"
+#include "syswin/message_dialogs.h"
 
 namespace app {
 
@@ -30,6 +32,13 @@ void showMessageBox(const char* title, const char* text) {
 
 void showError(const adt::LongString& message, const adt::LongString& details) {
     if (message == "silent") return;
+    if (messageBoxHandler == &showSdlMessageBox && Fl::sdl_window()) {
+        // Once the window is up the error goes into the program's own error
+        // box: a system box would hold the frames, and with them the
+        // connection and the exit on SIGTERM, until someone answered it.
+        gui::showError(message.c_str(), details.IsEmpty() ? nullptr : details.c_str());
+        return;
+    }
     adt::StringBuffer text;
     text.Append(message);
     if (!details.IsEmpty()) text.Append("\n\n").Append(details);
