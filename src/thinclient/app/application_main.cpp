@@ -31,6 +31,7 @@
 #include "app/shell_activation_host.h"
 #include "app/shell_errors.h"
 #include "app/shell_hooks.h"
+#include "app/start_screen_install.h"
 #include "app/startup_settings.h"
 #include "app/usage_text.h"
 #include "core/configuration_storage.h"
@@ -268,6 +269,7 @@ void shutDownApplication() {
     while (adt::Thread* finished = tasks.PopFinished()) delete finished;
     tasks.DetachAll();
 
+    removeStartScreen();
     std::unique_ptr<MainLoopWindow> window = takeMainLoopWindow();
     window.reset();
     core::configurationStorage() = nullptr;
@@ -411,6 +413,7 @@ int applicationMain(int argc, char** argv) {
     gui::installLaunchAgentsLoader();
     installNotificationHooks();
     installPasswordWindow();
+    installStartScreen();
     if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
     if (ShellHooks::loadThemeSettings) {
         // Beside the program, else in the installation's shared folder.
