@@ -185,6 +185,9 @@ void LaunchItemsPanel::editConnection(LaunchConfigItemPanel& tile) {
 
 void LaunchItemsPanel::editNewConnection() {
     freeDialog();
+    // What the editor saves becomes a new tile only while the add tile is
+    // the selection; else it would replace the selected connection.
+    selectOrRaise(_systemItemPanel.get(), "sourcePanel(&systemItemPanel())");
     LaunchItemPtr item(new LaunchItem());
     showModalDialog(new LaunchItemEditor(*this, std::move(item)), connectionEditEnd, waitDialog);
 }
@@ -206,6 +209,9 @@ int LaunchItemsPanel::connectionEditEnd(core::Callback* signal) {
         ADT_ASSERT_TEXT(tile, "object");
         panel.freeDialog();
         panel._launchPanel->setLaunchPanelFlag(LaunchPanel::kScrollToSelection, true);
+        // A new tile takes its place first: where the mouse rests decides
+        // whether it may take the selection.
+        panel.layout();
         panel.setItemsFlag(kReselection, true);
         const bool selected = panel.sourcePanel(tile);
         panel.setItemsFlag(kReselection, false);
