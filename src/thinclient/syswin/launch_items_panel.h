@@ -16,6 +16,8 @@
 #include "gui/popup_menu.h"
 #include "gui/style_panel.h"
 #include "gui/style_window.h"
+#include "gui/menu_item.h"
+#include "syswin/authorization_keys.h"
 #include "syswin/launch_configuration.h"
 #include "syswin/launch_styles.h"
 #include "syswin/launch_tiles.h"
@@ -146,6 +148,26 @@ public:
     void reopenEditor();
     void reopenLoginWindowFromEditor();
 
+    // The settings menu (launch_items_settings.cpp): clears the login
+    // history, asks for the wheel's line count, adds or deletes a key file.
+    void showSettingsMenu(int x, int y);
+    // Lets the user choose a key file and copies it into the keys folder.
+    void setAuthorizationKey();
+    // Deletes the key file of a listed key name.
+    void removeAuthorizationKey(const adt::LongString& keyName);
+    // The key names of the keys folder, read again after every change.
+    const adt::Array<adt::LongString>& authorizationKeysItems();
+    // Settings menu data of its items.
+    enum SettingsCommand : int32_t {
+        kSettingsClearHistory = 0,
+        kSettingsWheelLines = 1,
+        kSettingsAddKey = 3,
+        kSettingsRemoveKey = 4,
+    };
+    static constexpr size_t kMaxAuthorizationKeys = 0xFFFF;
+    // The items of the settings menu last shown.
+    MenuItem* settingsMenuItems() { return _settingsItems; }
+
     // The one modal dialog: shown with the panel as receiver of its result;
     // the wait function runs once per main-loop pass until it lets the
     // launch panel be active again.
@@ -206,6 +228,10 @@ private:
                          bool domainAuthentication, core::Callback::Function closeCallback);
     void openEditorFor(const LaunchItemPtr& item);
     static LaunchItemsPanel& receiverOf(core::Callback* signal);
+    static int afterSettingsPopupExecuted(core::Callback* signal);
+    static int onLineCountWindowClosed(core::Callback* signal);
+    static void setAuthorizationKeyLater(void* panel);
+    static void watchSettingsMenu(void* panel);
 
     adt::SharedPtr<PanelStyle> _iconPanelStyle;
     adt::SharedPtr<LaunchPanelStyle> _panelStyle;
@@ -228,6 +254,13 @@ private:
     bool _tooltipStyleReplaced = false;
     WaitFunction _waitFunction = nullptr;
     FailConnectionHandler _failConnectionHandler = nullptr;
+    // The settings menu: its items, the key submenu with the names it
+    // shows, and the tile marked while the menu is open.
+    adt::UniquePtr<AuthorizationKeys> _authorizationKeys;
+    MenuItem _settingsItems[6];
+    adt::Array<MenuItem> _keyMenuItems;
+    adt::Array<adt::LongString> _keyMenuNames;
+    LaunchItemPanel* _settingsMenuTile = nullptr;
 };
 
 // Whether text occurs in candidate, letters compared with A-Z, А-Я and Ё
