@@ -39,7 +39,9 @@ public:
     uint32_t serverVersionWord() const override { return 0; }
     double loginUserId() const override { return 0; }
     bool serverCapability(core::ServerCapability) const override { return false; }
-    bool httpOpenNode(const adt::LongString&, bool, bool, const adt::LongString&, double) override { return false; }
+    bool httpOpenNode(const adt::LongString&, bool, bool, const adt::LongString&, double) override {
+        return false;
+    }
     void inspectorNote(double, const adt::LongString&) override {}
 
     int32_t state = 1;
@@ -110,7 +112,9 @@ struct RoadScene {
     gui::LaunchItemsPanel& items() { return launch->items(); }
     gui::LaunchConfigItemPanel& tile(int index) { return launch->connection(index); }
     LoginWindow* loginWindow() { return dynamic_cast<LoginWindow*>(items().dialog()); }
-    gui::LoginStateWindowV6* stateWindow() { return dynamic_cast<gui::LoginStateWindowV6*>(items().dialog()); }
+    gui::LoginStateWindowV6* stateWindow() {
+        return dynamic_cast<gui::LoginStateWindowV6*>(items().dialog());
+    }
     gui::LaunchItemEditor* editor() { return dynamic_cast<gui::LaunchItemEditor*>(items().dialog()); }
     void frame() {
         guitest::DialogScene::nextFrame();
@@ -187,7 +191,8 @@ TEST_CASE("A connection without the login window logs in through the state windo
     }
 }
 
-TEST_CASE("Through the login window; a failure reopens it with the values of the attempt", "[launch][connect]") {
+TEST_CASE("Through the login window; a failure reopens it with the values of the attempt",
+          "[launch][connect]") {
     RoadScene s({{"A", "a1", "u1"}});
     s.tile(1).launchItem().setShowLoginWindow(true);
     s.tile(1).launchItem().setAuthorizedKey("k1");
@@ -250,14 +255,15 @@ TEST_CASE("A connection is found by its values; no key also matches a key named 
         const char* key;
         int tile;  // 0: none
     } cases[] = {
-        {"srv", "a1", "u1", "", 1},      {"srv", "a1", "u1", "u1", 1},  {"srv", "a1", "u2", "", 2},
-        {"srv", "a1", "u2", "work", 3},  {"srv", "a1", "u1", "work", 0}, {"srv", "a1", "U1", "", 0},
-        {"srv", "A1", "u1", "", 0},      {"srv2", "a1", "u1", "", 0},   {"srv", "", "u1", "", 0},
+        {"srv", "a1", "u1", "", 1},     {"srv", "a1", "u1", "u1", 1},   {"srv", "a1", "u2", "", 2},
+        {"srv", "a1", "u2", "work", 3}, {"srv", "a1", "u1", "work", 0}, {"srv", "a1", "U1", "", 0},
+        {"srv", "A1", "u1", "", 0},     {"srv2", "a1", "u1", "", 0},    {"srv", "", "u1", "", 0},
         {"srv", "a1", "", "", 0},
     };
     for (const Case& c : cases) {
         CAPTURE(c.server, c.agent, c.user, c.key);
-        gui::LaunchConfigItemPanel* found = s.items().tryFindSuitableConnection(c.server, c.agent, c.user, c.key);
+        gui::LaunchConfigItemPanel* found =
+            s.items().tryFindSuitableConnection(c.server, c.agent, c.user, c.key);
         CHECK(found == (c.tile ? &s.tile(c.tile) : nullptr));
     }
 }

@@ -25,7 +25,9 @@ namespace {
 // The start screen with the settings menu of the program's host.
 class SettingsHost : public launchtest::RecordingHost {
 public:
-    void doSettingsPopup(gui::LaunchItemsPanel& panel, int x, int y) override { panel.showSettingsMenu(x, y); }
+    void doSettingsPopup(gui::LaunchItemsPanel& panel, int x, int y) override {
+        panel.showSettingsMenu(x, y);
+    }
 };
 
 struct SettingsScene {
@@ -50,12 +52,15 @@ struct SettingsScene {
         if (menu.window) menu.window->hide();
         menu.onItemSelected.fire(&menu, reinterpret_cast<intptr_t>(&item));
     }
-    void addKeyFile(const std::string& name) { sandbox::writeText(launch.folder.dir / name, "key " + name, 0600); }
+    void addKeyFile(const std::string& name) {
+        sandbox::writeText(launch.folder.dir / name, "key " + name, 0600);
+    }
 };
 
 }  // namespace
 
-TEST_CASE("The settings menu lists its commands; the key submenu is inactive without keys", "[launch][settings]") {
+TEST_CASE("The settings menu lists its commands; the key submenu is inactive without keys",
+          "[launch][settings]") {
     SettingsScene s;
     gui::MenuItem* rows = s.open();
     CHECK(std::string(rows[0].text) == "Очистить историю входа");

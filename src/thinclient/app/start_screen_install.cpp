@@ -57,7 +57,9 @@ public:
         return !login.server.IsEmpty() || !login.agent.IsEmpty() || !login.userName.IsEmpty() ||
                !login.authorizedKey.IsEmpty();
     }
-    void doSettingsPopup(gui::LaunchItemsPanel& panel, int x, int y) override { panel.showSettingsMenu(x, y); }
+    void doSettingsPopup(gui::LaunchItemsPanel& panel, int x, int y) override {
+        panel.showSettingsMenu(x, y);
+    }
     gui::Window* createDeleteQuestion(gui::LaunchItemsPanel& panel, gui::LaunchConfigItemPanel&) override {
         return gui::setDialogStyle(new gui::ConnectionDeleteDialog(), panel.windowStyle());
     }

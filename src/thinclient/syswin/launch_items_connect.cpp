@@ -31,7 +31,8 @@ bool sameBytes(const adt::MemoryBuffer& a, const adt::MemoryBuffer& b) {
 }
 
 // The history file learns the user and the server with its agent.
-void recordLoginHistory(const adt::LongString& user, const adt::LongString& server, const adt::LongString& agent) {
+void recordLoginHistory(const adt::LongString& user, const adt::LongString& server,
+                        const adt::LongString& agent) {
     LoginHistory history;
     history.load();
     history.store(user, server, agent);
@@ -69,7 +70,8 @@ void LaunchItemsPanel::openStateWindow(const adt::LongString& userName, const ad
 
 void LaunchItemsPanel::openEditorFor(const LaunchItemPtr& item) {
     LaunchItemPtr copy = item;
-    auto* editor = new LaunchItemEditor(*this, std::move(copy), dynamic_cast<LaunchConfigItemPanel*>(_sourcePanel));
+    auto* editor =
+        new LaunchItemEditor(*this, std::move(copy), dynamic_cast<LaunchConfigItemPanel*>(_sourcePanel));
     showModalDialog(editor, connectionEditEnd, waitDialog);
 }
 
@@ -80,8 +82,8 @@ void LaunchItemsPanel::connectSavedConnection(LaunchConfigItemPanel& tile) {
     freeDialog();
     _launchItem = tile.launchItemPtr();
     const LaunchItem& item = *_launchItem;
-    startLogin(item.userName(), item.server(), item.agent(), item.authorizedKey(), item.domainAuthentication(),
-               item.showLoginWindow());
+    startLogin(item.userName(), item.server(), item.agent(), item.authorizedKey(),
+               item.domainAuthentication(), item.showLoginWindow());
 }
 
 void LaunchItemsPanel::startLogin(const adt::LongString& userName, const adt::LongString& server,
@@ -226,13 +228,13 @@ int LaunchItemsPanel::connectionEditEnd(core::Callback* signal) {
     if (item.showLoginWindow()) {
         panel._failConnectionHandler = &LaunchItemsPanel::reopenLoginWindowFromEditor;
         panel.freeDialog();
-        panel.openLoginWindow(item.server(), item.agent(), item.userName(), adt::LongString(), item.authorizedKey(),
-                              loginCallbackFromEditor, waitLogin);
+        panel.openLoginWindow(item.server(), item.agent(), item.userName(), adt::LongString(),
+                              item.authorizedKey(), loginCallbackFromEditor, waitLogin);
     } else {
         panel._failConnectionHandler = &LaunchItemsPanel::reopenEditor;
         panel.freeDialog();
-        panel.openStateWindow(item.userName(), adt::LongString(), item.server(), item.agent(), item.authorizedKey(),
-                              item.domainAuthentication(), loginFailCallback);
+        panel.openStateWindow(item.userName(), adt::LongString(), item.server(), item.agent(),
+                              item.authorizedKey(), item.domainAuthentication(), loginFailCallback);
     }
     return 1;
 }
@@ -250,7 +252,8 @@ int LaunchItemsPanel::loginCallbackFromEditor(core::Callback* signal) {
         const adt::LongString password(login->password());
         item.setUserName(userName);
         if (item.userName().IsEmpty())
-            adt::RaiseExpressionCheck("!launchItem->user().IsEmpty()", __FILE__, __LINE__, __PRETTY_FUNCTION__);
+            adt::RaiseExpressionCheck("!launchItem->user().IsEmpty()", __FILE__, __LINE__,
+                                      __PRETTY_FUNCTION__);
         panel.freeDialog();
         panel._failConnectionHandler = &LaunchItemsPanel::reopenLoginWindowFromEditor;
         panel.openStateWindow(userName, password, item.server(), item.agent(), item.authorizedKey(),
@@ -321,10 +324,11 @@ LaunchItemPanel* LaunchItemsPanel::finishConnectionEdit(adt::StringView agentNam
 
 bool LaunchItemsPanel::connectWithLoginParameters() {
     const LaunchLoginParameters login = launchLoginParameters();
-    if (login.server.IsEmpty() && login.agent.IsEmpty() && login.userName.IsEmpty() && login.authorizedKey.IsEmpty())
+    if (login.server.IsEmpty() && login.agent.IsEmpty() && login.userName.IsEmpty() &&
+        login.authorizedKey.IsEmpty())
         return false;
-    if (LaunchConfigItemPanel* tile = tryFindSuitableConnection(viewOf(login.server), viewOf(login.agent),
-                                                                viewOf(login.userName), viewOf(login.authorizedKey))) {
+    if (LaunchConfigItemPanel* tile = tryFindSuitableConnection(
+            viewOf(login.server), viewOf(login.agent), viewOf(login.userName), viewOf(login.authorizedKey))) {
         connectSavedConnection(*tile);
         return true;
     }
@@ -332,15 +336,16 @@ bool LaunchItemsPanel::connectWithLoginParameters() {
     return true;
 }
 
-LaunchConfigItemPanel* LaunchItemsPanel::tryFindSuitableConnection(adt::StringView server, adt::StringView agent,
+LaunchConfigItemPanel* LaunchItemsPanel::tryFindSuitableConnection(adt::StringView server,
+                                                                   adt::StringView agent,
                                                                    adt::StringView userName,
                                                                    adt::StringView authorizedKey) const {
     for (int i = 1; i < children(); ++i) {
         auto* tile = dynamic_cast<LaunchConfigItemPanel*>(child(i));
         if (!tile) continue;
         const LaunchItem& item = tile->launchItem();
-        const adt::LongString itemServer = item.server(), itemAgent = item.agent(), itemUser = item.userName(),
-                              itemKey = item.authorizedKey();
+        const adt::LongString itemServer = item.server(), itemAgent = item.agent(),
+                              itemUser = item.userName(), itemKey = item.authorizedKey();
         if (!sameBytes(viewOf(itemServer), server) || !sameBytes(viewOf(itemAgent), agent) ||
             !sameBytes(viewOf(itemUser), userName))
             continue;
@@ -359,7 +364,8 @@ bool LaunchItemsPanel::connectionStateShown() const {
 }
 
 void LaunchItemsPanel::updateConnectionState() {
-    ADT_ASSERT_TEXT(connecting() && _dialog && _dialog->visible(), "connecting() && dialog() && dialog()->visible()");
+    ADT_ASSERT_TEXT(connecting() && _dialog && _dialog->visible(),
+                    "connecting() && dialog() && dialog()->visible()");
     auto* state = dynamic_cast<LoginStateWindowV6*>(_dialog.get());
     ADT_ASSERT_TEXT(state, "dynamic_cast<LoginStateWindowV6*>(dialog())");
     // The window may end here, and its close callback free it.

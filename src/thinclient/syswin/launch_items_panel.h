@@ -12,11 +12,11 @@
 #include "adt/adt_ptr.h"
 #include "adt/adt_strings.h"
 #include "gui/gui_group.h"
+#include "gui/menu_item.h"
 #include "gui/offscreen_painter.h"
 #include "gui/popup_menu.h"
 #include "gui/style_panel.h"
 #include "gui/style_window.h"
-#include "gui/menu_item.h"
 #include "syswin/authorization_keys.h"
 #include "syswin/launch_configuration.h"
 #include "syswin/launch_styles.h"
@@ -125,12 +125,14 @@ public:
     // connected, else the login window opens filled with them; false when
     // there were none.
     bool connectWithLoginParameters();
-    void startLogin(const adt::LongString& userName, const adt::LongString& server, const adt::LongString& agent,
-                    const adt::LongString& key, bool domainAuthentication, bool showLoginWindow);
+    void startLogin(const adt::LongString& userName, const adt::LongString& server,
+                    const adt::LongString& agent, const adt::LongString& key, bool domainAuthentication,
+                    bool showLoginWindow);
     // The first tile whose connection has exactly these values; a
     // connection without a key also matches a key equal to its user name.
     LaunchConfigItemPanel* tryFindSuitableConnection(adt::StringView server, adt::StringView agent,
-                                                     adt::StringView userName, adt::StringView authorizedKey) const;
+                                                     adt::StringView userName,
+                                                     adt::StringView authorizedKey) const;
     // After a login (agent name of the login) or a save in the editor
     // (empty): records the login history, the last-login connection, the
     // icon, and a new or changed connection with its tile.
@@ -222,10 +224,12 @@ private:
     static int loginCallbackFromEditor(core::Callback* signal);
     void openLoginWindow(const adt::LongString& server, const adt::LongString& agent,
                          const adt::LongString& userName, const adt::LongString& password,
-                         const adt::LongString& key, core::Callback::Function closeCallback, WaitFunction wait);
+                         const adt::LongString& key, core::Callback::Function closeCallback,
+                         WaitFunction wait);
     void openStateWindow(const adt::LongString& userName, const adt::LongString& password,
-                         const adt::LongString& server, const adt::LongString& agent, const adt::LongString& key,
-                         bool domainAuthentication, core::Callback::Function closeCallback);
+                         const adt::LongString& server, const adt::LongString& agent,
+                         const adt::LongString& key, bool domainAuthentication,
+                         core::Callback::Function closeCallback);
     void openEditorFor(const LaunchItemPtr& item);
     static LaunchItemsPanel& receiverOf(core::Callback* signal);
     static int afterSettingsPopupExecuted(core::Callback* signal);

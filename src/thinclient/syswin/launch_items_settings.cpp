@@ -110,9 +110,9 @@ int LaunchItemsPanel::afterSettingsPopupExecuted(core::Callback* signal) {
         }
         case kSettingsWheelLines: {
             panel.freeDialog();
-            auto* window = new LaunchPanelLineScrollCountWindow(lineCountScrolledByMouseWheel(), launchLabelStyle(),
-                                                                launchButtonStyle(), launchEditStyle(),
-                                                                panel.windowStyle());
+            auto* window = new LaunchPanelLineScrollCountWindow(lineCountScrolledByMouseWheel(),
+                                                                launchLabelStyle(), launchButtonStyle(),
+                                                                launchEditStyle(), panel.windowStyle());
             panel.showModalDialog(window, onLineCountWindowClosed, waitDialog);
             break;
         }
@@ -122,13 +122,16 @@ int LaunchItemsPanel::afterSettingsPopupExecuted(core::Callback* signal) {
             break;
         case kSettingsRemoveKey: {
             const adt::Array<adt::LongString>& keys = panel.authorizationKeysItems();
-            ADT_ASSERT_TEXT(item->tag >= 0 && keys.validIndex(size_t(item->tag)),
-                            "item.data >= 0 && launchPanel.authorizationKeysItems().validIndex(static_cast<size_t>(item.data))");
+            ADT_ASSERT_TEXT(
+                item->tag >= 0 && keys.validIndex(size_t(item->tag)),
+                "item.data >= 0 && "
+                "launchPanel.authorizationKeysItems().validIndex(static_cast<size_t>(item.data))");
             const adt::LongString name = keys[item->tag];
             panel.removeAuthorizationKey(name);
             break;
         }
-        default: ADT_UNHANDLED_SWITCH(item->id);
+        default:
+            ADT_UNHANDLED_SWITCH(item->id);
     }
     return 1;
 }
@@ -141,7 +144,8 @@ int LaunchItemsPanel::onLineCountWindowClosed(core::Callback* signal) {
     ADT_ASSERT_TEXT(window, "lineCountWindow");
     if (window->result() == 1) {
         LaunchConfiguration& configuration = panel.launchConfiguration();
-        configuration.lineCountScrolledByMouseWheel(LaunchPanelLineScrollCountWindow::storedLineCount(window->lineCount()));
+        configuration.lineCountScrolledByMouseWheel(
+            LaunchPanelLineScrollCountWindow::storedLineCount(window->lineCount()));
         configuration.setChanged();
     }
     panel.freeDialog();
@@ -162,7 +166,8 @@ void LaunchItemsPanel::setAuthorizationKey() {
 
 void LaunchItemsPanel::removeAuthorizationKey(const adt::LongString& keyName) {
     if (!_authorizationKeys) _authorizationKeys.reset(new AuthorizationKeys(launchKeysFolder()));
-    ADT_ASSERT_TEXT(!_authorizationKeys->folder().IsEmpty() && !keyName.IsEmpty() && _authorizationKeys->contains(keyName),
+    ADT_ASSERT_TEXT(!_authorizationKeys->folder().IsEmpty() && !keyName.IsEmpty() &&
+                        _authorizationKeys->contains(keyName),
                     "!authorizedKeyFolder.IsEmpty() && !key.IsEmpty() && authorizationKeysItems().find(key)");
     _authorizationKeys->remove(keyName);
 }
