@@ -6,6 +6,7 @@
 #include <catch2/catch.hpp>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,11 +64,13 @@ public:
     adt::LongString lastErrorText() override { return "Неверное имя пользователя или пароль"; }
     bool connectionExists() override { return exists; }
     adt::LongString loginUserName() override { return loginUser; }
+    adt::MemoryBuffer applicationIcon() override { return icon; }
 
     std::vector<gui::LaunchLoginParameters> starts;
     int stops = 0;
     bool exists = false;
     adt::LongString loginUser;
+    adt::MemoryBuffer icon;
 };
 
 // The program's host: the tiles' actions take the items panel's road.
@@ -84,6 +87,12 @@ public:
         return panel.connectWithLoginParameters();
     }
 };
+
+adt::MemoryBuffer bufferOf(std::initializer_list<uint8_t> bytes) {
+    adt::MemoryBuffer buffer;
+    for (uint8_t b : bytes) buffer.Append(&b, 1);
+    return buffer;
+}
 
 std::string text(const adt::LongString& s) {
     return s.c_str();
@@ -178,6 +187,30 @@ TEST_CASE("A connection without the login window logs in through the state windo
         CHECK(s.history().users.count() == 0);
         CHECK(s.history().servers.count() == 0);
         CHECK(s.items().launchConfiguration().lastLoginItem().get() == s.tile(2).launchItemPtr().get());
+    }
+    SECTION("the login reply's picture becomes the connection's; none keeps the one it has") {
+        const adt::MemoryBuffer kept = bufferOf({1, 2, 3});
+        const adt::MemoryBuffer sent = bufferOf({9, 8});
+        s.tile(1).launchItem().setIcon(kept);
+        s.seam.state = 5;
+        s.frame();
+        s.service.icon = sent;
+        s.items().finishConnectionEdit("b1");
+        CHECK(s.tile(2).launchItem().icon() == sent);
+        CHECK(s.tile(2).launchItem().modified());
+
+        // An edited connection logging in while the reply had no picture.
+        s.service.icon = adt::MemoryBuffer();
+        REQUIRE(s.items().sourcePanel(&s.tile(1)));
+        gui::LaunchItemPtr edited(new gui::LaunchItem());
+        edited->setUserName("u1");
+        edited->setServer("srv");
+        edited->setAgent("a1");
+        edited->setIcon(kept);
+        s.items().setCurrentLaunchItem(edited);
+        s.items().setItemsFlag(gui::LaunchItemsPanel::kEditing, true);
+        s.items().finishConnectionEdit("a1");
+        CHECK(s.tile(1).launchItem().icon() == kept);
     }
     SECTION("failed: after the failure is seen the tiles are back") {
         s.seam.state = 6;

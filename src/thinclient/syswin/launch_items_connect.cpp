@@ -297,7 +297,12 @@ LaunchItemPanel* LaunchItemsPanel::finishConnectionEdit(adt::StringView agentNam
     LaunchItem& item = *_launchItem;
     recordLoginHistory(item.userName(), item.server(), item.agent());
     if (item.agent().IsEmpty()) item.setAgent(adt::LongString(agentName));
-    if (connected) item.setIcon(service->applicationIcon());
+    if (connected) {
+        // The connection does not keep the login reply's picture yet: its
+        // empty answer says nothing, and must not wipe a picture kept.
+        const adt::MemoryBuffer icon = service->applicationIcon();
+        if (icon.Size()) item.setIcon(icon);
+    }
     LaunchItemPanel* tile = nullptr;
     if (auto* existing = dynamic_cast<LaunchConfigItemPanel*>(_sourcePanel)) {
         existing->update(item);
