@@ -199,3 +199,18 @@ TEST_CASE("Start screen: without start-up values the tiles wait", "[main_window]
     CHECK_FALSE(net::ServerConnection::current());
     CHECK(k.peer.service.logins().empty());
 }
+
+TEST_CASE("Start screen: a failed direct login of the command line still shows its error",
+          "[main_window][start_screen]") {
+    conntest::ConnEnv env;
+    conntest::Peer peer;
+    launchtest::LaunchFolder folder{std::vector<launchtest::Connection>{}};
+    MainWindowScene scene(&peer);
+    app::startupSettings().password = "wrong";
+    StartScreenInstalled installed;
+    REQUIRE(scene.until([&] { return gui::Modality::top() != nullptr; }, 100));
+    // The error box says why; the start screen is not there to say it.
+    CHECK(dynamic_cast<gui::Window*>(gui::Modality::top()) != nullptr);
+    CHECK_FALSE(startScreenOf(*scene.window));
+    CHECK_FALSE(scene.window->sessionEstablished());
+}
