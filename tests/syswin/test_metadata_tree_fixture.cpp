@@ -30,6 +30,8 @@
 #include "syswin/tree_window_shell.h"
 #include "test_paths.h"
 
+using guitest::ImageListScope;
+
 using metatreetest::RootScope;
 using metatreetest::TreePeer;
 

@@ -105,12 +105,21 @@ if ! wait_for 90 logged_in; then
 fi
 
 # The frames settle when two screens a moment apart match outside the
-# status row, whose figures change every run.
+# status row, whose figures change every frame. The row is the bottom of the
+# window titled "demo", which need not reach the bottom of the screen.
 status_row=20
+window_bottom() {
+  local info top height
+  info=$(xwininfo -name demo 2>/dev/null) || return 1
+  top=$(sed -n 's/.*Absolute upper-left Y: *\([0-9-]*\).*/\1/p' <<<"$info")
+  height=$(sed -n 's/.*Height: *\([0-9]*\).*/\1/p' <<<"$info")
+  [ -n "$top" ] && [ -n "$height" ] || return 1
+  echo $((top + height))
+}
 mask_bottom() {
-  local height
-  height=$(identify -format '%h' "$1")
-  convert "$1" -fill black -draw "rectangle 0 $((height - status_row - 24)) 100000 $height" "$2"
+  local bottom
+  bottom=$(window_bottom) || bottom=$(identify -format '%h' "$1")
+  convert "$1" -fill black -draw "rectangle 0 $((bottom - status_row - 24)) 100000 $bottom" "$2"
 }
 settled() {
   import -window root "$work/now.png"

@@ -32,6 +32,7 @@
 #include "app/shell_activation_host.h"
 #include "app/shell_errors.h"
 #include "app/shell_hooks.h"
+#include "app/start_screen_install.h"
 #include "app/startup_settings.h"
 #include "app/usage_text.h"
 #include "core/configuration_storage.h"
@@ -271,6 +272,7 @@ void shutDownApplication() {
     while (adt::Thread* finished = tasks.PopFinished()) delete finished;
     tasks.DetachAll();
 
+    removeStartScreen();
     std::unique_ptr<MainLoopWindow> window = takeMainLoopWindow();
     window.reset();
     core::configurationStorage() = nullptr;
@@ -424,6 +426,7 @@ int applicationMain(int argc, char** argv) {
     installNotificationHooks();
     installPasswordWindow();
     installClientUpdateWindows();
+    installStartScreen();
     if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
     if (ShellHooks::loadThemeSettings) {
         // Beside the program, else in the installation's shared folder.

@@ -214,8 +214,9 @@ bool MainWindow::processConnection(unsigned& colour, bool& usable, bool& busyThi
                 applicationExitCode() = batchExitCodeOf(code);
                 showLoginError(text, details);
                 requestClose();
-            } else if (!s.newLaunchPanel || !MainWindowHooks::showStartScreen) {
-                // Without the start screen nothing else would say why.
+            } else if (!s.newLaunchPanel || !MainWindowHooks::showStartScreen || !_startScreenShown) {
+                // Without the start screen (a direct login of the command
+                // line never shows it) nothing else would say why.
                 showLoginError(text, details);
             }
         } else if (!_reconnectWindow) {

@@ -18,4 +18,13 @@ void shareLoginWithRelaunch();
 // dropped session).
 void deleteServerConnection();
 
+// The login values of the start screen's current attempt (the process-wide
+// launch login values) with this program's version.
+net::LoginParameters loginParametersFromLaunchLogin();
+// The start-up settings' login become the process-wide launch login values.
+void publishStartupLogin();
+// Installs the service through which the start screen's windows start and
+// stop the connection from the launch login values.
+void installLaunchConnectionService();
+
 }  // namespace app

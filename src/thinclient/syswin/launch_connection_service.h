@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "adt/adt_memorybuffer.h"
 #include "adt/adt_strings.h"
 #include "core/client_version.h"
 
@@ -41,6 +42,12 @@ public:
     virtual adt::LongString lastErrorText() = 0;
     // The client version the server offers for self-update.
     virtual core::ClientVersion offeredClientVersion() { return {}; }
+    // A server connection object exists (connecting, logged in or stopped).
+    virtual bool connectionExists() { return false; }
+    // The user name the connection logged in with; empty before a login.
+    virtual adt::LongString loginUserName() { return adt::LongString(); }
+    // The application picture of the login reply; empty when none came.
+    virtual adt::MemoryBuffer applicationIcon() { return adt::MemoryBuffer(); }
 };
 
 LaunchConnectionService* launchConnectionService();

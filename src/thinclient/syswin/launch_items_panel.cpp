@@ -58,6 +58,10 @@ LaunchItemsPanel::LaunchItemsPanel(LaunchPanel& owner) : _launchPanel(&owner) {
 LaunchItemsPanel::~LaunchItemsPanel() {
     Fl::remove_timeout(waitLogin, this);
     Fl::remove_timeout(waitDialog, this);
+    Fl::remove_timeout(setAuthorizationKeyLater, this);
+    Fl::remove_timeout(watchSettingsMenu, this);
+    if (_contextMenu.onItemSelected.receiver == this) _contextMenu.onItemSelected.reset();
+    _settingsMenuTile = nullptr;
     _draggedPanel = _dropTarget = nullptr;
     if (_systemItemPanel && _systemItemPanel->parent() == this) remove(*_systemItemPanel);
     _systemItemPanel.reset();
@@ -327,6 +331,7 @@ void LaunchItemsPanel::deleteConnection(LaunchConfigItemPanel& tile) {
     const int panelIndex = find(&tile);
     ADT_ASSERT_TEXT(panelIndex < children(), "panelIndex < children()");
     if (_draggedPanel == &tile) _draggedPanel = nullptr;
+    if (_settingsMenuTile == &tile) _settingsMenuTile = nullptr;
     if (_dropTarget == &tile) _dropTarget = nullptr;
     remove(tile);
     delete &tile;

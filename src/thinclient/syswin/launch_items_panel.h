@@ -12,10 +12,12 @@
 #include "adt/adt_ptr.h"
 #include "adt/adt_strings.h"
 #include "gui/gui_group.h"
+#include "gui/menu_item.h"
 #include "gui/offscreen_painter.h"
 #include "gui/popup_menu.h"
 #include "gui/style_panel.h"
 #include "gui/style_window.h"
+#include "syswin/authorization_keys.h"
 #include "syswin/launch_configuration.h"
 #include "syswin/launch_styles.h"
 #include "syswin/launch_tiles.h"
@@ -111,6 +113,63 @@ public:
     // The start had connection values.
     bool connectWithStartupParameters();
 
+    // The connection road (launch_items_connect.cpp). The program's host
+    // leads the actions above here; tests may put another host in between.
+    // Connects the tile's saved connection: the login window when the
+    // connection asks for it, else the state window at once.
+    void connectSavedConnection(LaunchConfigItemPanel& tile);
+    // The editor for the tile's connection, or for a new one.
+    void editConnection(LaunchConfigItemPanel& tile);
+    void editNewConnection();
+    // The start-up login values: a saved connection that matches them is
+    // connected, else the login window opens filled with them; false when
+    // there were none.
+    bool connectWithLoginParameters();
+    void startLogin(const adt::LongString& userName, const adt::LongString& server,
+                    const adt::LongString& agent, const adt::LongString& key, bool domainAuthentication,
+                    bool showLoginWindow);
+    // The first tile whose connection has exactly these values; a
+    // connection without a key also matches a key equal to its user name.
+    LaunchConfigItemPanel* tryFindSuitableConnection(adt::StringView server, adt::StringView agent,
+                                                     adt::StringView userName,
+                                                     adt::StringView authorizedKey) const;
+    // After a login (agent name of the login) or a save in the editor
+    // (empty): records the login history, the last-login connection, the
+    // icon, and a new or changed connection with its tile.
+    LaunchItemPanel* finishConnectionEdit(adt::StringView agentName);
+    // Each frame while connecting: the state window follows the connection.
+    void updateConnectionState();
+    // Whether the state window of an attempt is on screen and still following
+    // the connection (the frame's update is then due).
+    bool connectionStateShown() const;
+
+    // What runs when an attempt fails, with its state window still open.
+    using FailConnectionHandler = void (LaunchItemsPanel::*)();
+    FailConnectionHandler failConnectionHandler() const { return _failConnectionHandler; }
+    void reopenLoginWindow();
+    void reopenEditor();
+    void reopenLoginWindowFromEditor();
+
+    // The settings menu (launch_items_settings.cpp): clears the login
+    // history, asks for the wheel's line count, adds or deletes a key file.
+    void showSettingsMenu(int x, int y);
+    // Lets the user choose a key file and copies it into the keys folder.
+    void setAuthorizationKey();
+    // Deletes the key file of a listed key name.
+    void removeAuthorizationKey(const adt::LongString& keyName);
+    // The key names of the keys folder, read again after every change.
+    const adt::Array<adt::LongString>& authorizationKeysItems();
+    // Settings menu data of its items.
+    enum SettingsCommand : int32_t {
+        kSettingsClearHistory = 0,
+        kSettingsWheelLines = 1,
+        kSettingsAddKey = 3,
+        kSettingsRemoveKey = 4,
+    };
+    static constexpr size_t kMaxAuthorizationKeys = 0xFFFF;
+    // The items of the settings menu last shown.
+    MenuItem* settingsMenuItems() { return _settingsItems; }
+
     // The one modal dialog: shown with the panel as receiver of its result;
     // the wait function runs once per main-loop pass until it lets the
     // launch panel be active again.
@@ -157,6 +216,26 @@ private:
     static int onToggleSignal(core::Callback* signal);
     static int onDeleteQuestionClosed(core::Callback* signal);
     static int onTitleEditorClosed(core::Callback* signal);
+    // Close callbacks of the connection road; the receiver is the panel.
+    static int loginCallback(core::Callback* signal);
+    static int loginFailCallback(core::Callback* signal);
+    static int skipPasswordLoginCallback(core::Callback* signal);
+    static int connectionEditEnd(core::Callback* signal);
+    static int loginCallbackFromEditor(core::Callback* signal);
+    void openLoginWindow(const adt::LongString& server, const adt::LongString& agent,
+                         const adt::LongString& userName, const adt::LongString& password,
+                         const adt::LongString& key, core::Callback::Function closeCallback,
+                         WaitFunction wait);
+    void openStateWindow(const adt::LongString& userName, const adt::LongString& password,
+                         const adt::LongString& server, const adt::LongString& agent,
+                         const adt::LongString& key, bool domainAuthentication,
+                         core::Callback::Function closeCallback);
+    void openEditorFor(const LaunchItemPtr& item);
+    static LaunchItemsPanel& receiverOf(core::Callback* signal);
+    static int afterSettingsPopupExecuted(core::Callback* signal);
+    static int onLineCountWindowClosed(core::Callback* signal);
+    static void setAuthorizationKeyLater(void* panel);
+    static void watchSettingsMenu(void* panel);
 
     adt::SharedPtr<PanelStyle> _iconPanelStyle;
     adt::SharedPtr<LaunchPanelStyle> _panelStyle;
@@ -178,6 +257,14 @@ private:
     // The tooltip style in force before the start screen rounded it.
     bool _tooltipStyleReplaced = false;
     WaitFunction _waitFunction = nullptr;
+    FailConnectionHandler _failConnectionHandler = nullptr;
+    // The settings menu: its items, the key submenu with the names it
+    // shows, and the tile marked while the menu is open.
+    adt::UniquePtr<AuthorizationKeys> _authorizationKeys;
+    MenuItem _settingsItems[6];
+    adt::Array<MenuItem> _keyMenuItems;
+    adt::Array<adt::LongString> _keyMenuNames;
+    LaunchItemPanel* _settingsMenuTile = nullptr;
 };
 
 // Whether text occurs in candidate, letters compared with A-Z, А-Я and Ё

@@ -95,8 +95,10 @@ LoginStateWindowV6::~LoginStateWindowV6() {
 void LoginStateWindowV6::frameTick(void* data) {
     auto* window = static_cast<LoginStateWindowV6*>(data);
     if (!window->visible() || window->_failed) return;
+    // Armed before the update: a login ends the window, and its opener may
+    // delete it (the destructor takes the timeout away again).
+    Fl::repeat_timeout(0, frameTick, data);
     window->update();
-    if (window->visible() && !window->_failed) Fl::repeat_timeout(0, frameTick, data);
 }
 
 void LoginStateWindowV6::update() {

@@ -1,0 +1,216 @@
+// The start screen in the main window against the loopback server: the
+// start-up values of a saved connection log in with its key file and no
+// password, the screen records the connection and goes; a key the server
+// refuses shows the failure and leaves the user at the tiles; without
+// start-up values the tiles wait.
+#include <catch2/catch.hpp>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/main_window_hooks.h"
+#include "app/start_screen_install.h"
+#include "common/base64.h"
+#include "gui/login_history.h"
+#include "launch_panel_test_util.h"
+#include "main_window_test_util.h"
+#include "net/connection_setup.h"
+#include "syswin/launch_connection_service.h"
+#include "syswin/launch_panel_host.h"
+#include "syswin/launch_state_window.h"
+
+using mainwintest::MainWindowScene;
+
+namespace {
+
+const std::string kKeyFile = std::string(ORVO_TEST_DATA) + "/../crypto/keys/ppk/ed25519-v3-none.ppk";
+const std::string kOtherKeyFile = std::string(ORVO_TEST_DATA) + "/../crypto/keys/ppk/ed448-v3-none.ppk";
+
+std::string readKeyFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The 32 public key bytes of an Ed25519 key file (its public blob's end).
+std::vector<uint8_t> publicKeyOf(const std::string& ppk) {
+    std::istringstream in(ppk);
+    std::string line, blob;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (lines > 0) {
+            blob += line;
+            --lines;
+        } else if (line.rfind("Public-Lines: ", 0) == 0) {
+            lines = std::atoi(line.c_str() + 14);
+        }
+    }
+    adt::MemoryBuffer decoded;
+    DecodeBase64(blob.c_str(), int(blob.size()), decoded);
+    REQUIRE(decoded.Size() >= 32);
+    return std::vector<uint8_t>(decoded.Data() + decoded.Size() - 32, decoded.Data() + decoded.Size());
+}
+
+// The program's start screen installed for one test and taken away again
+// before the main window goes.
+struct StartScreenInstalled {
+    StartScreenInstalled() {
+        gui::resetLoginHistoryPathForTesting();
+        app::installStartScreen();
+    }
+    ~StartScreenInstalled() {
+        app::removeStartScreen();
+        app::MainWindowHooks::showStartScreen = nullptr;
+        app::MainWindowHooks::closeStartScreen = nullptr;
+        app::MainWindowHooks::updateStartScreen = nullptr;
+        gui::setLaunchPanelHost(nullptr);
+        gui::setLaunchConnectionService(nullptr);
+        gui::launchLoginParameters() = {};
+        net::connectionSettings().keysFolder = adt::LongString();
+        net::connectionSettings().authorizationKeyName = adt::LongString();
+        gui::resetLoginHistoryPathForTesting();
+    }
+};
+
+// The start screen of the main window, or null.
+gui::LaunchPanel* startScreenOf(app::MainWindow& window) {
+    for (int i = 0; i < window.layer().children(); ++i)
+        if (auto* panel = dynamic_cast<gui::LaunchPanel*>(window.layer().child(i))) return panel;
+    return nullptr;
+}
+
+// A main window whose start-up values name the loopback server's key user
+// "erin" and the key "work"; the launch file holds that connection, and the
+// keys folder the key file.
+struct KeyLoginScene {
+    conntest::ConnEnv env;
+    conntest::Peer peer;
+    launchtest::LaunchFolder folder{std::vector<launchtest::Connection>{}};
+    std::unique_ptr<MainWindowScene> scene;
+    std::unique_ptr<StartScreenInstalled> installed;
+
+    KeyLoginScene(const std::string& keyFile, bool startupValues) {
+        loopback::LoginConfig config;
+        loopback::TestUser erin;
+        erin.name = "erin";
+        erin.method = loopback::TestUser::KeyFile;
+        erin.publicKey = publicKeyOf(readKeyFile(kKeyFile));
+        erin.userId = 5;
+        config.users.push_back(erin);
+        peer.service.setLogin(config);
+        {
+            gui::LaunchConfiguration configuration;
+            gui::LaunchItemPtr item(new gui::LaunchItem());
+            item->setServer(peer.address().c_str());
+            item->setAgent("demo");
+            item->setUserName("erin");
+            item->setAuthorizedKey("work");
+            configuration.add(item);
+            configuration.setChanged();
+            configuration.setSaveOnDestroy();
+        }
+        const std::string keys = folder.dir.path() + "/orvo-client/keys";
+        REQUIRE(::mkdir(keys.c_str(), 0700) == 0);
+        std::ofstream(keys + "/work.ppk") << readKeyFile(keyFile);
+
+        scene = std::make_unique<MainWindowScene>(&peer);
+        app::StartupSettings& s = app::startupSettings();
+        s.password = "";
+        if (startupValues) {
+            s.userName = "erin";
+            s.authorizedKeyName = "work";
+        } else {
+            s.serverAddress = "";
+            s.databaseName = "";
+            s.userName = "";
+        }
+        s.interactiveLogin = true;
+        installed = std::make_unique<StartScreenInstalled>();
+    }
+    ~KeyLoginScene() {
+        installed.reset();
+        scene.reset();
+    }
+};
+
+}  // namespace
+
+TEST_CASE("Start screen: the start-up values log in with the saved connection's key, no password",
+          "[main_window][start_screen]") {
+    KeyLoginScene k(kKeyFile, true);
+    MainWindowScene& scene = *k.scene;
+    scene.step();
+    gui::LaunchPanel* panel = startScreenOf(*scene.window);
+    REQUIRE(panel);
+    REQUIRE(dynamic_cast<gui::LoginStateWindowV6*>(panel->itemsPanel().dialog()));
+    REQUIRE(scene.until([&] { return scene.loggedIn(); }));
+    CHECK_FALSE(startScreenOf(*scene.window));
+    REQUIRE(k.peer.service.logins().size() == 1);
+    CHECK(k.peer.service.logins()[0].method == "key");
+    CHECK(k.peer.service.logins()[0].user == "erin");
+    // The login is recorded: last connection and history.
+    gui::LaunchConfiguration configuration;
+    REQUIRE(configuration.count() == 1);
+    CHECK(configuration.lastLoginItem().get() == configuration[0].get());
+    gui::LoginHistory history;
+    history.load();
+    REQUIRE(history.users.count() == 1);
+    CHECK(std::string(history.users[0].c_str()) == "erin");
+    REQUIRE(history.servers.count() == 1);
+    CHECK(std::string(history.servers[0].database.c_str()) == "demo");
+}
+
+TEST_CASE("Start screen: a key the server refuses shows the failure; Ok leads back to the tiles",
+          "[main_window][start_screen]") {
+    KeyLoginScene k(kOtherKeyFile, true);
+    MainWindowScene& scene = *k.scene;
+    scene.step();
+    gui::LaunchPanel* panel = startScreenOf(*scene.window);
+    REQUIRE(panel);
+    gui::LaunchItemsPanel& items = panel->itemsPanel();
+    auto* state = dynamic_cast<gui::LoginStateWindowV6*>(items.dialog());
+    REQUIRE(state);
+    REQUIRE(scene.until([&] { return state->failed(); }));
+    CHECK(std::string(state->errorText().c_str()) == "Неверное имя пользователя или пароль");
+    state->button().do_callback();
+    CHECK_FALSE(items.dialog());
+    CHECK_FALSE(items.connecting());
+    scene.step();
+    CHECK(startScreenOf(*scene.window) == panel);
+    CHECK_FALSE(scene.window->sessionEstablished());
+    gui::LoginHistory history;
+    history.load();
+    CHECK(history.users.count() == 0);
+}
+
+TEST_CASE("Start screen: without start-up values the tiles wait", "[main_window][start_screen]") {
+    KeyLoginScene k(kKeyFile, false);
+    MainWindowScene& scene = *k.scene;
+    for (int i = 0; i < 5; ++i) scene.step();
+    gui::LaunchPanel* panel = startScreenOf(*scene.window);
+    REQUIRE(panel);
+    CHECK_FALSE(panel->itemsPanel().dialog());
+    CHECK_FALSE(net::ServerConnection::current());
+    CHECK(k.peer.service.logins().empty());
+}
+
+TEST_CASE("Start screen: a failed direct login of the command line still shows its error",
+          "[main_window][start_screen]") {
+    conntest::ConnEnv env;
+    conntest::Peer peer;
+    launchtest::LaunchFolder folder{std::vector<launchtest::Connection>{}};
+    MainWindowScene scene(&peer);
+    app::startupSettings().password = "wrong";
+    StartScreenInstalled installed;
+    REQUIRE(scene.until([&] { return gui::Modality::top() != nullptr; }, 100));
+    // The error box says why; the start screen is not there to say it.
+    CHECK(dynamic_cast<gui::Window*>(gui::Modality::top()) != nullptr);
+    CHECK_FALSE(startScreenOf(*scene.window));
+    CHECK_FALSE(scene.window->sessionEstablished());
+}
