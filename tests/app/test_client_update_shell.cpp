@@ -21,6 +21,7 @@
 #include "net/launch_helpers.h"
 #include "syswin/client_update_dialog.h"
 #include "syswin/confirm_dialogs.h"
+#include "syswin/launch_connection_service.h"
 #include "syswin/launch_update_windows.h"
 #include "syswin/message_dialogs.h"
 #include "test_helpers.h"
@@ -208,11 +209,30 @@ TEST_CASE("The relaunch starts the new client with this session's login", "[upda
     s.password = "Secret-pw1";
     s.authorizedKeyName = "/home/alice/key";
     core::setProgramArguments(0, nullptr);
-    app::shareLoginWithRelaunch();
-    core::RelaunchCommand c = core::buildRelaunchCommandLine("/opt/orvo");
-    CHECK(c.arguments == std::vector<std::string>{"/opt/orvo/orvo-re", "-sdb.example", "-p2020", "-ndemo",
-                                                  "-ualice", "--password-fd=3",
-                                                  "--authorized-key=/home/alice/key", "--updated"});
-    CHECK(c.password == "Secret-pw1");
+    const gui::LaunchLoginParameters savedLogin = gui::launchLoginParameters();
+    // At start-up the start screen's login values are the command line's.
+    app::publishStartupLogin();
+    SECTION("logged in with the command line's values") {
+        app::shareLoginWithRelaunch();
+        core::RelaunchCommand c = core::buildRelaunchCommandLine("/opt/orvo");
+        CHECK(c.arguments == std::vector<std::string>{"/opt/orvo/orvo-re", "-sdb.example", "-p2020", "-ndemo",
+                                                      "-ualice", "--password-fd=3",
+                                                      "--authorized-key=/home/alice/key", "--updated"});
+        CHECK(c.password == "Secret-pw1");
+    }
+    SECTION("logged in through the start screen, whose attempt replaced them") {
+        gui::LaunchLoginParameters& login = gui::launchLoginParameters();
+        login.server = "other.example";
+        login.agent = "sales";
+        login.userName = "bob";
+        login.password = "Other-pw2";
+        login.authorizedKey = "";
+        app::shareLoginWithRelaunch();
+        core::RelaunchCommand c = core::buildRelaunchCommandLine("/opt/orvo");
+        CHECK(c.arguments == std::vector<std::string>{"/opt/orvo/orvo-re", "-sother.example", "-nsales", "-ubob",
+                                                      "--password-fd=3", "--updated"});
+        CHECK(c.password == "Other-pw2");
+    }
+    gui::launchLoginParameters() = savedLogin;
     core::launchSettings() = saved;
 }

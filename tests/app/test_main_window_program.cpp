@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "loopback/loopback_demo.h"
 #include "sandbox_util.h"
 #include "test_lifecycle_util.h"
 #include "test_peers.h"
@@ -119,6 +120,27 @@ bool windowTitled(const std::string& title, int seconds = 60) {
     return false;
 }
 
+// The loopback server with the demo application's answers to everything
+// the start-up asks, and alice: a request left unanswered would show an
+// error box, and the end would wait for the user to close it.
+struct StartupPeer {
+    loopback::LoopbackServer server;
+    loopback::DemoApplication demo{server, options()};
+
+    StartupPeer() { server.start(); }
+    static loopback::DemoOptions options() {
+        loopback::DemoOptions o;
+        o.fixturePath = ORVO_LOOPBACK_DEMO_FIXTURE;
+        loopback::TestUser alice;
+        alice.name = "alice";
+        alice.password = "Secret-pw1";
+        alice.userId = 17;
+        o.extraUsers.push_back(alice);
+        return o;
+    }
+    std::string address() const { return setuptest::loopbackAddress(server.port()); }
+};
+
 }  // namespace
 
 TEST_CASE("orvo-re logs in from the command line and titles its window with the database", "[program][main_window]") {
@@ -126,15 +148,15 @@ TEST_CASE("orvo-re logs in from the command line and titles its window with the 
         ORVO_PEER_MISSING("an X display with xwininfo (x11-utils)");
         return;
     }
-    conntest::Peer peer;
+    StartupPeer peer;
     LoginRun run({"-s" + peer.address(), "-nАгент", "-ualice", "-xSecret-pw1"});
     REQUIRE(windowTitled("Агент"));
     const auto end = LoginRunClock::now() + std::chrono::seconds(60);
     while (run.log().find("connectToServer: client v") == std::string::npos && LoginRunClock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     CHECK(run.log().find("connectToServer: client v") != std::string::npos);
-    REQUIRE(peer.service.logins().size() >= 1);
-    CHECK(peer.service.logins().front().ok);
+    REQUIRE(peer.demo.service().logins().size() >= 1);
+    CHECK(peer.demo.service().logins().front().ok);
     // One tab: the end asks nothing.
     run.signal(SIGTERM);
     CHECK(run.exitCode() == 0);

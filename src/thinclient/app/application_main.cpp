@@ -34,6 +34,7 @@
 #include "app/shell_hooks.h"
 #include "app/start_screen_install.h"
 #include "app/startup_settings.h"
+#include "app/termination_signals.h"
 #include "app/usage_text.h"
 #include "core/configuration_storage.h"
 #include "core/core_tasks.h"
@@ -443,6 +444,7 @@ int applicationMain(int argc, char** argv) {
     gui::installFonts(id.programFolder);
     gui::installPainting();
     if (!Fl::gui_init(title, "")) return 1;
+    watchTerminationSignals();
     logVerbose("[verbose]GUI system initialized");
 
     Fl::add_timeout(1.0, &holidayIconTimer);

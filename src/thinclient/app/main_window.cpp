@@ -10,6 +10,7 @@
 
 #include "adt/adt_assert.h"
 #include "app/startup_settings.h"
+#include "app/termination_signals.h"
 #include "core/client_version.h"
 #include "core/core_clipboard.h"
 #include "core/modal_action.h"
@@ -480,7 +481,9 @@ void MainWindow::requestExit() {
         return retry();
     }
     if (gui::Window* top = gui::Modality::top(); top && top != _exitConfirmDialog.get()) {
-        if (isAutoClosable(*top)) closeAutoClosable(*top);
+        // A termination signal cannot wait for the user: every window is
+        // closed as its close button would.
+        if (isAutoClosable(*top) || terminationSignalled()) closeAutoClosable(*top);
         return retry();
     }
     if (_pendingTopForm) {
@@ -488,7 +491,7 @@ void MainWindow::requestExit() {
         _pendingTopForm->requestClose();
         if (_pendingTopForm) return _pendingTopForm->isClosing() ? retry() : cancel();
     }
-    if (_lastTabCount > 0 && _tabs.tabCount() > 1 && _exitConfirmState != 0) {
+    if (_lastTabCount > 0 && _tabs.tabCount() > 1 && _exitConfirmState != 0 && !terminationSignalled()) {
         if (_exitConfirmDialog) {
             const int result = _exitConfirmDialog->notifiedResult();
             if (result == 1 || result == 6) {
