@@ -278,6 +278,13 @@ TEST_CASE("Saving writes the text and opens its folder; a cancel does neither", 
         CHECK(sandbox::readRecord(record) == std::vector<std::string>{dir / "later"});
         CHECK_FALSE(sandbox::exists(dir / "report.txt"));
     }
+    SECTION("a failing dialog writes nothing and names no file") {
+        LogCapture log;
+        dialog.answer = core::SaveDialogError;
+        CHECK_FALSE(tools::saveDiagnosticsReport(text.data(), text.size()));
+        CHECK(log.count("Не удалось открыть файл") == 0);
+        CHECK_FALSE(sandbox::exists(record));
+    }
     SECTION("a folder where no file can be made is logged and nothing opens") {
         LogCapture log;
         dialog.answerPath = dir / "missing/report.txt";

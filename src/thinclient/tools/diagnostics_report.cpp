@@ -306,7 +306,8 @@ bool saveDiagnosticsReport(const char* text, size_t length) {
         return false;
     } catch (const std::exception& e) {
         pending = PendingReport();
-        logOpenFailure(path, kChooseAnotherPath, e.what());
+        // Without a chosen path the dialog itself failed; the save logged it.
+        if (!path.IsEmpty()) logOpenFailure(path, kChooseAnotherPath, e.what());
         return false;
     }
     pending = PendingReport();
