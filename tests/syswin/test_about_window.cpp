@@ -185,6 +185,15 @@ TEST_CASE("The window's size and place on the work area", "[about]") {
     CHECK(window.h() == 580);
     CHECK(window.h() <= 712);
     CHECK(window.x() == 180);
+    // A smaller screen places the window anew.
+    Fl::window_pixel_w = 500;
+    Fl::window_pixel_h = 400;
+    Fl::screen_changed = true;
+    window.layout();
+    CHECK(window.w() == 475);
+    CHECK(window.h() == 332);
+    CHECK(window.x() == 12);
+    CHECK(window.y() == 9);
 }
 
 TEST_CASE("The button sets and what each button does", "[about]") {
