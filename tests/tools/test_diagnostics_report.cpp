@@ -19,7 +19,7 @@
 
 namespace {
 
-// The labels of the main part, in the order the report gives them.
+// The labels of the report's main body, in the order it gives them.
 const char* const kItemLabels[] = {
     "WorkingDir: ",      "Home: ",          "Platform: linux", "Architecture: x64", "FramePaintRate: 31",
     "FrameRate: 60",     "ViewPort: 800x600", "PixelWidth: 2",  "LC_NUMERIC: ",     "LC_TIME: ",
@@ -221,12 +221,12 @@ TEST_CASE("The memory figures come from the kernel's texts", "[diagnostics]") {
         CHECK(std::string(none.c_str()).empty());
         CHECK(log.count("diagnostics process memory error: ") == 1);
     }
-    SECTION("an unreadable memory summary keeps the process part") {
+    SECTION("an unreadable memory summary keeps the process figures") {
         LogCapture log;
-        adt::StringBuffer part;
-        tools::appendSystemMemory(part, status, 1, nullptr);
-        CHECK(std::string(part.c_str()).find("PagefileUsage: 3072 bytes") != std::string::npos);
-        CHECK(std::string(part.c_str()).find("SystemMemory") == std::string::npos);
+        adt::StringBuffer figures;
+        tools::appendSystemMemory(figures, status, 1, nullptr);
+        CHECK(std::string(figures.c_str()).find("PagefileUsage: 3072 bytes") != std::string::npos);
+        CHECK(std::string(figures.c_str()).find("SystemMemory") == std::string::npos);
         CHECK(log.count("diagnostics global memory error: ") == 1);
     }
 }

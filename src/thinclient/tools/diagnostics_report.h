@@ -68,9 +68,9 @@ struct DisplayDescription {
 // its lines.
 void appendDisplaySection(adt::StringBuffer& out, int count, int current, const DisplayDescription* displays);
 
-// The memory section's system part from the texts of /proc/self/status and
-// /proc/meminfo (null: not readable) and the process's page-fault count.
-// Items are separated by CR LF; the first has none in front.
+// The memory section's system figures from the texts of /proc/self/status
+// and /proc/meminfo (null: not readable, errno telling why) and the
+// process's page-fault count. Each item begins with CR LF.
 void appendSystemMemory(adt::StringBuffer& out, const char* processStatus, uint64_t pageFaults,
                         const char* memoryInfo);
 
