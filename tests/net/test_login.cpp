@@ -480,6 +480,35 @@ TEST_CASE("The server's login reply is kept", "[login]") {
     CHECK(log.count("x=1") == 0);
 }
 
+TEST_CASE("The demand for a new password lasts for its login only", "[login]") {
+    ConnEnv env;
+    Peer peer;
+    loopback::LoginConfig config;
+    loopback::TestUser alice;
+    alice.name = "alice";
+    alice.password = "Secret-pw1";
+    alice.passwordChangeDemanded = true;
+    config.users.push_back(alice);
+    peer.service.setLogin(config);
+    net::ServerConnection conn;
+    REQUIRE(login(conn, loginFor(peer.address())));
+    CHECK(conn.passwordChangeDemanded);
+    // The link ends (a server task is never resent); the connection's next
+    // login finds no demand.
+    config.users[0].passwordChangeDemanded = false;
+    peer.service.setLogin(config);
+    constexpr uint32_t kServerTask = 504;
+    loopback::Reply end;
+    end.action = loopback::Reply::Close;
+    peer.service.reply(kServerTask, end);
+    Collector collector;
+    submit(conn, collector, kServerTask, "bye");
+    REQUIRE(pump(conn, [&] { return conn.connectionState == net::CS_RECONNECT; }));
+    REQUIRE(pump(conn, [&] { return conn.connectionState == net::CS_CONNECTED; }));
+    CHECK(conn.successfulLogins == 2);
+    CHECK_FALSE(conn.passwordChangeDemanded);
+}
+
 TEST_CASE("The address text parser", "[login]") {
     struct Case {
         const char* text;

@@ -82,6 +82,7 @@ DemoApplication::DemoApplication(LoopbackServer& server, const DemoOptions& opti
     TestUser user;
     user.name = kUserName;
     user.userId = kUserId;
+    user.passwordChangeDemanded = options.passwordChangeDemanded;
     // One way in per user: the key file when one is given.
     if (!options.keyFilePath.empty()) {
         user.method = TestUser::KeyFile;

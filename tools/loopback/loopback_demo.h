@@ -30,6 +30,8 @@ struct DemoOptions {
     std::string password;
     // Further users (repeatable --user).
     std::vector<TestUser> extraUsers;
+    // Every login of the demo user demands a new password.
+    bool passwordChangeDemanded = false;
 };
 
 // The 32 bytes of the Ed25519 public key in a PuTTY key file (versions 2

@@ -51,6 +51,7 @@ enum : uint8_t {
     itemNotices = 58,
     itemMessage = 63,
     itemKilled = 72,
+    itemPasswordChangeDemanded = 77,
     itemExtra = 79,
     itemCompressed = 86,
     itemErrorCode = 101,
@@ -433,6 +434,7 @@ void LoopbackService::conversation(Session& session) {
     if (ok) {
         for (const ReceivedItem& item : config.sessionItems)
             w.PutRaw(item.tag, item.data.data(), uint32_t(item.data.size()));
+        if (user && user->passwordChangeDemanded) w.PutTag(itemPasswordChangeDemanded);
         if (config.sendCapabilities) w.PutUInt32(itemCapabilities, config.capabilities);
         w.PutTag(itemLoginOk);
         w.PutUInt32(itemConnectionNumber, config.connectionNumber);

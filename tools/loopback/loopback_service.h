@@ -35,6 +35,8 @@ struct TestUser {
     // SaltedName: the name the server knows the user by.
     std::string saltedName;
     double userId = 7;
+    // Every login of the user demands a new password (item 77).
+    bool passwordChangeDemanded = false;
 };
 
 struct LoginConfig {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "loopback/loopback_demo.h"
+#include "loopback/loopback_password.h"
 #include "loopback/loopback_server.h"
 #include "loopback/loopback_service.h"
 
@@ -38,7 +39,9 @@ void usage() {
         "  --fixture FILE      with --demo: the metadata tree (default: the source\n"
         "                      tree's tools/loopback/demo/metadata.fixture)\n"
         "  --echo CODE         with --user: answer requests of this code with their own\n"
-        "                      content (repeatable)");
+        "                      content (repeatable)\n"
+        "  --demand-new-password  every login of the users demands a new password; the\n"
+        "                      change (request 106) is taken, and the old password stays");
 }
 
 bool number(const char* text, long max, long& value) {
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
     loopback::LoginConfig login;
     std::vector<uint32_t> echoCodes;
     bool demo = false;
+    bool demandNewPassword = false;
     loopback::DemoOptions demoOptions;
     demoOptions.fixturePath = ORVO_LOOPBACK_DEMO_FIXTURE;
     for (int i = 1; i < argc; ++i) {
@@ -118,6 +122,8 @@ int main(int argc, char** argv) {
         } else if (a == "--echo") {
             needs(0xFFFFFFFFL);
             echoCodes.push_back(uint32_t(n));
+        } else if (a == "--demand-new-password") {
+            demandNewPassword = true;
         } else if (a == "--help" || a == "-h") {
             usage();
             return 0;
@@ -139,7 +145,18 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    if (demandNewPassword) {
+        for (loopback::TestUser& user : login.users) user.passwordChangeDemanded = true;
+        demoOptions.passwordChangeDemanded = true;
+    }
+    if (demandNewPassword && login.users.empty() && !demo) {
+        std::fputs("--demand-new-password needs --user or --demo\n", stderr);
+        return 2;
+    }
+
     loopback::LoopbackServer server(config);
+    // Outlives the service whose handlers answer through it.
+    loopback::PasswordChangeServer passwordChanges;
     std::unique_ptr<loopback::LoopbackService> service;
     if (!echoCodes.empty() && login.users.empty() && !demo) {
         std::fputs("--echo needs --user\n", stderr);
@@ -160,6 +177,7 @@ int main(int argc, char** argv) {
             }
             demoApplication = std::make_unique<loopback::DemoApplication>(server, demoOptions);
             for (uint32_t code : echoCodes) demoApplication->service().reply(code, loopback::Reply());
+            if (demandNewPassword) passwordChanges.install(demoApplication->service());
             server.onUnhandledRequest([](uint32_t rq) {
                 std::printf("unanswered request %u\n", unsigned(rq));
                 std::fflush(stdout);
@@ -168,6 +186,7 @@ int main(int argc, char** argv) {
             service = std::make_unique<loopback::LoopbackService>(server);
             service->setLogin(login);
             for (uint32_t code : echoCodes) service->reply(code, loopback::Reply());
+            if (demandNewPassword) passwordChanges.install(*service);
         }
         server.start();
     } catch (const std::exception& e) {

@@ -28,6 +28,7 @@
 #include "app/main_window.h"
 #include "app/notification_hooks.h"
 #include "app/own_file_dialog_shell.h"
+#include "app/about_window_install.h"
 #include "app/password_window_install.h"
 #include "app/shell_activation_host.h"
 #include "app/shell_errors.h"
@@ -428,6 +429,7 @@ int applicationMain(int argc, char** argv) {
     installPasswordWindow();
     installClientUpdateWindows();
     installStartScreen();
+    installAboutWindow();
     if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
     if (ShellHooks::loadThemeSettings) {
         // Beside the program, else in the installation's shared folder.

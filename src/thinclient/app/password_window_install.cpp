@@ -37,8 +37,12 @@ public:
 }  // namespace
 
 bool& passwordChangeDemanded() {
-    static bool demanded = false;
-    return demanded;
+    // The login of the connection sets the demand; without a connection
+    // nobody asks for a new password, and the flag stands alone.
+    if (net::ServerConnection* connection = net::ServerConnection::current())
+        return connection->passwordChangeDemanded;
+    static bool withoutConnection = false;
+    return withoutConnection;
 }
 
 gui::Window* makeNewPasswordDialog() {

@@ -11,8 +11,9 @@ class Window;
 
 namespace app {
 
-// The server demanded a new password at the current login. The login sets
-// it; a password change the server took clears it.
+// The server demanded a new password at the current login: the flag the
+// connection's login sets from the server's answer (and every new attempt
+// clears); a password change the server took clears it.
 bool& passwordChangeDemanded();
 
 // The question the initialisation asks: the change-password window when a

@@ -252,8 +252,8 @@ adt::LongString clientConfigFolder() {
     return adt::LongString(folder);
 }
 
-void saveFile(const char* suggestedPath, const char* filters, const char* defaultExtension,
-              SaveFileWriter writer) {
+SaveFileOutcome saveFile(const char* suggestedPath, const char* filters, const char* defaultExtension,
+                         SaveFileWriter writer, adt::LongString* chosenPath) {
     adt::Array<adt::LongString> descriptions;
     SaveDialogRequest request;
     convertFileFilters(filters, request.extensions, descriptions);
@@ -282,7 +282,7 @@ void saveFile(const char* suggestedPath, const char* filters, const char* defaul
     adt::LongString chosen;
     adt::LongString error;
     const SaveDialogResult answer = showSaveDialog(request, chosen, error);
-    if (answer == SaveDialogCancel) return;
+    if (answer == SaveDialogCancel) return SaveFileOutcome::Cancelled;
     if (answer != SaveDialogOkay) {
         adt::WriteLog(adt::LogErrorLevel, error);
         throw adt::Exception(error);
@@ -291,18 +291,20 @@ void saveFile(const char* suggestedPath, const char* filters, const char* defaul
     adt::LongString target(chosen);
     if (defaultExtension && defaultExtension[0] && !chosenPathHasExtension(target, defaultExtension))
         target += defaultExtension;
+    if (chosenPath) *chosenPath = target;
 
     ReplacementFile file(target, false);
     if (!file.create()) {
         adt::StringBuffer line;
         line.Append("Problem save file, path: ").Append(chosen);
         adt::WriteLog(adt::LogErrorLevel, line.c_str());
-        return;
+        return SaveFileOutcome::NotCreated;
     }
     adt::MemoryBuffer bytes;
     if (writer) writer(bytes, chosen);
     file.write(bytes);
     file.commit();
+    return SaveFileOutcome::Saved;
 }
 
 }  // namespace core

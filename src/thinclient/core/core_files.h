@@ -67,10 +67,13 @@ using SaveFileWriter = void (*)(adt::MemoryBuffer& bytes, const adt::LongString&
 //
 // Cancelling does nothing; a dialog error is logged and thrown; a target
 // folder where no file can be made is only logged; write failures throw.
-void saveFile(const char* suggestedPath, const char* filters, const char* defaultExtension,
-              SaveFileWriter writer);
-inline void saveFile(const char* suggestedPath, const char* filters, SaveFileWriter writer) {
-    saveFile(suggestedPath, filters, "", writer);
+// The answer tells which of these happened; chosenPath, when given, gets
+// the path the file went (or would have gone) to.
+enum class SaveFileOutcome { Saved, Cancelled, NotCreated };
+SaveFileOutcome saveFile(const char* suggestedPath, const char* filters, const char* defaultExtension,
+                         SaveFileWriter writer, adt::LongString* chosenPath = nullptr);
+inline SaveFileOutcome saveFile(const char* suggestedPath, const char* filters, SaveFileWriter writer) {
+    return saveFile(suggestedPath, filters, "", writer);
 }
 
 }  // namespace core

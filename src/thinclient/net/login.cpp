@@ -333,8 +333,8 @@ void ServerConnection::handleLoginItem(ConnectionStepVars& v) {
         case tagVersion:
             applyServerVersion(item.version);
             break;
-        case tagServerFlag:
-            serverFlag = true;
+        case tagPasswordChangeDemanded:
+            passwordChangeDemanded = true;
             break;
         case tagUpdateFlags:
             updateFlags = item.number;

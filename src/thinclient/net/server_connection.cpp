@@ -70,7 +70,7 @@ void ServerConnection::clearSessionState() {
     serverText = adt::LongString();
     byteFlag = 0;
     byteFlagMark = false;
-    serverFlag = false;
+    passwordChangeDemanded = false;
 }
 
 void ServerConnection::clearUpdateOffer() {

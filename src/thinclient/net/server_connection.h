@@ -112,7 +112,9 @@ public:
     adt::LongString webHost;
     adt::LongString serverIdText;  // item 50
     adt::LongString serverText;    // item 51
-    bool serverFlag = false;       // item 77
+    // The server demands a new password before work goes on (item 77);
+    // cleared by every attempt and by a change the server took.
+    bool passwordChangeDemanded = false;
     uint32_t updateFlags = 0;      // item 80
     bool byteFlagMark = false;     // item 104
     uint8_t byteFlag = 0;

@@ -69,7 +69,7 @@ enum ServerStreamTag : uint8_t {
     tagInstantMessage = 63,
     tagVersion = 71,
     tagKilled = 72,
-    tagServerFlag = 77,
+    tagPasswordChangeDemanded = 77,
     tagClientMark = 78,
     tagExtraBlock = 79,
     tagUpdateFlags = 80,

@@ -1,0 +1,13 @@
+// The About window and the diagnostics report in the program: what they
+// show of the server connection, the main loop's frame rates and the SDL
+// window, and the registration of the program's link protocol.
+//
+// UI thread only.
+#pragma once
+
+namespace app {
+
+// Installs the About window's and the diagnostics report's sources.
+void installAboutWindow();
+
+}  // namespace app
