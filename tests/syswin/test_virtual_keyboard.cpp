@@ -15,6 +15,7 @@
 #include "gui/fltk/fl_draw.h"
 #include "gui/fltk/fl_input_clipboard.h"
 #include "gui/fltk/gui_copyable.h"
+#include "gui/input_field.h"
 #include "gui/modal_chain.h"
 #include "gui/run_state.h"
 #include "syswin/virtual_keyboard.h"
@@ -386,4 +387,31 @@ TEST_CASE("Closing: the Close key, Escape, and the target losing the focus", "[k
         CHECK(s.target.typed.empty());
         CHECK(s.other.typed.empty());
     }
+}
+
+TEST_CASE("An editable input asks for the keyboard on release once it is enabled", "[keyboard]") {
+    KeyboardScene s;
+    auto* field = new gui::Input(nullptr);
+    field->resize(10, 100, 200, 24);
+    s.scene.top.add(field);
+    gui::enableVirtualKeyboard(true);
+    Fl::focus(field);
+    guitest::setPointer(20, 110);
+    Fl::e_keysym = FL_Button + 1;
+    Fl::e_state = 0;
+    field->handle(FL_RELEASE);
+    VirtualKeyboardWindow* k = gui::currentVirtualKeyboard();
+    REQUIRE(k);
+    CHECK(k->target() == field);
+    k->pressKey(*k->characterKey("h"));
+    k->pressKey(*k->characterKey("i"));
+    k->pressSpecialKey(VirtualKeyboardButton::Backspace);
+    k->pressSpecialKey(VirtualKeyboardButton::Space);
+    CHECK(std::string(field->value()) == "h ");
+    gui::enableVirtualKeyboard(false);
+    field->handle(FL_RELEASE);
+    CHECK(gui::currentVirtualKeyboard() == k);
+    k->pressSpecialKey(VirtualKeyboardButton::Close);
+    s.scene.top.remove(field);
+    delete field;
 }
