@@ -493,3 +493,39 @@ TEST_CASE("The favourites as drawn", "[favourites][golden][loopback]") {
         CHECK(grid.loaded());
     }
 }
+
+TEST_CASE("The popup menu's rows by line, and a new folder", "[favourites][loopback]") {
+    FavouritesPeer p;
+    gui::SmartTreeGrid& grid = p.open(favArrangement());
+    auto flagsOf = [&](int32_t command) {
+        grid.updateMenuItems();
+        for (const gui::MenuItem* item = grid.menuItems(); item->text; ++item)
+            if (item->id == command) return int(item->flags);
+        return -1;
+    };
+    using G = gui::SmartTreeGrid;
+    constexpr int kDisabled = gui::MenuItem::Disabled, kHidden = gui::MenuItem::Hidden;
+    struct Case {
+        int32_t line;
+        int rename, launch, newFolder, remove;
+    };
+    const Case cases[] = {
+        {0, kDisabled, kHidden, 0, kDisabled},          // the root
+        {1, kDisabled, kHidden, kDisabled, kDisabled},  // "Избранное"
+        {2, 0, 0, kDisabled, 0},                        // a node with a ready description
+        {5, 0, kHidden, kDisabled, 0},                  // a folder
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.line);
+        p.rowCurrent(c.line);
+        CHECK(flagsOf(G::RenameCommand) == c.rename);
+        CHECK(flagsOf(G::LaunchCommand) == c.launch);
+        CHECK(flagsOf(G::NewFolderCommand) == c.newFolder);
+        CHECK(flagsOf(G::RemoveCommand) == c.remove);
+    }
+    p.rowCurrent(0);
+    p.key(FL_Insert, FL_ALT);
+    CHECK(favShape(grid.lines()).back() == "1:Новая папка");
+    CHECK(grid.rowToLine(grid.currentRow()) == grid.lines().count() - 1);
+    CHECK(favShape(p.stored()).back() == "1:Новая папка");
+}
