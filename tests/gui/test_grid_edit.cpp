@@ -11,7 +11,9 @@
 
 #include "grid_test_util.h"
 #include "gui/dropdown_list.h"
+#include "gui/fltk/Fl_Input.h"
 #include "gui/inplace_edit.h"
+#include "gui/input_field.h"
 #include "gui/inplace_list_text.h"
 #include "gui/modal_chain.h"
 #include "gui_test_util.h"
@@ -471,4 +473,30 @@ TEST_CASE("editor over a cell", "[grid][edit][golden]") {
         const std::string png = frame.window.screenshot(0, 0, 300, 140);
         CHECK(compareGolden(goldenDir(), "grid_editor_" + std::to_string(scale), png) == "");
     }
+}
+
+TEST_CASE("the editor that opens with the focus asks for the on-screen keyboard", "[grid][edit]") {
+    EditScope scope;
+    GlWindow::instance();
+    static std::vector<int> asked;
+    asked.clear();
+    const bool savedMode = Fl_Input::virtual_keyboard_mode;
+    auto* const savedHook = gui::Input::virtualKeyboardHook;
+    Fl_Input::virtual_keyboard_mode = true;
+    gui::Input::virtualKeyboardHook = [](gui::Input*, int y) { asked.push_back(y); };
+    EditGrid grid;
+    grid._flags |= Grid::kNoHeader;
+    setUpEditGrid(grid);
+    setPointer(40, 30);
+    editKey(grid, FL_F + 2);
+    REQUIRE(grid.editorShown());
+    CHECK(asked == std::vector<int>{40});
+    grid.finishEdit(false, false);
+    SECTION("not while the keyboard is off") {
+        Fl_Input::virtual_keyboard_mode = false;
+        editKey(grid, FL_F + 2);
+        CHECK(asked.size() == 1);
+    }
+    Fl_Input::virtual_keyboard_mode = savedMode;
+    gui::Input::virtualKeyboardHook = savedHook;
 }

@@ -17,6 +17,7 @@
 #include "core/system_clipboard.h"
 #include "metadata_tree_test_util.h"
 #include "syswin/history_window.h"
+#include "syswin/smart_tree.h"
 #include "syswin/tree_window.h"
 #include "syswin/tree_window_shell.h"
 #include "tools/proxy_clipboard.h"
@@ -346,6 +347,7 @@ TEST_CASE("The metadata tree window as drawn", "[treewindow][golden][loopback]")
         p.openWindow(300, 220);
         p.restore();
         p.jumpIn(303);
+        p.settle(p.tree(), [&] { return p.group->favourites()->loaded(); });
         p.group->setQuickAccessWidth(120);
         p.group->setQuickAccessVisible(true);
         p.group->layout();

@@ -303,6 +303,10 @@ MetadataFixture parseMetadataFixture(const std::string& text, const std::string&
                 n.marked = true;
             } else if (word == "restricted") {
                 n.restricted = true;
+            } else if (word == "access-mask") {
+                in >> value;
+                n.hasAccessMask = true;
+                n.accessMask = uint32_t(std::stoul(value, nullptr, 0));
             } else if (word == "late") {
                 n.late = true;
             } else if (word == "acl" || word == "own-acl") {
@@ -558,6 +562,7 @@ void MetadataServer::describeLocked(std::vector<uint8_t>& out, const FixtureNode
     }
     if (n.marked) w.byte(52, 1);
     if (n.restricted) w.empty(70);
+    if (n.hasAccessMask) w.i32(18, int32_t(n.accessMask));
 }
 
 const std::vector<uint8_t>* MetadataServer::contentOf(const FixtureNode& node, const std::string& kind) const {

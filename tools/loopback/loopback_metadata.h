@@ -39,6 +39,8 @@ struct FixtureNode {
     bool stale = false;
     bool marked = false;
     bool restricted = false;  // item 70
+    bool hasAccessMask = false;  // item 18
+    uint32_t accessMask = 0;
     // Listed among its parent's children only once addLateNodes runs.
     bool late = false;
     std::vector<std::array<uint8_t, 16>> acl;

@@ -46,6 +46,7 @@
 #include "gui/fltk/Fl.h"
 #include "gui/run_state.h"
 #include "gui/theme_settings.h"
+#include "syswin/virtual_keyboard.h"
 #include "net/metadata_services.h"
 #include "syswin/launch_agents_loader.h"
 #include "syswin/wait_tasks_history.h"
@@ -409,6 +410,9 @@ int applicationMain(int argc, char** argv) {
     Fl::event_dispatch(s.guiTestRun ? &dispatchEventRecordingClicks : &dispatchEventGuarded);
     gui::runState().mobile = s.mobileMode;
     gui::runState().batch = s.batchMode;
+    // --virtual-keyboard, and --mobile with it: the on-screen keyboard for
+    // every editable input.
+    gui::enableVirtualKeyboard(s.keyboardForInputs);
     // File dialogs: the command line's choice of chooser, the test-run
     // file, and the desktop's chooser when zenity is there.
     if (s.fileDialogChosen) gui::setFileDialogSwitch(s.fileDialogKind);

@@ -82,6 +82,8 @@ void Grid::showEditor(const char* typed, int length) {
         }
     }
     _editor->focusEditor();
+    // The on-screen keyboard opens on the editor that now has the focus.
+    if (_editor->_input && Fl::focus() == _editor->_input) _editor->_input->showVirtualKeyboard(Fl::event_y() + 10);
 }
 
 void Grid::loadEditor(const char* typed, int length) {

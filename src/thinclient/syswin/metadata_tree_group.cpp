@@ -6,6 +6,7 @@
 #include "gui/gui_panel.h"
 #include "gui/splitter.h"
 #include "syswin/metadata_tree.h"
+#include "syswin/smart_tree.h"
 
 namespace gui {
 
@@ -21,7 +22,11 @@ void MtdTreeBaseGroup::createTree() {
     _quickAccess->setWidgetAlign(WIDGET_ALIGN_LEFT);
     _quickAccess->size(kQuickAccessWidth, h());
     add(_quickAccess);
-    if (quickAccessFiller) quickAccessFiller(*this, *_quickAccess);
+    _favourites = new SmartTreeGrid();
+    _favourites->setWidgetAlign(WIDGET_ALIGN_CLIENT);
+    _quickAccess->add(_favourites);
+    _favourites->startLoading();
+    _favourites->armLoadingPoll();
     _splitter = new Splitter(this);
     _splitter->setWidgetAlign(WIDGET_ALIGN_LEFT);
     _splitter->setTarget(_quickAccess);

@@ -8,6 +8,7 @@ namespace gui {
 
 class MtdTreeBase;
 class Panel;
+class SmartTreeGrid;
 class Splitter;
 
 // A tree, a splitter and the quick-access panel.
@@ -29,12 +30,9 @@ public:
 
     MtdTreeBase* tree() const { return _tree; }
     Splitter* splitter() const { return _splitter; }
-    // The favourites panel's place; it stays empty until the favourites
-    // grid fills it through quickAccessFiller.
+    // The favourites panel and the favourites grid that fills it.
     Panel* quickAccess() const { return _quickAccess; }
-
-    // Fills a new quick-access panel (the favourites grid); none yet.
-    static inline void (*quickAccessFiller)(MtdTreeBaseGroup& group, Panel& panel) = nullptr;
+    SmartTreeGrid* favourites() const { return _favourites; }
 
 protected:
     // The tree class of the group.
@@ -43,6 +41,7 @@ protected:
     MtdTreeBase* _tree = nullptr;
     Splitter* _splitter = nullptr;
     Panel* _quickAccess = nullptr;
+    SmartTreeGrid* _favourites = nullptr;
     int _restoreWidth = kQuickAccessWidth;
 };
 

@@ -11,6 +11,7 @@
 #include "core/request.h"
 #include "gui/fltk/Fl.h"
 #include "gui/gui_panel.h"
+#include "syswin/smart_tree.h"
 #include "syswin/tree_window_shell.h"
 #include "tools/proxy_clipboard.h"
 
@@ -19,7 +20,6 @@ namespace gui {
 namespace {
 
 TreeWindowShell* s_treeShell = nullptr;
-TreeFavourites* s_treeFavourites = nullptr;
 
 constexpr int32_t kRunIcon = 113;
 constexpr int32_t kFavouriteIcon = 3490;
@@ -80,14 +80,6 @@ void setTreeWindowShell(TreeWindowShell* shell) {
 
 TreeWindowShell* treeWindowShell() {
     return s_treeShell;
-}
-
-void setTreeFavourites(TreeFavourites* favourites) {
-    s_treeFavourites = favourites;
-}
-
-TreeFavourites* treeFavourites() {
-    return s_treeFavourites;
 }
 
 MtdTree::MtdTree() {
@@ -362,8 +354,7 @@ void MtdTree::runCommand(int32_t command) {
             break;
         case FavouriteCommand:
             if (g) g->setQuickAccessVisible(true);
-            if (node && treeFavourites() && !treeFavourites()->loading())
-                treeFavourites()->add(node->name, defaultTreeAction(node->type), node->id);
+            if (node && g && g->favourites()) g->favourites()->addFavouriteAtEnd(node->name, node->actionId, node->id);
             break;
         case GotoNodeCommand:
             menuCommand(0, GotoNodeCommand);
@@ -456,8 +447,8 @@ int MtdTree::handle(int event) {
             if (_dragRow >= 0) {
                 core::MetadataNode* node =
                     uint32_t(_dragRow) < _rows.count() ? _rows[uint32_t(_dragRow)] : nullptr;
-                if (node && overPanel() && treeFavourites())
-                    treeFavourites()->add(node->name, defaultTreeAction(node->type), node->id);
+                if (node && overPanel() && g->favourites())
+                    g->favourites()->addFavourite(node->name, node->actionId, node->id);
                 _dragRow = -1;
                 setCursor(0);
             }

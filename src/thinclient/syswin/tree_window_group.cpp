@@ -54,7 +54,6 @@ void MtdTreeGroup::createTree() {
     _header->add(_closeButton);
     _header->add(_headerLabel);
     _quickAccess->add(_header);
-    if (TreeFavourites* favourites = treeFavourites()) favourites->fillPanel(*this, *_quickAccess);
     // The panel starts hidden.
     setQuickAccessVisible(false);
 }

@@ -1,7 +1,7 @@
 // What the metadata tree window needs of the program's main window and of
 // the windows that come later: opening nodes, the editors of schemes,
 // second-editor nodes and data filters, the busy state, the pointer shape,
-// the database name for the caption, and the favourites panel. The shell
+// and the database name for the caption. The shell
 // installs one TreeWindowShell; without one the tree opens nothing.
 #pragma once
 
@@ -34,19 +34,6 @@ public:
 
 void setTreeWindowShell(TreeWindowShell* shell);
 TreeWindowShell* treeWindowShell();
-
-// The favourites grid of the quick-access panel, once it exists.
-class TreeFavourites {
-public:
-    virtual ~TreeFavourites() = default;
-    // Fills the panel of a new tree window group.
-    virtual void fillPanel(MtdTreeBaseGroup& group, Panel& panel) = 0;
-    virtual bool loading() const = 0;
-    virtual void add(const adt::LongString& name, int32_t action, double id) = 0;
-};
-
-void setTreeFavourites(TreeFavourites* favourites);
-TreeFavourites* treeFavourites();
 
 // The development environment is a Windows program: never installed here.
 inline bool isDevelopmentEnvironmentInstalled() {
