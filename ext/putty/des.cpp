@@ -8,6 +8,7 @@
 
 #include "adt/adt_assert.h"
 #include "putty/cipher.h"
+#include "putty/mpint_ct.h"
 
 namespace crypto {
 
@@ -148,7 +149,7 @@ inline uint32_t rotl32(uint32_t x, unsigned n) {
 // 0xFFFFFFFF when a == b, else 0, without a branch.
 inline uint32_t eq_mask(uint32_t a, uint32_t b) {
     uint32_t d = a ^ b;
-    return uint32_t(0) - (((d | (uint32_t(0) - d)) >> 31) ^ 1);
+    return ct_barrier(uint32_t(0) - (((d | (uint32_t(0) - d)) >> 31) ^ 1));
 }
 
 uint32_t des_f(uint32_t r, const uint32_t* k) {

@@ -19,9 +19,21 @@
 
 namespace crypto {
 
+// The value unchanged, but unknown to the optimizer from here on: code that
+// selects with a mask made from a secret is otherwise turned back into a
+// branch on it (clang's -O3 unswitches a loop on a mask that can only be
+// 0 or all ones, and makes compare-and-mask a conditional move).
+template <class T>
+inline T ct_barrier(T v) {
+#if defined(__GNUC__)
+    __asm__("" : "+r"(v));
+#endif
+    return v;
+}
+
 // 0/1 -> all zeros / all ones.
 inline uint32_t ct_mask32(unsigned bit) {
-    return uint32_t(0) - uint32_t(bit & 1);
+    return ct_barrier(uint32_t(0) - uint32_t(bit & 1));
 }
 // 1 when x != 0.
 inline unsigned ct_nonzero32(uint32_t x) {
