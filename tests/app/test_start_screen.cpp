@@ -22,6 +22,7 @@
 #include "syswin/launch_connection_service.h"
 #include "syswin/launch_panel_host.h"
 #include "syswin/launch_state_window.h"
+#include "ppk_public_key.h"
 
 using mainwintest::MainWindowScene;
 
@@ -35,26 +36,6 @@ std::string readKeyFile(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-// The 32 public key bytes of an Ed25519 key file (its public blob's end).
-std::vector<uint8_t> publicKeyOf(const std::string& ppk) {
-    std::istringstream in(ppk);
-    std::string line, blob;
-    int lines = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (lines > 0) {
-            blob += line;
-            --lines;
-        } else if (line.rfind("Public-Lines: ", 0) == 0) {
-            lines = std::atoi(line.c_str() + 14);
-        }
-    }
-    adt::MemoryBuffer decoded;
-    DecodeBase64(blob.c_str(), int(blob.size()), decoded);
-    REQUIRE(decoded.Size() >= 32);
-    return std::vector<uint8_t>(decoded.Data() + decoded.Size() - 32, decoded.Data() + decoded.Size());
 }
 
 // The program's start screen installed for one test and taken away again
@@ -100,7 +81,7 @@ struct KeyLoginScene {
         loopback::TestUser erin;
         erin.name = "erin";
         erin.method = loopback::TestUser::KeyFile;
-        erin.publicKey = publicKeyOf(readKeyFile(kKeyFile));
+        erin.publicKey = keytest::publicKeyOf(readKeyFile(kKeyFile));
         erin.userId = 5;
         config.users.push_back(erin);
         peer.service.setLogin(config);

@@ -13,6 +13,7 @@
 #include "core/request_codes.h"
 #include "log_capture.h"
 #include "test_lifecycle_util.h"
+#include "ppk_public_key.h"
 
 using namespace conntest;
 
@@ -27,27 +28,6 @@ std::string readFile(const std::string& path) {
 
 const std::string kKeyFixture = std::string(ORVO_TEST_DATA) + "/../crypto/keys/ppk/ed25519-v3-none.ppk";
 const std::string kOtherKeyFixture = std::string(ORVO_TEST_DATA) + "/../crypto/keys/ppk/ed448-v3-none.ppk";
-
-// The 32 public key bytes of an Ed25519 key file (its public blob's last
-// string).
-std::vector<uint8_t> publicKeyOf(const std::string& ppk) {
-    std::istringstream in(ppk);
-    std::string line, blob;
-    int lines = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (lines > 0) {
-            blob += line;
-            --lines;
-        } else if (line.rfind("Public-Lines: ", 0) == 0) {
-            lines = std::atoi(line.c_str() + 14);
-        }
-    }
-    adt::MemoryBuffer decoded;
-    DecodeBase64(blob.c_str(), int(blob.size()), decoded);
-    REQUIRE(decoded.Size() >= 32);
-    return std::vector<uint8_t>(decoded.Data() + decoded.Size() - 32, decoded.Data() + decoded.Size());
-}
 
 loopback::ReceivedItem item(uint8_t tag, std::vector<uint8_t> data = {}) {
     return {tag, std::move(data)};
@@ -136,7 +116,7 @@ TEST_CASE("Key-file login signs the challenge; the server checks it with the pub
     loopback::TestUser erin;
     erin.name = "erin";
     erin.method = loopback::TestUser::KeyFile;
-    erin.publicKey = publicKeyOf(ppk);
+    erin.publicKey = keytest::publicKeyOf(ppk);
     erin.userId = 5;
     config.users.push_back(erin);
     peer.service.setLogin(config);
@@ -544,7 +524,7 @@ TEST_CASE("No password, answer, key or token reaches the log", "[login]") {
     loopback::TestUser erin;
     erin.name = "erin";
     erin.method = loopback::TestUser::KeyFile;
-    erin.publicKey = publicKeyOf(ppk);
+    erin.publicKey = keytest::publicKeyOf(ppk);
     config.users.push_back(erin);
     config.jwtSecret = "jwt-test-secret";
     peer.service.setLogin(config);

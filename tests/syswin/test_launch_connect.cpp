@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/connection_seam.h"
 #include "gui/login_history.h"
 #include "gui/modal_chain.h"
 #include "launch_panel_test_util.h"
@@ -19,34 +18,13 @@
 #include "syswin/launch_item_editor.h"
 #include "syswin/launch_login_window.h"
 #include "syswin/launch_state_window.h"
+#include "state_seam_fake.h"
 
 using launchtest::Connection;
 using launchtest::LaunchScene;
 using LoginWindow = gui::LaunchItemsPanel::LoginWindowV6;
 
 namespace {
-
-// A server connection whose state the test sets.
-class RoadSeam : public core::ConnectionSeam {
-public:
-    RoadSeam() { core::setConnectionSeam(this); }
-    ~RoadSeam() override { core::setConnectionSeam(nullptr); }
-    bool hasConnection() const override { return true; }
-    int32_t connectionState() const override { return state; }
-    bool submitTask(core::NetTask* task) override {
-        delete task;
-        return false;
-    }
-    uint32_t serverVersionWord() const override { return 0; }
-    double loginUserId() const override { return 0; }
-    bool serverCapability(core::ServerCapability) const override { return false; }
-    bool httpOpenNode(const adt::LongString&, bool, bool, const adt::LongString&, double) override {
-        return false;
-    }
-    void inspectorNote(double, const adt::LongString&) override {}
-
-    int32_t state = 1;
-};
 
 // Records each start with the login values it was made from.
 class RoadService : public gui::LaunchConnectionService {
@@ -105,7 +83,7 @@ std::string text(adt::StringView s) {
 // a fake connection and a login history of its own.
 struct RoadScene {
     RoadHost host;
-    RoadSeam seam;
+    syswintest::StateSeam seam;
     RoadService service;
     std::unique_ptr<LaunchScene> launch;
 
@@ -311,7 +289,7 @@ TEST_CASE("Start-up values connect their saved connection, else fill the login w
     for (const Case& c : cases) {
         CAPTURE(c.user, c.key);
         RoadHost host;
-        RoadSeam seam;
+        syswintest::StateSeam seam;
         RoadService service;
         launchtest::LaunchFolder folder({{"A", "a1", "u1"}, {"B", "b1", "u2"}});
         {

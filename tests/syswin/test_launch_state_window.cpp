@@ -14,30 +14,11 @@
 #include "syswin/launch_state_window.h"
 #include "syswin/launch_styles.h"
 #include "syswin/launch_update_windows.h"
+#include "state_seam_fake.h"
 
 using guitest::DialogScene;
 
 namespace {
-
-// A server connection whose state the test sets.
-class LaunchStateSeam : public core::ConnectionSeam {
-public:
-    LaunchStateSeam() { core::setConnectionSeam(this); }
-    ~LaunchStateSeam() override { core::setConnectionSeam(nullptr); }
-    bool hasConnection() const override { return true; }
-    int32_t connectionState() const override { return state; }
-    bool submitTask(core::NetTask* task) override {
-        delete task;
-        return false;
-    }
-    uint32_t serverVersionWord() const override { return 0; }
-    double loginUserId() const override { return 0; }
-    bool serverCapability(core::ServerCapability) const override { return false; }
-    bool httpOpenNode(const adt::LongString&, bool, bool, const adt::LongString&, double) override { return false; }
-    void inspectorNote(double, const adt::LongString&) override {}
-
-    int32_t state = 1;
-};
 
 // Counts starts and stops and answers the error text and offered version.
 class FakeLaunchConnectionService : public gui::LaunchConnectionService {
@@ -60,7 +41,7 @@ public:
 
 struct LaunchStateScene {
     DialogScene scene;
-    LaunchStateSeam seam;
+    syswintest::StateSeam seam;
     FakeLaunchConnectionService service;
     std::unique_ptr<gui::LoginStateWindowV6> window;
 

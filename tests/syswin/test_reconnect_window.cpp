@@ -6,37 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "core/connection_seam.h"
 #include "dialog_test_util.h"
 #include "gui/fltk/Fl.h"
 #include "gui/fltk/fl_draw.h"
 #include "syswin/reconnect_window.h"
 #include "window_test_util.h"
+#include "state_seam_fake.h"
 
 using namespace guitest;
 using gui::LoginStateWindow;
 
 namespace {
-
-// A connection whose state the test sets.
-class StateSeam : public core::ConnectionSeam {
-public:
-    StateSeam() { core::setConnectionSeam(this); }
-    ~StateSeam() override { core::setConnectionSeam(nullptr); }
-    bool hasConnection() const override { return true; }
-    int32_t connectionState() const override { return state; }
-    bool submitTask(core::NetTask* task) override {
-        delete task;
-        return false;
-    }
-    uint32_t serverVersionWord() const override { return 0; }
-    double loginUserId() const override { return 0; }
-    bool serverCapability(core::ServerCapability) const override { return false; }
-    bool httpOpenNode(const adt::LongString&, bool, bool, const adt::LongString&, double) override { return false; }
-    void inspectorNote(double, const adt::LongString&) override {}
-
-    int32_t state = 3;
-};
 
 // Draws the window as a frame does.
 void drawStateWindow(DialogScene& scene) {
@@ -86,7 +66,7 @@ TEST_CASE("connection state window: follows the connection and closes itself", "
     for (const Case& c : cases) {
         SECTION(c.name) {
             DialogScene scene;
-            StateSeam seam;
+            syswintest::StateSeam seam(3);
             ModalResultLog log;
             auto* window = new LoginStateWindow();
             window->setReconnectMode(c.reconnect);
@@ -112,7 +92,7 @@ TEST_CASE("connection state window: follows the connection and closes itself", "
 
 TEST_CASE("connection state window: below another window it waits until it is on top", "[reconnect_window]") {
     DialogScene scene;
-    StateSeam seam;
+    syswintest::StateSeam seam(3);
     ModalResultLog log;
     auto* window = new LoginStateWindow();
     window->showDialog(&log, ModalResultLog::onResult);
@@ -134,7 +114,7 @@ TEST_CASE("connection state window: below another window it waits until it is on
 TEST_CASE("connection state window: the close button closes it; the child window goes with it",
           "[reconnect_window]") {
     DialogScene scene;
-    StateSeam seam;
+    syswintest::StateSeam seam(3);
     ModalResultLog log;
     auto* window = new LoginStateWindow();
     window->setReconnectMode(true);
@@ -150,7 +130,7 @@ TEST_CASE("connection state window as drawn: reconnecting", "[golden][reconnect_
     for (int scale : {1, 2}) {
         CAPTURE(scale);
         DialogScene scene(520, 200, scale);
-        StateSeam seam;
+        syswintest::StateSeam seam(3);
         seam.state = 6;
         auto* window = new LoginStateWindow();
         window->setReconnectMode(true);
