@@ -100,6 +100,35 @@ NodeTab* openNodeTab(app::MainWindow& main, double node, const char* caption) {
     return tab;
 }
 
+// The program's frame pass on the test window while it lives: the main
+// window drawn and the buffers swapped every frame.
+class DrawingFrames {
+public:
+    explicit DrawingFrames(app::MainWindow& window) {
+        drawnWindow() = &window;
+        app::MainWindow::setFramePass(&drawFrame);
+    }
+    ~DrawingFrames() {
+        app::MainWindow::setFramePass(&mainwintest::quietFramePass);
+        drawnWindow() = nullptr;
+    }
+
+private:
+    static app::MainWindow*& drawnWindow() {
+        static app::MainWindow* window = nullptr;
+        return window;
+    }
+    static bool drawFrame(bool& drawn, bool& arrived) {
+        guitest::GlWindow& gl = guitest::GlWindow::instance();
+        gl.beginFrame(Fl::pixel_scale);
+        drawnWindow()->flush();
+        gl.endFrame();
+        drawn = true;
+        arrived = false;
+        return true;
+    }
+};
+
 // The link breaks (Drop) or the server disconnects the client (Kill) when
 // the client sends a request of kBreaks.
 void sendBreakingRequest(conntest::Collector& collector) {
@@ -168,6 +197,53 @@ TEST_CASE("Main window: the status row's figures", "[main_window]") {
     // Without a connection the status button is off and grey.
     CHECK_FALSE(scene.window->statusButton().active());
     CHECK(scene.window->frameRateLabel().labelcolor() == app::MainWindow::kColourIdle);
+}
+
+TEST_CASE("Main window: idle, the status row's figures hold still and a changed one is shown",
+          "[main_window]") {
+    conntest::ConnEnv env;
+    conntest::Peer peer;
+    HooksGuard hooks;
+    struct TrafficReset {
+        ~TrafficReset() { net::bytesSent = net::bytesReceived = 0; }
+    } trafficReset;
+    MainWindowScene scene(&peer);
+    REQUIRE(scene.until([&] { return scene.loggedIn(); }));
+    app::MainWindow& w = *scene.window;
+    REQUIRE(w.statusLabel().visible());
+    DrawingFrames drawing(w);
+    // Frames until the traffic and memory figures stayed the same for a
+    // few frames: the font keeps each new glyph position it draws, so a
+    // figure may move a little before it holds.
+    std::string last;
+    int still = 0;
+    const auto heldStill = [&] {
+        const std::string now = Access::trafficText(w);
+        still = now == last ? still + 1 : 0;
+        last = now;
+        return still >= 5;
+    };
+    // Drawing the memory figure must not itself change it: the row goes
+    // into its texture and stays there instead of being drawn afresh
+    // every frame.
+    REQUIRE(scene.until(heldStill, 20, 5));
+    const int renders = w.statusBar().renderCount();
+    CHECK(renders > 0);
+    for (int i = 0; i < 10; ++i) {
+        scene.step();
+        CHECK(Access::trafficText(w) == last);
+    }
+    CHECK(w.statusBar().renderCount() == renders);
+    // A figure that changes is shown, and the row settles again.
+    net::bytesSent = 7 * 1024;
+    scene.step();
+    CHECK_THAT(Access::trafficText(w), Catch::StartsWith("|  7 Kb/"));
+    still = 0;
+    REQUIRE(scene.until(heldStill, 20, 5));
+    const int rendersAfter = w.statusBar().renderCount();
+    CHECK(rendersAfter > renders);
+    for (int i = 0; i < 10; ++i) scene.step();
+    CHECK(w.statusBar().renderCount() == rendersAfter);
 }
 
 TEST_CASE("Main window: a lost link is tried again every 2000 ms while it fails", "[main_window]") {

@@ -1,10 +1,12 @@
 // Rendered text runs: keys, least-recently-used order, trimming, zoom
-// caches, the pixel-scale reset and the painters' cached text.
+// caches, the pixel-scale reset, the painters' cached text and runs drawn
+// without being kept.
 #include <catch2/catch.hpp>
 
 #include <cstring>
 
 #include "adt/adt_exception.h"
+#include "adt/adt_memory.h"
 #include "gui/fltk/fl_text_caches.h"
 #include "gui/paint/paint_font.h"
 #include "gui/paint/paint_scanline.h"
@@ -116,6 +118,60 @@ TEST_CASE("Runs of a zoom other than 1 go to that zoom's cache and are never tri
     Fl::text_zoom = 2.0;
     CHECK(getScalableFontTexture(bulkKey(0)) != first);
     CHECK(getScalableFontTexture(bulkKey(0))->scale() == 2.0);
+}
+
+TEST_CASE("Transient runs look like cached ones and leave neither runs nor heap blocks behind", "[text]") {
+    const double zoom = GENERATE(1.0, 2.0);
+    CAPTURE(zoom);
+    Frame frame;
+    CacheReset reset;
+    Fl::text_zoom = zoom;
+    fl_font(1, 14);
+    fl_color(FL_BLACK);
+    const char* figure = "mem: 1 234 Kb/567";
+    // The font keeps its glyphs at the positions they were drawn at: the
+    // run once through the cache, then the cache emptied again.
+    fl_draw(figure, 10, 120);
+    clearTextCaches();
+    const int32_t blocks = MemoryManager::blockCount();
+    const uint64_t bytes = MemoryManager::bytesUsed();
+    {
+        const TransientTextRuns transient;
+        fl_draw(figure, 10, 30);
+    }
+    CHECK(globalFontTextureCache().count() == 0);
+    CHECK(textTextureCount() == 0);
+    CHECK(MemoryManager::blockCount() == blocks);
+    CHECK(MemoryManager::bytesUsed() == bytes);
+    // The same pixels as the run drawn through the cache.
+    fl_draw(figure, 10, 70);
+    CHECK(globalFontTextureCache().count() == (zoom == 1.0 ? 1 : 0));
+    CHECK(frame.window.screenshot(0, 10, 240, 30) == frame.window.screenshot(0, 50, 240, 30));
+    CHECK(frame.window.screenshot(0, 10, 240, 30) != frame.window.screenshot(0, 150, 240, 30));
+}
+
+TEST_CASE("Under transient runs a run already cached is drawn from the cache", "[text]") {
+    Frame frame;
+    CacheReset reset;
+    fl_font(1, 14);
+    fl_color(FL_BLACK);
+    fl_draw("kept", 0, 20);
+    fl_draw("other", 0, 40);
+    const FontTexture* kept = globalFontTextureCache().oldest();
+    REQUIRE(kept != nullptr);
+    {
+        const TransientTextRuns transient;
+        fl_draw("kept", 0, 60);
+    }
+    CHECK(globalFontTextureCache().count() == 2);
+    CHECK(globalFontTextureCache().newest() == kept);
+    // Scopes that are off change nothing.
+    {
+        const TransientTextRuns off(false);
+        CHECK_FALSE(TransientTextRuns::active());
+        fl_draw("new", 0, 80);
+    }
+    CHECK(globalFontTextureCache().count() == 3);
 }
 
 TEST_CASE("The texture trim keeps the textures of the most recently drawn runs", "[text]") {

@@ -207,7 +207,11 @@ void MainWindow::buildStatusRow() {
         // Neighbouring figures stay apart.
         _infoLabels[i].setPadding(4, 2);
     }
-    for (gui::Label* l : {&_statusLabel, &_statusLabel2}) l->setLabelFlags(gui::Label::kAutoSize);
+    _statusLabel2.setLabelFlags(gui::Label::kAutoSize);
+    // The memory figure reports the heap: each of its values kept in the
+    // text cache would change the next one, and the row, blitted while it
+    // stays the same, would be drawn afresh every frame.
+    _statusLabel.setLabelFlags(gui::Label::kAutoSize | gui::Label::kTransientText);
     _statusLabel.label(_trafficText);
     _frameRateLabel.label(_counterText);
     _statusButton.label(_requestText);

@@ -8,6 +8,7 @@
 
 #include "core/icon_sizes.h"
 #include "global_image_list.h"
+#include "gui/fltk/fl_text_caches.h"
 #include "gui/fltk/fl_utf8.h"
 #include "gui_layout.h"
 #include "layout_children.h"
@@ -225,6 +226,7 @@ void Label::drawText() {
 }
 
 void Label::draw() {
+    const TransientTextRuns transient(transientText());
     const bool inactive = !active_r();
     const uint32_t edge = labelStyle()._edgeColor;
     if (edge != Colors::clNone) {

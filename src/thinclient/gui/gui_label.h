@@ -23,6 +23,9 @@ public:
     static constexpr uint8_t kRichText = 0x02;
     // A computed width of 0 is applied as it is.
     static constexpr uint8_t kKeepZeroSize = 0x04;
+    // The text is a live figure whose values seldom repeat: its runs are
+    // drawn without being kept in the shared text cache.
+    static constexpr uint8_t kTransientText = 0x08;
 
     // Labels take size kind 5 (120 x 20).
     static constexpr int kSizeKind = 5;
@@ -37,6 +40,7 @@ public:
     bool autoSize() const { return (_labelFlags & kAutoSize) != 0; }
     bool richText() const { return (_labelFlags & kRichText) != 0; }
     bool keepZeroSize() const { return (_labelFlags & kKeepZeroSize) != 0; }
+    bool transientText() const { return (_labelFlags & kTransientText) != 0; }
     // Turns rich text on or off; the render parses the label text anew.
     void setRichText(bool on);
 

@@ -135,15 +135,13 @@ void OffScreen::drawTextRotated(int angle, const char* text, int length, int x, 
     const int s = _pixelScale;
     const int deviceX = (x - _originX) * s;
     int deviceY;
-    FontTexture* entry;
-    // The same test of zoom 1 as the GL painter's, so both draw the same entry.
-    if (std::fabs(Fl::text_zoom - 1.0) < 1e-12) {
-        entry = FontTextureCache::get(globalFontTextureCache(), 1.0, key);
+    // The same test of zoom 1 as the GL painter's, so both place the run alike.
+    if (std::fabs(Fl::text_zoom - 1.0) < 1e-12)
         deviceY = (y - _originY) * s - font->ascent();
-    } else {
-        entry = getScalableFontTexture(key);
+    else
         deviceY = int(double((y - _originY) * s) - font->ascent() * Fl::text_zoom);
-    }
+    adt::UniquePtr<FontTexture> transient;
+    FontTexture* entry = currentZoomTextRun(key, transient);
     if (!entry || !entry->surface()) return;
     const OffscreenBlitClip clip(_surface->surface(), _clipOn, _blitClip);
     const adt::ValueRestorer<int> unitScale(_pixelScale, 1);

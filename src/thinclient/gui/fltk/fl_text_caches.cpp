@@ -192,6 +192,27 @@ FontTexture* getScalableFontTexture(const FontCacheItem& key) {
     return FontTextureCache::get(*entry.textures, entry.zoom, key);
 }
 
+int TransientTextRuns::_depth = 0;
+
+FontTexture* currentZoomTextRun(const FontCacheItem& key, adt::UniquePtr<FontTexture>& transient) {
+    FontTextureCache* cache;
+    double scale;
+    if (isUnitZoom(Fl::text_zoom)) {
+        cache = &globalFontTextureCache();
+        scale = 1.0;
+    } else {
+        ScalableFontTextureEntry& entry = scalableEntry(Fl::text_zoom);
+        if (!entry.textures) entry.textures = new FontTextureCache;
+        cache = entry.textures.get();
+        scale = entry.zoom;
+    }
+    if (TransientTextRuns::active() && !cache->find(key)) {
+        transient = new FontTexture(key, scale, nullptr);
+        return transient.get();
+    }
+    return FontTextureCache::get(*cache, scale, key);
+}
+
 SchemeFontItem* gui::getScalableSchemeTexture(const SchemeFontKey& key, double scale) {
     ADT_ASSERT_TEXT(std::fabs(key.scale() - scale) < 1e-12 && std::fabs(Fl::text_zoom - scale) < 1e-12,
                     "abs(key.scale() - scale) < 1e-12");
@@ -241,15 +262,10 @@ void fl_draw_cached_text(int angle, const char* text, int length, int x, int y) 
                             gles2_current_color.r, gles2_current_color.g, gles2_current_color.b,
                             gles2_current_color.a);
     const int s = Fl::pixel_scale;
-    FontTexture* entry;
-    int top;
-    if (isUnitZoom(Fl::text_zoom)) {
-        entry = FontTextureCache::get(globalFontTextureCache(), 1.0, key);
-        top = y * s - font->ascent();
-    } else {
-        entry = getScalableFontTexture(key);
-        top = y * s - int(font->ascent() * Fl::text_zoom);
-    }
+    adt::UniquePtr<FontTexture> transient;
+    FontTexture* entry = currentZoomTextRun(key, transient);
+    const int top =
+        isUnitZoom(Fl::text_zoom) ? y * s - font->ascent() : y * s - int(font->ascent() * Fl::text_zoom);
     if (entry->surface() && !entry->texture()) {
         auto* texture = new Gl_Texture;
         if (texture->create_from_surface(entry->surface()))

@@ -243,6 +243,34 @@ namespace gui {
 SchemeFontItem* getScalableSchemeTexture(const SchemeFontKey& key, double scale);
 }  // namespace gui
 
+// A scope whose text runs are drawn without being added to the caches.
+// While one is alive, a run that no cache holds yet is rendered for the
+// one draw and let go; runs already cached are still drawn from the cache.
+// For live figures whose every value is new (the status row's memory use):
+// kept, each drawn value would grow the heap the next value reports, and
+// the figure would never settle. UI thread only.
+class TransientTextRuns {
+public:
+    explicit TransientTextRuns(bool on = true) : _on(on) {
+        if (_on) ++_depth;
+    }
+    ~TransientTextRuns() {
+        if (_on) --_depth;
+    }
+    TransientTextRuns(const TransientTextRuns&) = delete;
+    TransientTextRuns& operator=(const TransientTextRuns&) = delete;
+    static bool active() { return _depth > 0; }
+
+private:
+    static int _depth;
+    bool _on;
+};
+
+// The run at the current text zoom from that zoom's cache; while transient
+// runs are on and no cache holds it, rendered into transient (which owns it
+// and the texture it is given) instead.
+FontTexture* currentZoomTextRun(const FontCacheItem& key, adt::UniquePtr<FontTexture>& transient);
+
 // GL textures held by the global text cache's runs.
 int textTextureCount();
 // Once per frame after the swap: the global caches back within their limits.
