@@ -545,8 +545,8 @@ bool isSafeOperand(const DecNumber* n) {
 }
 
 // finish for a Small: the short form when the operation qualified for it.
-void finishSmall(bool program, DecNumber* res, bool negative, Small& c, int64_t e, bool sticky,
-                 const Limits& x, uint32_t& status) {
+[[gnu::always_inline]] inline void finishSmall(bool program, DecNumber* res, bool negative, Small& c, int64_t e,
+                                               bool sticky, const Limits& x, uint32_t& status) {
     if (program)
         finishProgram(res, negative, c, e, sticky, status);
     else
