@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 
 #include "adt/adt_decimal.h"
@@ -506,8 +507,9 @@ constexpr Limits kProgramLimits = {kDecimalMaxDigits, 999999999, -999999999,
 constexpr int32_t kSafeExponent = 999999999 - 64;
 
 bool isProgramContext(const DecContext* ctx) {
-    return ctx && ctx->digits == kDecimalMaxDigits && ctx->emax == 999999999 && ctx->emin == -999999999 &&
-           ctx->rounding == DecRoundHalfUp && ctx->clamp == 0;
+    // Precision, limits and rounding lead the record: one 16-byte compare.
+    static_assert(offsetof(DecContext, rounding) + sizeof(DecRounding) == 16);
+    return ctx && std::memcmp(ctx, &kDecimalContext, 16) == 0 && ctx->clamp == 0;
 }
 
 bool isSafeExponent(int64_t e) {
@@ -543,8 +545,8 @@ bool isSafeOperand(const DecNumber* n) {
 }
 
 // finish for a Small: the short form when the operation qualified for it.
-void finishSmall(bool program, DecNumber* res, bool negative, Small& c, int64_t e, bool sticky,
-                 const Limits& x, uint32_t& status) {
+[[gnu::always_inline]] inline void finishSmall(bool program, DecNumber* res, bool negative, Small& c, int64_t e,
+                                               bool sticky, const Limits& x, uint32_t& status) {
     if (program)
         finishProgram(res, negative, c, e, sticky, status);
     else
@@ -610,36 +612,39 @@ bool prologue(DecNumber* res, const DecNumber* lhs, const DecNumber* rhs, DecCon
     Small c;
     int64_t e;
     bool negative, sticky = false;
-    if (ca.zero()) {
+    int64_t d = ea - eb;
+    // The exact sum, whenever a aligned to b fits 38 digits. Rounding it
+    // once gives what the shortcut below gives for a far smaller b, and
+    // telling the cases apart would cost more than the sum.
+    if (d <= kSmallMaxDigits && ca.v < kWidePow10[kSmallMaxDigits - d]) {
+        c.v = ca.v * kWidePow10[d];
+        e = eb;
+        if (sa == sb) {
+            c.v += cb.v;
+            // Zero only when both are: negative only when both are.
+            negative = sa;
+        } else if (c.v >= cb.v) {
+            negative = c.v > cb.v ? sa : false;
+            c.v -= cb.v;
+        } else {
+            c.v = cb.v - c.v;
+            negative = sb;
+        }
+    } else if (ca.zero()) {
         c = cb;
         e = eb;
         negative = cb.zero() ? (sa && sb) : sb;
     } else {
         int64_t na = digitCount(ca);
-        int64_t d = ea - eb;
         int64_t pad = std::max<int64_t>(0, x.digits + 2 - na);
-        if (d <= pad || (!cb.zero() && eb + digitCount(cb) - 1 >= ea - pad)) {
-            if (na + d > kSmallMaxDigits) return false;
-            c.v = ca.v * kWidePow10[d];
-            e = eb;
-            if (sa == sb) {
-                c.v += cb.v;
-                negative = sa;
-            } else if (c.v >= cb.v) {
-                negative = c.v > cb.v ? sa : false;
-                c.v -= cb.v;
-            } else {
-                c.v = cb.v - c.v;
-                negative = sb;
-            }
-        } else {
-            c.v = ca.v * kWidePow10[pad];
-            e = ea - pad;
-            negative = sa;
-            if (!cb.zero()) {
-                sticky = true;
-                if (sa != sb) c.v -= 1;
-            }
+        // The exact sum needs more than 38 digits: the limbs' work.
+        if (d <= pad || (!cb.zero() && eb + digitCount(cb) - 1 >= ea - pad)) return false;
+        c.v = ca.v * kWidePow10[pad];
+        e = ea - pad;
+        negative = sa;
+        if (!cb.zero()) {
+            sticky = true;
+            if (sa != sb) c.v -= 1;
         }
     }
     finishSmall(program, res, negative, c, e, sticky, x, status);

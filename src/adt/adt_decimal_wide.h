@@ -158,6 +158,25 @@ inline int unitCount(int digits) {
     units[3 * index + 2] = static_cast<uint16_t>(top);
 }
 
+// c / 10^18 for c < 2^100, and c % 10^18 in low, without a division (a
+// hardware one costs as much as the rest of an addition): the top 64 bits
+// of c times 2^100 / 10^18 rounded down fall short of the quotient by at
+// most two, which the remainder corrects.
+[[gnu::always_inline]] inline uint64_t splitAt18Digits(U128 c, uint64_t& low) {
+    constexpr uint64_t kTen18 = kGroup * kGroup;
+    constexpr uint64_t kReciprocal = static_cast<uint64_t>((U128(1) << 100) / kTen18);
+    uint64_t q = static_cast<uint64_t>((U128(static_cast<uint64_t>(c >> 36)) * kReciprocal) >> 64);
+    // Below 3 * 10^18, so its low word is all of it.
+    uint64_t rem = static_cast<uint64_t>(c) - q * kTen18;
+    for (int step = 0; step < 2; ++step) {
+        bool over = rem >= kTen18;
+        q += over;
+        rem -= over ? kTen18 : 0;
+    }
+    low = rem;
+    return q;
+}
+
 // Writes the meaningful units of a coefficient of at most 30 digits
 // (whole groups of three; the units beyond them carry no meaning) and
 // returns its digit count, 1 for zero.
@@ -165,11 +184,7 @@ inline int unitCount(int digits) {
     ADT_ASSERT(digits <= kDecimalMaxDigits);
     uint64_t low = static_cast<uint64_t>(c.v);
     if (c.v >= kGroup * kGroup) {
-        // c / 10^18 = (c / 2^18) / 5^18: one hardware division, the shifted
-        // value's high word being below 5^18.
-        uint64_t rem;
-        uint64_t high = static_cast<uint64_t>(divideNarrow(c.v >> 18, 3814697265625ULL, rem));
-        low = static_cast<uint64_t>(c.v) - high * (kGroup * kGroup);
+        uint64_t high = splitAt18Digits(c.v, low);
         splitGroup(high % kGroup, 2, res->units);
         splitGroup(high / kGroup, 3, res->units);
     }

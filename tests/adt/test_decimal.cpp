@@ -88,6 +88,41 @@ TEST_CASE("Decimal plain text of typical values", "[decimal]") {
     }
 }
 
+TEST_CASE("Decimal coefficients keep every unit around the 9- and 18-digit splits", "[decimal]") {
+    // Coefficients are stored in groups of nine digits; the quotient by
+    // 10^18 is estimated and corrected, so the values next to its multiples
+    // are the ones to get wrong.
+    const char* texts[] = {
+        "999999999",
+        "1000000000",
+        "999999999999999999",
+        "1000000000000000000",
+        "1000000000000000001",
+        "1999999999999999999",
+        "5000000000000000000000000",
+        "4999999999999999999999999",
+        "123456789012345678901234567890",
+        "999999999999999999999999999999",
+        "100000000000000000000000000000",
+        "999999999999999999000000000000",
+        "999999999999999998999999999999",
+    };
+    for (const char* t : texts) {
+        INFO(t);
+        Decimal d(t);
+        CHECK(sci(d.Number()) == t);
+        CHECK(d.Number().digits == static_cast<int>(std::strlen(t)));
+        CHECK(d.Status() == 0);
+    }
+    // Sums that carry into the next group.
+    Decimal carry("999999999999999999");
+    carry += Decimal(1);
+    CHECK(sci(carry.Number()) == "1000000000000000000");
+    Decimal borrow("1000000000000000000000000000");
+    borrow -= Decimal(1);
+    CHECK(sci(borrow.Number()) == "999999999999999999999999999");
+}
+
 TEST_CASE("Decimal extreme exponents stay short in text", "[decimal]") {
     // Plain notation of these would be up to a billion characters long.
     struct {
