@@ -312,6 +312,16 @@ uint8_t TaggedReader::NextTagSlow() {
     return _tag;
 }
 
+TaggedReader::InputAt TaggedReader::NextTagSlowAt() {
+    NextTagSlow();
+    return {next_input, next_input_size, _size};
+}
+
+TaggedReader::InputAt TaggedReader::ReadValueSlow(void* value, uint32_t size) {
+    InternalRead(value, size);
+    return {next_input, next_input_size, _size};
+}
+
 void TaggedReader::TagBack() {
     ADT_ASSERT(tag_ready);
     _tag_back = true;

@@ -473,6 +473,23 @@ private:
     [[gnu::noinline, gnu::cold]] uint8_t NextTagOutOfLine() { return NextTag(); }
 
     uint8_t NextTagSlow();
+    // Where the input stands after a slow call, handed back in registers:
+    // stored again by the inline caller, the position is then known in
+    // registers on every path into the next item, and a loop of small
+    // items no longer reloads it from the reader (waiting for the store
+    // just made) after each join with a slow path.
+    struct InputAt {
+        const uint8_t* next;
+        uint32_t left;
+        uint32_t size;
+    };
+    [[gnu::always_inline]] void Restore(InputAt at) {
+        next_input = at.next;
+        next_input_size = at.left;
+        _size = at.size;
+    }
+    [[gnu::noinline]] InputAt NextTagSlowAt();
+    [[gnu::noinline]] InputAt ReadValueSlow(void* value, uint32_t size);
     void GetRawSlow(void* data, uint32_t data_size);
     void GetBufferSlow(MemoryBuffer& buffer);
     void CheckItemFits(uint32_t size) const;
@@ -486,12 +503,12 @@ private:
         if (!tag_ready) NextTag();
         if (_size != sizeof(T)) RaiseInvalidTagSize(_tag, sizeof(T), _size);
         T value;
-        if (next_input_size >= sizeof(T)) {
+        if (__builtin_expect(next_input_size >= sizeof(T), 1)) {
             std::memcpy(&value, next_input, sizeof(T));
             next_input += sizeof(T);
             next_input_size -= sizeof(T);
         } else {
-            InternalRead(&value, sizeof(T));
+            Restore(ReadValueSlow(&value, sizeof(T)));
         }
         Consumed();
         return value;
@@ -515,12 +532,12 @@ inline uint8_t TaggedReader::NextTag() {
         }
         return _tag;
     }
-    uint8_t tag = NextTagSlow();
+    Restore(NextTagSlowAt());
     // What NextTagSlow always leaves, said here so that the caller's next
     // read knows it on both paths and tests nothing.
     tag_ready = true;
     _tag_back = false;
-    return tag;
+    return _tag;
 }
 
 // Items read whole from the buffered block need no calls: most items of a
