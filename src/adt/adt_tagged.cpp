@@ -317,11 +317,6 @@ TaggedReader::InputAt TaggedReader::NextTagSlowAt() {
     return {next_input, next_input_size, _size};
 }
 
-TaggedReader::InputAt TaggedReader::ReadValueSlow(void* value, uint32_t size) {
-    InternalRead(value, size);
-    return {next_input, next_input_size, _size};
-}
-
 void TaggedReader::TagBack() {
     ADT_ASSERT(tag_ready);
     _tag_back = true;

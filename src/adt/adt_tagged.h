@@ -489,7 +489,20 @@ private:
         _size = at.size;
     }
     [[gnu::noinline]] InputAt NextTagSlowAt();
-    [[gnu::noinline]] InputAt ReadValueSlow(void* value, uint32_t size);
+    // The value too comes back by value: its address taken, it would live
+    // on the stack on the fast path as well.
+    template <class T>
+    struct ValueAt {
+        T value;
+        InputAt at;
+    };
+    template <class T>
+    [[gnu::noinline]] ValueAt<T> ReadValueSlow() {
+        ValueAt<T> read;
+        InternalRead(&read.value, sizeof(T));
+        read.at = {next_input, next_input_size, _size};
+        return read;
+    }
     void GetRawSlow(void* data, uint32_t data_size);
     void GetBufferSlow(MemoryBuffer& buffer);
     void CheckItemFits(uint32_t size) const;
@@ -508,7 +521,9 @@ private:
             next_input += sizeof(T);
             next_input_size -= sizeof(T);
         } else {
-            Restore(ReadValueSlow(&value, sizeof(T)));
+            ValueAt<T> read = ReadValueSlow<T>();
+            Restore(read.at);
+            value = read.value;
         }
         Consumed();
         return value;
