@@ -110,7 +110,8 @@ private:
     Room FreeRoom() const { return {_room->Data() + _room->Size(), _room->Data() + _room->AllocSize()}; }
     // An item a cursor could not put in place, written the way PutRaw writes
     // it once the cursor's bytes are counted in; the room left afterwards.
-    [[gnu::noinline, gnu::cold]] Room PutFromCursor(uint8_t* put, uint8_t tag, const void* data, uint32_t dataSize);
+    [[gnu::noinline, gnu::cold]] Room PutFromCursor(uint8_t* put, uint8_t tag, const void* data,
+                                                    uint32_t dataSize);
     // By value, so that the cursor's fast path keeps the value in a register.
     template <class T>
     [[gnu::noinline, gnu::cold]] Room PutFixedFromCursor(uint8_t* put, uint8_t tag, T value) {
