@@ -312,6 +312,11 @@ uint8_t TaggedReader::NextTagSlow() {
     return _tag;
 }
 
+TaggedReader::InputAt TaggedReader::NextTagSlowAt() {
+    NextTagSlow();
+    return {next_input, next_input_size, _size};
+}
+
 void TaggedReader::TagBack() {
     ADT_ASSERT(tag_ready);
     _tag_back = true;

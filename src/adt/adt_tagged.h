@@ -110,16 +110,28 @@ private:
     Room FreeRoom() const { return {_room->Data() + _room->Size(), _room->Data() + _room->AllocSize()}; }
     // An item a cursor could not put in place, written the way PutRaw writes
     // it once the cursor's bytes are counted in; the room left afterwards.
-    [[gnu::noinline]] Room PutFromCursor(uint8_t* put, uint8_t tag, const void* data, uint32_t dataSize);
+    [[gnu::noinline, gnu::cold]] Room PutFromCursor(uint8_t* put, uint8_t tag, const void* data,
+                                                    uint32_t dataSize);
     // By value, so that the cursor's fast path keeps the value in a register.
     template <class T>
-    [[gnu::noinline]] Room PutFixedFromCursor(uint8_t* put, uint8_t tag, T value) {
+    [[gnu::noinline, gnu::cold]] Room PutFixedFromCursor(uint8_t* put, uint8_t tag, T value) {
         return PutFromCursor(put, tag, &value, sizeof value);
     }
 
     template <class T>
-    void PutFixed(uint8_t tag, T value) {
+    [[gnu::always_inline]] void PutFixed(uint8_t tag, T value) {
         static_assert(sizeof(T) <= kTaggedShortMax);
+        if constexpr (sizeof(T) == 1 || sizeof(T) == 4) {
+            // Head and value in one 8-byte store; its bytes beyond the item
+            // lie in the free room, where the next item goes.
+            MemoryBuffer& room = *_room;
+            if (tag != 0 && tag != TAG_LONG && room.AllocSize() - room.Size() >= 8) {
+                using Bits = std::conditional_t<sizeof(T) == 1, uint8_t, uint32_t>;
+                uint64_t word = (uint64_t(std::bit_cast<Bits>(value)) << 16 | uint64_t(sizeof(T)) << 8) | tag;
+                std::memcpy(room.ExtendInPlace(sizeof(T) + 2), &word, sizeof word);
+                return;
+            }
+        }
         if (uint8_t* p = ShortItemRoom(tag, sizeof(T))) {
             std::memcpy(p, &value, sizeof value);
             return;
@@ -128,7 +140,7 @@ private:
     }
     // Out of line, so that the value of the fast path stays in a register.
     template <class T>
-    [[gnu::noinline]] void PutFixedSlow(uint8_t tag, T value) {
+    [[gnu::noinline, gnu::cold]] void PutFixedSlow(uint8_t tag, T value) {
         PutRawSlow(tag, &value, sizeof value);
     }
     void PutRawSlow(uint8_t tag, const void* data, uint32_t dataSize);
@@ -456,12 +468,42 @@ private:
     friend class TaggedReadCursor;
     // Out of line for a cursor's rare cases: the reader's own calls.
     template <class T>
-    [[gnu::noinline]] T GetFixedOutOfLine() {
+    [[gnu::noinline, gnu::cold]] T GetFixedOutOfLine() {
         return GetFixed<T>();
     }
-    [[gnu::noinline]] uint8_t NextTagOutOfLine() { return NextTag(); }
+    [[gnu::noinline, gnu::cold]] uint8_t NextTagOutOfLine() { return NextTag(); }
 
     uint8_t NextTagSlow();
+    // Where the input stands after a slow call, handed back in registers:
+    // stored again by the inline caller, the position is then known in
+    // registers on every path into the next item, and a loop of small
+    // items no longer reloads it from the reader (waiting for the store
+    // just made) after each join with a slow path.
+    struct InputAt {
+        const uint8_t* next;
+        uint32_t left;
+        uint32_t size;
+    };
+    [[gnu::always_inline]] void Restore(InputAt at) {
+        next_input = at.next;
+        next_input_size = at.left;
+        _size = at.size;
+    }
+    [[gnu::noinline]] InputAt NextTagSlowAt();
+    // The value too comes back by value: its address taken, it would live
+    // on the stack on the fast path as well.
+    template <class T>
+    struct ValueAt {
+        T value;
+        InputAt at;
+    };
+    template <class T>
+    [[gnu::noinline]] ValueAt<T> ReadValueSlow() {
+        ValueAt<T> read;
+        InternalRead(&read.value, sizeof(T));
+        read.at = {next_input, next_input_size, _size};
+        return read;
+    }
     void GetRawSlow(void* data, uint32_t data_size);
     void GetBufferSlow(MemoryBuffer& buffer);
     void CheckItemFits(uint32_t size) const;
@@ -475,12 +517,14 @@ private:
         if (!tag_ready) NextTag();
         if (_size != sizeof(T)) RaiseInvalidTagSize(_tag, sizeof(T), _size);
         T value;
-        if (next_input_size >= sizeof(T)) {
+        if (__builtin_expect(next_input_size >= sizeof(T), 1)) {
             std::memcpy(&value, next_input, sizeof(T));
             next_input += sizeof(T);
             next_input_size -= sizeof(T);
         } else {
-            InternalRead(&value, sizeof(T));
+            ValueAt<T> read = ReadValueSlow<T>();
+            Restore(read.at);
+            value = read.value;
         }
         Consumed();
         return value;
@@ -488,7 +532,7 @@ private:
 };
 
 inline uint8_t TaggedReader::NextTag() {
-    if (!_tag_back && !tag_ready && next_input_size >= 6) {
+    if (__builtin_expect(!_tag_back && !tag_ready && next_input_size >= 6, 1)) {
         const uint8_t* p = next_input;
         tag_ready = true;
         if (p[0] != TAG_LONG) {
@@ -504,7 +548,12 @@ inline uint8_t TaggedReader::NextTag() {
         }
         return _tag;
     }
-    return NextTagSlow();
+    Restore(NextTagSlowAt());
+    // What NextTagSlow always leaves, said here so that the caller's next
+    // read knows it on both paths and tests nothing.
+    tag_ready = true;
+    _tag_back = false;
+    return _tag;
 }
 
 // Items read whole from the buffered block need no calls: most items of a
@@ -549,7 +598,7 @@ public:
     [[gnu::always_inline]] uint8_t NextTag() {
         // Short heads: long ones are rare among small items and are read by
         // the reader's own call.
-        if (_state == 0 && _left >= 6 && _next[0] != TAG_LONG) {
+        if (__builtin_expect(_state == 0 && _left >= 6 && _next[0] != TAG_LONG, 1)) {
             _state = kReady;
             _tag = _next[0];
             _size = _next[1];
@@ -557,7 +606,11 @@ public:
             _left -= 2;
             return _tag;
         }
-        return Through([](TaggedReader& r) { return r.NextTagOutOfLine(); });
+        uint8_t tag = Through([](TaggedReader& r) { return r.NextTagOutOfLine(); });
+        // What the reader's NextTag always leaves, said here so that the
+        // caller's next read knows it on both paths and tests nothing.
+        _state = kReady;
+        return tag;
     }
     [[gnu::always_inline]] uint8_t GetTag() {
         if (!(_state & kReady)) NextTag();
@@ -619,7 +672,7 @@ private:
     template <class T>
     [[gnu::always_inline]] T GetFixed() {
         if (!(_state & kReady)) NextTag();
-        if (_size == sizeof(T) && _left >= sizeof(T)) {
+        if (__builtin_expect(_size == sizeof(T) && _left >= sizeof(T), 1)) {
             T value;
             std::memcpy(&value, _next, sizeof(T));
             _next += sizeof(T);
