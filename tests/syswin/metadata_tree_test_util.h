@@ -19,9 +19,30 @@
 #include "net/test_lifecycle_util.h"
 #include "syswin/metadata_tree.h"
 #include "syswin/metadata_tree_bookmarks.h"
+#include "syswin/tree_window_shell.h"
 #include "test_helpers.h"
 
 namespace metatreetest {
+
+// The main window as a recorder of the nodes the tree asks it to open or
+// edit, and of the cursor it sets.
+struct RecordingShell : gui::TreeWindowShell {
+    RecordingShell() { gui::setTreeWindowShell(this); }
+    ~RecordingShell() override { gui::setTreeWindowShell(nullptr); }
+    RecordingShell(const RecordingShell&) = delete;
+    RecordingShell& operator=(const RecordingShell&) = delete;
+    void openNode(double id, int32_t action) override { opened.push_back({id, action}); }
+    void editNode(double id, int32_t type) override { edited.push_back({id, double(type)}); }
+    bool isBusy() const override { return busy; }
+    void setCursor(int kind) override { cursor = kind; }
+    adt::LongString databaseName() const override { return adt::LongString("demo"); }
+
+    std::vector<std::pair<double, int32_t>> opened;
+    std::vector<std::pair<double, double>> edited;
+    bool busy = false;
+    int cursor = 0;
+};
+
 
 inline std::string treeFixture() {
     std::string f =

@@ -60,19 +60,6 @@ double demoNodeId(const loopback::MetadataFixture& fixture, const std::string& n
     return id;
 }
 
-// The main window as a recorder of the nodes it is asked to open.
-struct DemoTreeShell : gui::TreeWindowShell {
-    DemoTreeShell() { gui::setTreeWindowShell(this); }
-    ~DemoTreeShell() override { gui::setTreeWindowShell(nullptr); }
-    void openNode(double id, int32_t action) override { opened.push_back({id, action}); }
-    void editNode(double, int32_t) override {}
-    bool isBusy() const override { return false; }
-    void setCursor(int) override {}
-    adt::LongString databaseName() const override { return adt::LongString("demo"); }
-
-    std::vector<std::pair<double, int32_t>> opened;
-};
-
 // A tree window over the demo tree from its very top.
 struct DemoTreePeer {
     explicit DemoTreePeer(int scale = 1) : text(demoTreeFixtureText()), fixture(loopback::parseMetadataFixture(text)) {
@@ -129,7 +116,7 @@ struct DemoTreePeer {
     loopback::MetadataFixture fixture;
     std::optional<TreePeer> peer;
     loopback::MetaTreeConfigLog saves;
-    DemoTreeShell shell;
+    metatreetest::RecordingShell shell;
     gui::MtdTreeGroup* group = nullptr;
 };
 

@@ -233,17 +233,6 @@ std::string favouritesFixture() {
     return f;
 }
 
-struct FavouritesShell : gui::TreeWindowShell {
-    FavouritesShell() { gui::setTreeWindowShell(this); }
-    ~FavouritesShell() override { gui::setTreeWindowShell(nullptr); }
-    void openNode(double id, int32_t action) override { opened.push_back({id, action}); }
-    void editNode(double, int32_t) override {}
-    bool isBusy() const override { return false; }
-    void setCursor(int) override {}
-    adt::LongString databaseName() const override { return adt::LongString("demo"); }
-    std::vector<std::pair<double, int32_t>> opened;
-};
-
 // A tree window whose favourites come from a stored stream.
 struct FavouritesPeer : TreePeer {
     explicit FavouritesPeer(int scale = 1) : TreePeer(scale, favouritesFixture()) {
@@ -305,7 +294,7 @@ struct FavouritesPeer : TreePeer {
 
     loopback::MetaTreeConfigLog saves;
     gui::MtdTreeGroup* group = nullptr;
-    FavouritesShell shell;
+    metatreetest::RecordingShell shell;
 };
 
 // Избранное (expanded): 41, 44, 11; "Первая" (expanded): 12; "Вторая".

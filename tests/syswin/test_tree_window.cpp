@@ -27,22 +27,6 @@ using metatreetest::TreePeer;
 
 namespace {
 
-// The main window as a recorder.
-struct RecordingShell : gui::TreeWindowShell {
-    RecordingShell() { gui::setTreeWindowShell(this); }
-    ~RecordingShell() override { gui::setTreeWindowShell(nullptr); }
-    void openNode(double id, int32_t action) override { opened.push_back({id, action}); }
-    void editNode(double id, int32_t type) override { edited.push_back({id, double(type)}); }
-    bool isBusy() const override { return busy; }
-    void setCursor(int kind) override { cursor = kind; }
-    adt::LongString databaseName() const override { return adt::LongString("demo"); }
-
-    std::vector<std::pair<double, int32_t>> opened;
-    std::vector<std::pair<double, double>> edited;
-    bool busy = false;
-    int cursor = 0;
-};
-
 // A tree window in the scene of a peer whose configurations persist.
 struct WindowPeer : TreePeer {
     explicit WindowPeer(int scale = 1) : TreePeer(scale) {
@@ -86,7 +70,7 @@ struct WindowPeer : TreePeer {
 
     loopback::MetaTreeConfigLog saves;
     gui::MtdTreeGroup* group = nullptr;
-    RecordingShell shell;
+    metatreetest::RecordingShell shell;
 };
 
 std::vector<uint8_t> storedValue(gui::MtdTree& tree, const char* key) {
