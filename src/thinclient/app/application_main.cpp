@@ -65,7 +65,6 @@ namespace app {
 
 namespace {
 
-constexpr int kPathBuffer = 260;
 constexpr const char* kWindowTitle = "ORVO";
 constexpr const char* kSchemeName = "orvo_theme";
 // The window's pixel scale in mobile mode: DPI per 160, rounded.
@@ -300,8 +299,10 @@ adt::GenericTaskList& backgroundTasks() {
 
 void setUpProgramIdentity() {
     ProgramIdentity& id = programIdentity();
-    char path[kPathBuffer + 1] = {};
-    adt::GetExecutablePath(path, kPathBuffer);
+    // The whole path: a cut one names another file, and the update and the
+    // settings beside the program would work on it.
+    char path[PATH_MAX] = {};
+    adt::GetExecutablePath(path, sizeof path);
     id.executablePath = path;
     std::string withoutExtension = path;
     if (withoutExtension.size() > 4 && withoutExtension[withoutExtension.size() - 4] == '.')

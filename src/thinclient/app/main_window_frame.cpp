@@ -16,7 +16,6 @@
 #include "app/startup_settings.h"
 #include "core/client_version.h"
 #include "core/request_queue.h"
-#include "core/update_files.h"
 #include "gui/fltk/Fl.h"
 #include "gui/fltk/fl_draw.h"
 #include "gui/gui_window.h"
@@ -349,10 +348,8 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
     if (!_sessionEstablished) {
         _sessionEstablished = true;
         // An update still under way when the link was lost goes on after
-        // the new login: dropping it would leave its moves undone. The
-        // decision reads the whole path, as the update works with it (the
-        // identity's copy is cut at 260 characters).
-        if (!update && core::checkClientUpdate(c->clientUpdateInfo(), core::currentExecutablePath())) {
+        // the new login: dropping it would leave its moves undone.
+        if (!update && core::checkClientUpdate(c->clientUpdateInfo(), programIdentity().executablePath.c_str())) {
             shareLoginWithRelaunch();
             auto* process = new core::ClientUpdateProcess();
             if (s.newLaunchPanel) useLaunchPanelUpdateWindows(*process);
