@@ -457,7 +457,10 @@ protected:
         _tag_back = false;
     }
 
-    const uint8_t* next_input = nullptr;
+    // The fields a read stores, from next_input to _tag_back, lie in one
+    // aligned 32-byte block: a loop of small items stores them for every
+    // item, and stores straddling two such blocks ran it 1.4 times slower.
+    alignas(32) const uint8_t* next_input = nullptr;
     uint32_t next_input_size = 0;
     uint8_t _tag = 0;
     uint32_t _size = 0;
@@ -484,11 +487,6 @@ private:
         uint32_t left;
         uint32_t size;
     };
-    [[gnu::always_inline]] void Restore(InputAt at) {
-        next_input = at.next;
-        next_input_size = at.left;
-        _size = at.size;
-    }
     [[gnu::noinline]] InputAt NextTagSlowAt();
     // The value too comes back by value: its address taken, it would live
     // on the stack on the fast path as well.
@@ -516,44 +514,65 @@ private:
     T GetFixed() {
         if (!tag_ready) NextTag();
         if (_size != sizeof(T)) RaiseInvalidTagSize(_tag, sizeof(T), _size);
+        // Both paths end in the same stores of the position, as in NextTag.
         T value;
+        const uint8_t* at;
+        uint32_t left;
         if (__builtin_expect(next_input_size >= sizeof(T), 1)) {
             std::memcpy(&value, next_input, sizeof(T));
-            next_input += sizeof(T);
-            next_input_size -= sizeof(T);
+            at = next_input + sizeof(T);
+            left = next_input_size - uint32_t(sizeof(T));
         } else {
             ValueAt<T> read = ReadValueSlow<T>();
-            Restore(read.at);
+            at = read.at.next;
+            left = read.at.left;
+            _size = read.at.size;
             value = read.value;
         }
+        next_input = at;
+        next_input_size = left;
         Consumed();
         return value;
     }
 };
 
 inline uint8_t TaggedReader::NextTag() {
+    // Every path ends in the same stores, so that the position reaches the
+    // next read in registers instead of being read back from the reader:
+    // GCC forwards a stored value only where one store left it.
+    const uint8_t* at;
+    uint32_t left;
+    uint8_t tag;
+    uint32_t size;
     if (__builtin_expect(!_tag_back && !tag_ready && next_input_size >= 6, 1)) {
         const uint8_t* p = next_input;
-        tag_ready = true;
-        if (p[0] != TAG_LONG) {
-            _tag = p[0];
-            _size = p[1];
-            next_input += 2;
-            next_input_size -= 2;
+        if (__builtin_expect(p[0] != TAG_LONG, 1)) {
+            tag = p[0];
+            size = p[1];
+            at = p + 2;
+            left = next_input_size - 2;
         } else {
-            _tag = p[1];
-            std::memcpy(&_size, p + 2, 4);
-            next_input += 6;
-            next_input_size -= 6;
+            tag = p[1];
+            std::memcpy(&size, p + 2, 4);
+            at = p + 6;
+            left = next_input_size - 6;
         }
-        return _tag;
+    } else {
+        InputAt slow = NextTagSlowAt();
+        at = slow.next;
+        left = slow.left;
+        size = slow.size;
+        tag = _tag;
+        // What NextTagSlow always leaves, said here so that the caller's
+        // next read knows it on both paths and tests nothing.
+        _tag_back = false;
     }
-    Restore(NextTagSlowAt());
-    // What NextTagSlow always leaves, said here so that the caller's next
-    // read knows it on both paths and tests nothing.
+    next_input = at;
+    next_input_size = left;
+    _tag = tag;
+    _size = size;
     tag_ready = true;
-    _tag_back = false;
-    return _tag;
+    return tag;
 }
 
 // Items read whole from the buffered block need no calls: most items of a
