@@ -54,8 +54,10 @@ TEST_CASE("The file goes to the mail helper as an attachment, by its absolute pa
         CHECK(sandbox::readRecord(record) == Args{"--attach", dir / "-x.pdf"});
         return;
     }
-    // The reaper task is queued until the helper is reaped.
-    CHECK(core::asyncTaskCount() >= 1);
+    // The helper is never left unwatched: a reaper task is queued while it
+    // runs, or it has already been reaped (a quick helper is gone before the
+    // hand-off returns).
+    CHECK((core::asyncTaskCount() >= 1 || platform::adoptedChildCount() == 0));
     REQUIRE(sandbox::waitForFile(record));
     CHECK(sandbox::readRecord(record) == Args{"--attach", file});
 }
