@@ -78,6 +78,50 @@ void smallWriteEncoder(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kSmallItems * kSmallItemBytes);
 }
 
+// What one call an item costs at the least, written by hand: between calls
+// the write position lives in memory, where the next call finds it, so it is
+// stored after every item, beside a room check whose growth call sits on a
+// cold path. Only a loop that holds the position in registers (the cursor)
+// goes below this; the per-call case is measured against it too, to show
+// how much of that case's gap is the library's own.
+struct HandRoom {
+    std::vector<uint8_t>* bytes;
+    uint8_t* data;
+    uint32_t size;
+    uint32_t capacity;
+};
+
+[[gnu::noinline, gnu::cold]] void growHandRoom(HandRoom& room) {
+    room.bytes->resize(room.bytes->size() * 2 + 64);
+    room.data = room.bytes->data();
+    room.capacity = static_cast<uint32_t>(room.bytes->size());
+}
+
+void smallWriteEncoderPerCall(benchmark::State& state) {
+    std::vector<uint8_t> target(kSmallItems * kSmallItemBytes + 8);
+    for (auto _ : state) {
+        HandRoom room{&target, target.data(), 0, static_cast<uint32_t>(target.size())};
+        benchmark::DoNotOptimize(&room);
+        uint8_t* data = room.data;
+        uint32_t size = room.size;
+        uint32_t capacity = room.capacity;
+        for (int i = 0; i < kSmallItems; ++i) {
+            if (capacity - size < 8) {
+                growHandRoom(room);
+                data = room.data;
+                capacity = room.capacity;
+            }
+            uint64_t word = uint64_t(uint32_t(i)) << 16 | uint64_t(4) << 8 | uint8_t(1 + (i & 63));
+            std::memcpy(data + size, &word, sizeof word);
+            size += 6;
+            room.size = size;
+        }
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kSmallItems * kSmallItemBytes);
+}
+
 void copyBytes(benchmark::State& state, size_t bytes) {
     std::vector<uint8_t> source(bytes, 1), target(bytes);
     for (auto _ : state) {
@@ -303,6 +347,12 @@ BENCHMARK(smallWriteOursPerCall)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(smallWriteEncoder)
     ->Name("tagged_small_write_per_call_vs_encoder/peer")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(smallWriteOursPerCall)
+    ->Name("tagged_small_write_per_call_vs_position_store/ours")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(smallWriteEncoderPerCall)
+    ->Name("tagged_small_write_per_call_vs_position_store/peer")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(smallWriteOurs)->Name("tagged_small_write_vs_memcpy/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(copyBytes, memcpy, size_t(kSmallItems) * kSmallItemBytes)
