@@ -3,7 +3,10 @@
 // read into results through the entry points, the type index, the loop
 // step while it runs, and the real zenity under Xvfb, cancelled with
 // Escape through xdotool (a pick by Return depends on where GTK has put
-// the focus by then, which nothing here can wait for).
+// the focus by then, which nothing here can wait for). The key goes to
+// whichever window holds the focus when it is sent, so zenity runs on an X
+// server of the test's own: on the shared one a key lost to another test's
+// window would close that window under its test.
 #include <catch2/catch.hpp>
 
 #include <chrono>
@@ -13,6 +16,7 @@
 
 #include "gui/file_dialog.h"
 #include "platform/child_process.h"
+#include "private_x_server.h"
 #include "sandbox_util.h"
 #include "test_peers.h"
 
@@ -282,6 +286,8 @@ TEST_CASE("The real zenity is cancelled by Escape", "[file-dialog][zenity][peer]
         ORVO_PEER_MISSING("zenity and xdotool");
         return;
     }
+    PrivateXServer server;
+    if (!server.active()) return;
     sandbox::TempDir dir;
     gui::ZenityFileChooser chooser;
     XdotoolKey driver;
