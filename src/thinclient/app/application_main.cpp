@@ -20,16 +20,12 @@
 #include "adt/adt_file.h"
 #include "adt/adt_log.h"
 #include "adt/adt_startup.h"
-#include "app/client_update_windows_install.h"
 #include "app/command_line.h"
 #include "app/holiday_icon.h"
 #include "app/main_loop.h"
 #include "app/main_loop_window.h"
 #include "app/main_window.h"
-#include "app/notification_hooks.h"
-#include "app/own_file_dialog_shell.h"
-#include "app/about_window_install.h"
-#include "app/password_window_install.h"
+#include "app/program_install.h"
 #include "app/shell_activation_host.h"
 #include "app/shell_errors.h"
 #include "app/shell_hooks.h"
@@ -39,18 +35,12 @@
 #include "app/usage_text.h"
 #include "core/configuration_storage.h"
 #include "core/core_tasks.h"
-#include "gui/calendar_script_picker.h"
 #include "gui/file_dialog.h"
 #include "gui/font_table.h"
-#include "gui/paint_install.h"
 #include "gui/fltk/Fl.h"
 #include "gui/run_state.h"
 #include "gui/theme_settings.h"
 #include "syswin/virtual_keyboard.h"
-#include "net/metadata_services.h"
-#include "syswin/launch_agents_loader.h"
-#include "syswin/wait_tasks_history.h"
-#include "syswin/wait_window.h"
 #include "net/client_relaunch.h"
 #include "net/connection_setup.h"
 #include "net/launch_helpers.h"
@@ -419,22 +409,7 @@ int applicationMain(int argc, char** argv) {
     if (s.fileDialogChosen) gui::setFileDialogSwitch(s.fileDialogKind);
     gui::setTestRun(s.guiTestRun);
     gui::setTestFileFolder(adt::StringView(s.testFileFolder.c_str()));
-    gui::installZenityChooserWhenPresent();
-    installOwnFileDialogShell();
-    // Long work of system windows shows as tasks of the process's wait stack.
-    gui::installStackHistoryWaitTasks();
-    gui::installWaitWindow();
-    // Scripts pick dates in the calendar window.
-    gui::installCalendarScriptPicker();
-    // Requests of the caches, the fonts and the settings go out through the
-    // server connection.
-    net::installMetadataServices();
-    gui::installLaunchAgentsLoader();
-    installNotificationHooks();
-    installPasswordWindow();
-    installClientUpdateWindows();
-    installStartScreen();
-    installAboutWindow();
+    installProgramHooks();
     if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
     if (ShellHooks::loadThemeSettings) {
         // Beside the program, else in the installation's shared folder.
@@ -449,7 +424,6 @@ int applicationMain(int argc, char** argv) {
     const char* title = s.databaseName.IsEmpty() ? kWindowTitle : s.databaseName.c_str();
     // The main window measures and draws text from its first frame on.
     gui::installFonts(id.programFolder);
-    gui::installPainting();
     if (!Fl::gui_init(title, "")) return 1;
     watchTerminationSignals();
     logVerbose("[verbose]GUI system initialized");
