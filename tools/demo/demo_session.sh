@@ -153,6 +153,14 @@ if [ $status -ne 0 ]; then
   exit 1
 fi
 
+# Every hook of the libraries that the program's start-up should install is
+# in place once the first login has done its work; the client names any it
+# left unset.
+if grep -aq 'hooks left unset by the start-up' "$client_log"; then
+  echo "demo: $(grep -a 'hooks left unset by the start-up' "$client_log" | tail -1 | sed 's/.*WARN *//')" >&2
+  exit 1
+fi
+
 if [ -n "$golden" ]; then
   mask_bottom "$shot" "$work/shot-masked.png"
   if [ ! -f "$golden" ] || [ -n "${ORVO_UPDATE_GOLDEN:-}" ]; then

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -37,6 +38,17 @@ std::vector<uint8_t> base64Decode(const std::string& text, const std::string& pa
     if (text.size() >= 2 && text[text.size() - 2] == '=') --size;
     out.resize(size);
     return out;
+}
+
+// Login item 25 of the server: the application's picture.
+constexpr uint8_t kApplicationPictureItem = 25;
+
+std::vector<uint8_t> applicationPictureBeside(const std::string& fixturePath) {
+    const size_t slash = fixturePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : fixturePath.substr(0, slash);
+    std::ifstream in(folder + "/application.png", std::ios::binary);
+    if (!in) return {};
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -93,6 +105,10 @@ DemoApplication::DemoApplication(LoopbackServer& server, const DemoOptions& opti
         login.users.push_back(user);
     }
     for (const TestUser& extra : options.extraUsers) login.users.push_back(extra);
+    // The application's picture (login item 25) lies beside the fixture;
+    // a tree without one logs in without a picture.
+    const std::vector<uint8_t> picture = applicationPictureBeside(options.fixturePath);
+    if (!picture.empty()) login.sessionItems.push_back(ReceivedItem{kApplicationPictureItem, picture});
     _service = std::make_unique<LoopbackService>(server);
     _service->setLogin(login);
     // The settings server answers before the tree for the codes both know.

@@ -1,11 +1,13 @@
 #include "app/about_window_install.h"
 
 #include "app/main_loop.h"
+#include "core/client_version.h"
 #include "gui/fltk/Fl.h"
 #include "net/launch_helpers.h"
 #include "net/launchers.h"
 #include "net/server_connection.h"
 #include "syswin/about_sources.h"
+#include "syswin/history_window.h"
 #include "tools/diagnostics_report.h"
 
 namespace app {
@@ -35,6 +37,19 @@ void aboutConnection(gui::AboutConnection& out) {
     if (out.serverVersionKnown) out.serverVersion = serverVersionRecord();
     out.databaseName = net::currentDatabaseName;
     out.userName = c->userName;
+}
+
+// The server, database, user and client version that an exported change
+// history names in its readme.
+gui::ChlOrigin chlOriginOfConnection() {
+    gui::ChlOrigin origin;
+    adt::AppendVersionText(origin.clientVersion, core::programClientVersion());
+    const net::ServerConnection* c = net::ServerConnection::current();
+    if (!c) return origin;
+    origin.server = c->addressText;
+    origin.database = net::currentDatabaseName;
+    origin.user = c->userName;
+    return origin;
 }
 
 bool registerLinkProtocol() {
@@ -79,6 +94,7 @@ void installAboutWindow() {
     diagnostics.frame = &diagnosticsFrame;
     diagnostics.connection = &diagnosticsConnection;
     tools::setDiagnosticsSources(diagnostics);
+    gui::setChlOriginProvider(&chlOriginOfConnection);
 }
 
 }  // namespace app

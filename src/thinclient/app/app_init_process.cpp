@@ -62,6 +62,10 @@ void setNewPasswordDialogFactory(NewPasswordDialogFactory factory) {
     newPasswordDialogFactorySlot() = factory;
 }
 
+NewPasswordDialogFactory newPasswordDialogFactory() {
+    return newPasswordDialogFactorySlot();
+}
+
 const char* InitializeProcess::stateName(int32_t state) {
     if (state < 0 || state >= static_cast<int32_t>(std::size(kInitStateNames))) return "";
     return kInitStateNames[state];

@@ -45,6 +45,7 @@ public:
 // is 1). Without a factory no question is asked.
 using NewPasswordDialogFactory = gui::Window* (*)();
 void setNewPasswordDialogFactory(NewPasswordDialogFactory factory);
+NewPasswordDialogFactory newPasswordDialogFactory();
 
 // One run of the initialisation after a login (mode 0) or after the last
 // tab page was closed (mode 1).

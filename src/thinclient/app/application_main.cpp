@@ -60,24 +60,6 @@ constexpr const char* kSchemeName = "orvo_theme";
 // The window's pixel scale in mobile mode: DPI per 160, rounded.
 constexpr float kMobileDpiPerPixel = 160.0f;
 
-// The theme file the start-up found, applied before the first window shows;
-// a file that cannot be read leaves the built-in theme and says why.
-void loadThemeSettingsBesideProgram(const adt::LongString& path) {
-    std::string folder(path.c_str());
-    const size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
-    try {
-        theme::loadThemeFile(adt::LongString(folder.c_str()));
-    } catch (const adt::Exception& e) {
-        adt::WriteLog(adt::LogErrorLevel, (std::string("theme.ini: ") + e.what()).c_str());
-    }
-}
-
-ShellDeferredErrorSink& deferredErrorSinkOfShell() {
-    static ShellDeferredErrorSink sink;
-    return sink;
-}
-
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -181,19 +163,6 @@ void recordStartTime() {
         (parts.hour * 3600000.0 + parts.minute * 60000.0 + parts.second * 1000.0 + parts.millisecond) / 86400000.0;
     id.startDaySerial = day >= 0 ? day + fraction : day - fraction;
     net::requestInspector().setClockBase(id.startTick, id.startDaySerial);
-}
-
-// The shell's event items (long frames) become the inspector's trace notes.
-void forwardInspectorEvent(int32_t code, double nodeId, const adt::LongString& text) {
-    net::requestInspector().addNote(uint32_t(code), nodeId, text);
-}
-
-void startRequestInspector(const StartupSettings& s) {
-    net::RequestInspectorSettings& settings = net::requestInspector().settings;
-    settings.maxRecords = s.inspectorItemLimit;
-    settings.maxMegabytes = s.inspectorMemoryLimitMiB;
-    net::installRequestInspector();
-    ShellHooks::inspectorEvent = &forwardInspectorEvent;
 }
 
 // An option that ends the process: its exit code.
@@ -349,9 +318,7 @@ int applicationMain(int argc, char** argv) {
     s.serverPort = s.defaultServerPort;
 
     adt::WriteLog(adt::LogInfo, argumentsLogLine(argc, argv).c_str());
-    installShellActivationHost();
-    theme::installThemeSettings();
-    setThemeSettingsTable(theme::settingsSectionsBegin(), theme::settingsSectionsEnd());
+    installCommandLineHooks();
     const ArgumentLoopResult parsed = parseArguments(argc, argv);
     if (parsed.action != OptionAction::None) {
         const int code = runEndingOption(parsed.action, parsed.index, argc, argv);
@@ -373,7 +340,6 @@ int applicationMain(int argc, char** argv) {
         core::setProgramArguments(int(kept.size()), kept.data());
     }
     logVerbose("[verbose]command line arguments parsed");
-    startRequestInspector(s);
 
     core::configurationStorage() = new core::ServerConfigurationStorage();
     logVerbose("[verbose]configuration initialized");
@@ -398,7 +364,6 @@ int applicationMain(int argc, char** argv) {
     Fl::scheme(kSchemeName);
     ::setenv("FLTK_SCHEME", std::string(kSchemeName).substr(0, 0x3FF).c_str(), 1);
 
-    Fl::event_dispatch(s.guiTestRun ? &dispatchEventRecordingClicks : &dispatchEventGuarded);
     gui::runState().mobile = s.mobileMode;
     gui::runState().batch = s.batchMode;
     // --virtual-keyboard, and --mobile with it: the on-screen keyboard for
@@ -410,20 +375,18 @@ int applicationMain(int argc, char** argv) {
     gui::setTestRun(s.guiTestRun);
     gui::setTestFileFolder(adt::StringView(s.testFileFolder.c_str()));
     installProgramHooks();
-    if (!ShellHooks::loadThemeSettings) ShellHooks::loadThemeSettings = &loadThemeSettingsBesideProgram;
-    if (ShellHooks::loadThemeSettings) {
-        // Beside the program, else in the installation's shared folder.
+    {
+        // The theme file beside the program, else in the installation's
+        // shared folder.
         std::string themePath = std::string(id.programFolder.c_str()) + "/theme.ini";
         if (::access(themePath.c_str(), F_OK) != 0) themePath = "/usr/share/orvo-re/theme.ini";
         ShellHooks::loadThemeSettings(adt::LongString(themePath.c_str()));
     }
     if (s.mobileMode) s.windowStyle = 2;
 
-    core::setDeferredErrorSink(&deferredErrorSinkOfShell());
     handOverSettings();
     const char* title = s.databaseName.IsEmpty() ? kWindowTitle : s.databaseName.c_str();
     // The main window measures and draws text from its first frame on.
-    gui::installFonts(id.programFolder);
     if (!Fl::gui_init(title, "")) return 1;
     watchTerminationSignals();
     logVerbose("[verbose]GUI system initialized");

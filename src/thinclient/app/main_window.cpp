@@ -124,6 +124,7 @@ MainWindow::MainWindow() : Fl_Window(0, 0, 0, 0) {
     gui::setMainWindowServices(this);
     gui::setTreeWindowShell(this);
     tools::setNodeOpeners(this);
+    gui::setTopFormHost(this);
     gui::DockWindow::setOverFrameHost(_overFrameHost);
 
     const StartupSettings& s = startupSettings();
@@ -253,6 +254,7 @@ MainWindow::~MainWindow() {
     // In-app windows still open belong to their owners.
     while (children() > 0) remove(0);
     if (tools::nodeOpeners() == this) tools::setNodeOpeners(nullptr);
+    if (gui::topFormHost() == this) gui::setTopFormHost(nullptr);
     if (gui::treeWindowShell() == this) gui::setTreeWindowShell(nullptr);
     if (gui::mainWindowServices() == this) gui::setMainWindowServices(nullptr);
     if (g_mainWindow == this) g_mainWindow = nullptr;

@@ -27,6 +27,7 @@
 #include "gui/navigator.h"
 #include "gui/offset_group_overlay.h"
 #include "gui/popup_menu.h"
+#include "gui/top_form_services.h"
 #include "syswin/tree_window_shell.h"
 #include "tools/node_openers.h"
 
@@ -54,6 +55,7 @@ class MainWindow : public Fl_Window,
                    public gui::TreeWindowShell,
                    public gui::ScrollableDelegate,
                    public tools::NodeOpeners,
+                   public gui::TopFormHost,
                    public InitializeProcessHost {
 public:
     static constexpr int kStatusBarHeight = 20;
@@ -134,6 +136,15 @@ public:
     void runLaunchRequest();
     void onTabRemoved(Fl_Widget* tab);
     void checkLastTabExit();
+
+    // gui::TopFormHost: a top form's tab in the strip.
+    adt::LongString tabCaption(gui::TabWindow& tab) override;
+    void setTabCaption(gui::TabWindow& tab, const adt::LongString& caption) override;
+    // The tab is being destroyed: the window forgets it without deleting it.
+    void onTabRemoved(gui::TabWindow& tab) override;
+    // A tab no container of its own holds: out of the strip, deleted once
+    // the call that asked for it has returned.
+    void freeTab(gui::TabWindow& tab) override;
     void addResizeListener(MainWindowResizeListener* listener);
     void removeResizeListener(MainWindowResizeListener* listener);
 
@@ -210,6 +221,7 @@ private:
     static void statusButtonClicked(Fl_Widget* button, void* data);
     static void requestExitLater(void* data);
     static void checkLastTabExitLater(void* data);
+    static void deleteFreedTab(void* tab);
     static void processPendingFormsLater(void* data);
     static void processPendingDialogLater(void* data);
     static void messagePumpTick(void* data);

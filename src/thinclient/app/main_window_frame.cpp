@@ -12,6 +12,7 @@
 #include "app/client_update_windows_install.h"
 #include "app/main_loop.h"
 #include "app/main_window.h"
+#include "app/program_hooks.h"
 #include "app/shell_connection.h"
 #include "app/startup_settings.h"
 #include "core/client_version.h"
@@ -384,6 +385,10 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
     if (!_startupTabsOpened) {
         _startupTabsOpened = true;
         openStartupTabs();
+        // Whatever start-up left unwired shows in the log once the first
+        // login has done its work, rather than as a feature that silently
+        // does nothing.
+        logUnsetProgramHooks();
     }
     updateNavigator();
     if (!_navigator.active()) _navigator.activate();

@@ -301,6 +301,40 @@ void MainWindow::onTabRemoved(Fl_Widget* tab) {
     redraw();
 }
 
+adt::LongString MainWindow::tabCaption(gui::TabWindow& tab) {
+    return _tabs.tabCaption(&tab);
+}
+
+void MainWindow::setTabCaption(gui::TabWindow& tab, const adt::LongString& caption) {
+    _tabs.setTabCaption(&tab, caption.c_str());
+}
+
+void MainWindow::onTabRemoved(gui::TabWindow& tab) {
+    Fl_Widget* widget = &tab;
+    if (_pendingTopForm && _pendingTopForm->tabWidget() == widget) _pendingTopForm = nullptr;
+    if (_pendingDialog && _pendingDialog->tabWidget() == widget) _pendingDialog.release();
+    for (size_t i = _pendingTopForms.count(); i-- > 0;)
+        if (_pendingTopForms[i]->tabWidget() == widget) _pendingTopForms.deleteAt(i);
+    // The form's object is the one going away: it is forgotten, not deleted.
+    for (size_t i = _topForms.count(); i-- > 0;)
+        if (_topForms[i]->tabWidget() == widget) _topForms.deleteAt(i);
+    _tabs.removeTab(widget);
+    Fl::add_timeout(0.0, &MainWindow::checkLastTabExitLater, this);
+    relayout(FL_LAYOUT_ALL);
+    redraw();
+}
+
+void MainWindow::freeTab(gui::TabWindow& tab) {
+    _tabs.removeTab(&tab);
+    Fl::add_timeout(0.0, &MainWindow::deleteFreedTab, &tab);
+    relayout(FL_LAYOUT_ALL);
+    redraw();
+}
+
+void MainWindow::deleteFreedTab(void* tab) {
+    delete static_cast<gui::TabWindow*>(tab);
+}
+
 void MainWindow::checkLastTabExitLater(void* data) {
     if (MainWindow* w = MainWindow::instance(); w && w == data) w->checkLastTabExit();
 }

@@ -9,8 +9,12 @@
 
 namespace app {
 
-// Installs every hook whose upper side is built; a second call changes
-// nothing.
+// Installs every hook whose upper side is built, the command line's
+// among them; a second call changes nothing. It reads the start-up
+// settings, so it comes after the command line is parsed.
 void installProgramHooks();
+// The hooks that options ending the program at once use; they are
+// installed before the command line is parsed.
+void installCommandLineHooks();
 
 }  // namespace app

@@ -51,6 +51,10 @@ public:
         net::ServerConnection* c = net::ServerConnection::current();
         return c ? c->userName : adt::LongString();
     }
+    adt::MemoryBuffer applicationIcon() override {
+        net::ServerConnection* c = net::ServerConnection::current();
+        return c ? c->applicationPicture : adt::MemoryBuffer();
+    }
 };
 
 }  // namespace

@@ -342,6 +342,10 @@ void setPngToBmpConverter(PngToBmpConverter converter) {
     clipboardRegistry().pngToBmp = converter;
 }
 
+PngToBmpConverter pngToBmpConverter() {
+    return clipboardRegistry().pngToBmp;
+}
+
 }  // namespace Clipboard
 
 ClipboardLock::ClipboardLock() {

@@ -129,6 +129,7 @@ bool dibToBmp(const void* dib, uint32_t size, adt::MemoryBuffer& out);
 // Converts PNG bytes to a BMP file; the image library installs it.
 using PngToBmpConverter = bool (*)(const void* png, uint32_t size, adt::MemoryBuffer& bmp);
 void setPngToBmpConverter(PngToBmpConverter converter);
+PngToBmpConverter pngToBmpConverter();
 
 }  // namespace Clipboard
 

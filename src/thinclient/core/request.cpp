@@ -86,8 +86,17 @@ RequestInspectorHooks* requestInspectorHooks() {
 void setRequestWaitFunction(RequestWaitFunction wait) {
     g_wait = wait;
 }
+
+RequestWaitFunction requestWaitFunction() {
+    return g_wait;
+}
+
 void setPartialResultParser(PartialResultParser parser) {
     g_partialParser = parser;
+}
+
+PartialResultParser partialResultParser() {
+    return g_partialParser;
 }
 
 void appendText(adt::LongString& target, const char* text) {

@@ -153,7 +153,9 @@ RequestInspectorHooks* requestInspectorHooks();
 using RequestWaitFunction = bool (*)(Request& request);
 using PartialResultParser = void (*)(Request& request, adt::TaggedReader& reader);
 void setRequestWaitFunction(RequestWaitFunction wait);
+RequestWaitFunction requestWaitFunction();
 void setPartialResultParser(PartialResultParser parser);
+PartialResultParser partialResultParser();
 
 class Request : public IInputStream, public adt::InputStream, public adt::ListItem {
 public:

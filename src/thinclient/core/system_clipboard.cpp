@@ -160,6 +160,10 @@ void setTextClipboardHooks(const TextClipboardHooks& hooks) {
     c.text.generation = ++c.generation;
 }
 
+const TextClipboardHooks& textClipboardHooks() {
+    return clipboardChoice().text.hooks;
+}
+
 platform::X11Selection* x11ClipboardSelection() {
     ClipboardChoice& c = clipboardChoice();
     return c.x11 ? &c.x11->selection() : nullptr;

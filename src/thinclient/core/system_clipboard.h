@@ -58,6 +58,7 @@ struct TextClipboardHooks {
     bool (*hasText)() = nullptr;
 };
 void setTextClipboardHooks(const TextClipboardHooks& hooks);
+const TextClipboardHooks& textClipboardHooks();
 
 // The X11 selection behind the clipboard when that is the one in use (for
 // the main loop's wait and for tests); null otherwise.

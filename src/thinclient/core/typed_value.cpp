@@ -241,6 +241,10 @@ void setColorConverter(ColorConverter converter) {
     g_colorConverter = converter;
 }
 
+ColorConverter colorConverter() {
+    return g_colorConverter;
+}
+
 FontRecord& FontRecord::operator=(const FontRecord& other) {
     if (&other == this) return *this;
     color = other.color;

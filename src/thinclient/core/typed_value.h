@@ -101,6 +101,7 @@ static_assert(sizeof(FontRecord) == 39);
 // layer; readWithColor needs it.
 using ColorConverter = uint32_t (*)(uint32_t code, bool& bad);
 void setColorConverter(ColorConverter converter);
+ColorConverter colorConverter();
 constexpr uint32_t kNoColor = 0x1FFFFFFF;
 
 }  // namespace core

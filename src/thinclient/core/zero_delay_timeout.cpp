@@ -69,4 +69,8 @@ void setZeroDelayTimeoutHooks(const ZeroDelayTimeoutHooks& hooks) {
     zeroDelayQueue().hooks = hooks;
 }
 
+const ZeroDelayTimeoutHooks& zeroDelayTimeoutHooks() {
+    return zeroDelayQueue().hooks;
+}
+
 }  // namespace core

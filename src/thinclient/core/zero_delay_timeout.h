@@ -27,5 +27,6 @@ struct ZeroDelayTimeoutHooks {
     bool (*remove)(ZeroDelayCallback callback, void* data) = nullptr;
 };
 void setZeroDelayTimeoutHooks(const ZeroDelayTimeoutHooks& hooks);
+const ZeroDelayTimeoutHooks& zeroDelayTimeoutHooks();
 
 }  // namespace core

@@ -51,6 +51,10 @@ void setWaitTaskLines(WaitTaskLines* lines) {
     waitTaskLines = lines;
 }
 
+WaitTaskLines* installedWaitTaskLines() {
+    return waitTaskLines;
+}
+
 void reportMissingFonts() {
     const adt::Array<MissingFont>& missing = missingFonts();
     if (!waitTaskLines || !fontsExported || missing.isEmpty()) return;

@@ -74,6 +74,7 @@ public:
     virtual void addLine(const adt::LongString& line) = 0;
 };
 void setWaitTaskLines(WaitTaskLines* lines);
+WaitTaskLines* installedWaitTaskLines();
 // After an export: the fonts that were not found, as lines of the wait
 // window's current task.
 void reportMissingFonts();

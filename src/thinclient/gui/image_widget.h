@@ -36,6 +36,7 @@ public:
 // Without one the warning goes to the log.
 using ImageWarningHook = void (*)(const char* text, const char* subject);
 void setImageWarningHook(ImageWarningHook hook);
+ImageWarningHook imageWarningHook();
 
 // Commands of the image menu (item ids).
 enum ImageMenuCommand : int32_t {

@@ -122,6 +122,10 @@ void setImageWarningHook(ImageWarningHook hook) {
     gImageWarningHook = hook;
 }
 
+ImageWarningHook imageWarningHook() {
+    return gImageWarningHook;
+}
+
 std::string imageSuggestedSaveName(const ImageSaveNameInput& in) {
     std::string e;
     if (const ImageKindFile* k = imageKindFile(in.type)) e = std::string(".") + k->extension;

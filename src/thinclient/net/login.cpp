@@ -366,6 +366,9 @@ void ServerConnection::handleLoginItem(ConnectionStepVars& v) {
         case tagLaunchConfig:
             launchBlock = static_cast<adt::MemoryBuffer&&>(item.data);
             break;
+        case tagApplicationPicture:
+            applicationPicture = static_cast<adt::MemoryBuffer&&>(item.data);
+            break;
         case tagClientAddress:
             clientAddressText = item.text;
             break;

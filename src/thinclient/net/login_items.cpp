@@ -425,6 +425,7 @@ constexpr LoginItemLayout kLoginItems[] = {
     {.tag = tagWebPort, .kind = ItemKind::WebPort},
     {.tag = tagUpdateInfo, .kind = ItemKind::Bytes, .data = &L::data},
     {.tag = tagLaunchConfig, .kind = ItemKind::Bytes, .data = &L::data},
+    {.tag = tagApplicationPicture, .kind = ItemKind::Bytes, .data = &L::data},
     {.tag = tagKeyChallenge, .kind = ItemKind::Bytes8, .data = &L::data},
     {.tag = tagVersion, .kind = ItemKind::Version},
     {.tag = tagIdTemplate, .kind = ItemKind::IdTemplate},

@@ -35,6 +35,10 @@ void setChangeNoticeSink(ChangeNoticeSink* sink) {
     g_changeNoticeSink = sink;
 }
 
+ChangeNoticeSink* changeNoticeSink() {
+    return g_changeNoticeSink;
+}
+
 ReceivingThread::ReceivingThread() {
     kind = 2;
 }

@@ -58,6 +58,7 @@ public:
     virtual void allStale() = 0;
 };
 void setChangeNoticeSink(ChangeNoticeSink* sink);
+ChangeNoticeSink* changeNoticeSink();
 
 class ReceivingThread : public ConnectionIOThread, private ServerItemHandler {
 public:

@@ -88,6 +88,10 @@ void setInspectorNoteHook(InspectorNoteHook hook) {
     g_noteHook = hook;
 }
 
+InspectorNoteHook inspectorNoteHook() {
+    return g_noteHook;
+}
+
 void emitInspectorNote(double nodeId, const adt::LongString& text) {
     if (g_noteHook) g_noteHook(nodeId, text);
 }

@@ -65,6 +65,7 @@ int waitDepth();
 // the inspector installs it.
 using InspectorNoteHook = void (*)(double nodeId, const adt::LongString& text);
 void setInspectorNoteHook(InspectorNoteHook hook);
+InspectorNoteHook inspectorNoteHook();
 // Hands a note to the installed hook, if any.
 void emitInspectorNote(double nodeId, const adt::LongString& text);
 

@@ -64,6 +64,7 @@ void ServerConnection::setState(int32_t state) {
 void ServerConnection::clearSessionState() {
     idleCheck = false;
     launchBlock.Clear();
+    applicationPicture.Clear();
     persistentSession = false;
     releaseHeldWhenIdle = false;
     serverIdText = adt::LongString();

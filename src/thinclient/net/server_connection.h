@@ -124,6 +124,9 @@ public:
     // a damaged block raises the reader's error to that first caller.
     const core::ClientUpdateInfo& clientUpdateInfo();
     adt::MemoryBuffer launchBlock;  // item 117
+    // The application's picture from the login answer (item 25): the home
+    // tab's icon and the start screen tile's; empty when none came.
+    adt::MemoryBuffer applicationPicture;
     ServerSettings serverSettings;
     bool anonymousUser = false;
     bool persistentSession = false;

@@ -48,6 +48,9 @@ enum ServerStreamTag : uint8_t {
     tagSalt = 22,
     tagChallenge = 24,
     tagLoginFlag = 25,
+    // The server's answer to a login: the application's picture (PNG or
+    // another picture kind the client decodes).
+    tagApplicationPicture = 25,
     tagLoginName = 26,
     tagComputerName = 27,
     tagLoginUserId = 29,

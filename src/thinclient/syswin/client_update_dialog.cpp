@@ -99,6 +99,10 @@ void setClientUpdateDisplayFactory(ClientUpdateDisplayFactory factory) {
     updateStateFactory() = factory;
 }
 
+ClientUpdateDisplayFactory clientUpdateDisplayFactory() {
+    return updateStateFactory();
+}
+
 ClientUpdateDisplay* createClientUpdateDisplay() {
     if (ClientUpdateDisplayFactory factory = updateStateFactory())
         if (ClientUpdateDisplay* state = factory()) return state;

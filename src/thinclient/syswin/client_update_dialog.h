@@ -61,6 +61,7 @@ const adt::LongString& clientUpdateStageCaption(int index);
 // standard dialog.
 using ClientUpdateDisplayFactory = ClientUpdateDisplay* (*)();
 void setClientUpdateDisplayFactory(ClientUpdateDisplayFactory factory);
+ClientUpdateDisplayFactory clientUpdateDisplayFactory();
 // The installed factory's display, or a new ClientUpdateDialog. The caller
 // owns it and shows it modal.
 ClientUpdateDisplay* createClientUpdateDisplay();

@@ -113,6 +113,10 @@ void setHistoryWaitTaskProvider(WaitTaskProvider provider) {
     s_waitTaskProvider = provider;
 }
 
+WaitTaskProvider historyWaitTaskProvider() {
+    return s_waitTaskProvider;
+}
+
 InlineHistory* InlineHistory::current() {
     return s_historyWindow;
 }

@@ -38,6 +38,7 @@ class Splitter;
 // window installs one, and without it the work runs silently.
 using WaitTaskProvider = WaitTask* (*)();
 void setHistoryWaitTaskProvider(WaitTaskProvider provider);
+WaitTaskProvider historyWaitTaskProvider();
 // The installed provider's new task, or one that runs silently.
 WaitTask& providedWaitTask();
 
@@ -46,6 +47,7 @@ WaitTask& providedWaitTask();
 // those lines stay empty (the program's version is always filled).
 using ChlOriginProvider = ChlOrigin (*)();
 void setChlOriginProvider(ChlOriginProvider provider);
+ChlOriginProvider chlOriginProvider();
 
 // The record change history window.
 class InlineHistory : public Window, public HistoryView, public ChlExportHost {

@@ -32,6 +32,10 @@ void setChlOriginProvider(ChlOriginProvider provider) {
     s_chlOriginProvider = provider;
 }
 
+ChlOriginProvider chlOriginProvider() {
+    return s_chlOriginProvider;
+}
+
 ChlOrigin InlineHistory::origin() {
     ChlOrigin o = s_chlOriginProvider ? s_chlOriginProvider() : ChlOrigin();
     o.clientVersion = adt::LongString();

@@ -40,6 +40,10 @@ private:
 
 void setLaunchAgentsLoaderFactory(LaunchAgentsLoaderFactory factory) { installedAgentsLoaderFactory = factory; }
 
+LaunchAgentsLoaderFactory launchAgentsLoaderFactory() {
+    return installedAgentsLoaderFactory;
+}
+
 adt::UniquePtr<LaunchAgentsLoader> makeLaunchAgentsLoader(LaunchAgentsReceiver& receiver) {
     if (installedAgentsLoaderFactory) return installedAgentsLoaderFactory(receiver);
     return adt::UniquePtr<LaunchAgentsLoader>(new EmptyAgentsLoader(receiver));

@@ -35,6 +35,7 @@ public:
 // Makes a loader that reports to receiver.
 using LaunchAgentsLoaderFactory = adt::UniquePtr<LaunchAgentsLoader> (*)(LaunchAgentsReceiver& receiver);
 void setLaunchAgentsLoaderFactory(LaunchAgentsLoaderFactory factory);
+LaunchAgentsLoaderFactory launchAgentsLoaderFactory();
 // A loader of the installed factory, or the one that finds no agents.
 adt::UniquePtr<LaunchAgentsLoader> makeLaunchAgentsLoader(LaunchAgentsReceiver& receiver);
 

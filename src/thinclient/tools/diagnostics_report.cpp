@@ -176,6 +176,8 @@ void setDiagnosticsSources(const DiagnosticsSources& installed) {
     sources() = installed;
 }
 
+const DiagnosticsSources& diagnosticsSources() { return sources(); }
+
 void appendDisplaySection(adt::StringBuffer& out, int count, int current, const DisplayDescription* displays) {
     if (count < 0) {
         out.Append("\nSDL_GetNumVideoDisplays error: ").Append(count);

@@ -50,6 +50,7 @@ struct DiagnosticsSources {
 };
 // The shell installs its sources at start-up (a copy is kept).
 void setDiagnosticsSources(const DiagnosticsSources& sources);
+const DiagnosticsSources& diagnosticsSources();
 
 // One display as the display section writes it.
 struct DisplayDescription {

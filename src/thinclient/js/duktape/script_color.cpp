@@ -28,6 +28,11 @@ void setScriptColorConverter(ScriptColorConverter c) {
     converter.store(c ? c : localConversion);
 }
 
+ScriptColorConverter scriptColorConverter() {
+    const ScriptColorConverter installed = converter.load();
+    return installed == localConversion ? nullptr : installed;
+}
+
 uint32_t dukArgToColor(duk_context* ctx, duk_idx_t index) {
     bool bad = false;
     ScriptColorConverter convert = converter.load();

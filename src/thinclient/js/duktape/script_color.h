@@ -15,6 +15,8 @@ constexpr uint32_t kColorCodeNone = 0x1FFFFFFF;
 // 0xFFFFFF1F) and 0xFFFFFFFF (to 0) and reports every other code as bad.
 using ScriptColorConverter = uint32_t (*)(uint32_t code, bool* bad);
 void setScriptColorConverter(ScriptColorConverter converter);
+// The installed conversion; null while the local one serves.
+ScriptColorConverter scriptColorConverter();
 
 // Not a number: the toolkit colour of none. Otherwise the code converted;
 // a bad code prints "Error: bad color=%X, return Colors::clBlack\n" to the

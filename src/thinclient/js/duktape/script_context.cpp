@@ -91,6 +91,12 @@ ScriptContextExtension* ScriptContextExtension::activeListHead() {
     return g_activeHead;
 }
 
+bool scriptsHaveWork() {
+    for (ScriptContextExtension* ext = g_activeHead; ext; ext = ext->_nextActiveExt)
+        if (ext->actionCount > 0 || !ext->pendingEvents.empty()) return true;
+    return false;
+}
+
 ScriptContextExtension* getRootExt(duk_context* ctx) {
     ScriptContextExtension* ext = dukGetContextExtension(ctx);
     ADT_ASSERT_TEXT(ext != nullptr, "ext != nullptr");

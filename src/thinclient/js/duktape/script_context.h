@@ -179,6 +179,9 @@ inline ScriptContextExtension* dukGetContextExtension(duk_context* ctx) {
 }
 // The root extension serving ctx; asserts "ext != nullptr".
 ScriptContextExtension* getRootExt(duk_context* ctx);
+// Some script context of the active list has actions on its stack or
+// queued events: the status row shows that scripts are at work.
+bool scriptsHaveWork();
 
 // Scope over the top action of an extension: counts as a lock on it and,
 // while active, pops it when the scope ends.

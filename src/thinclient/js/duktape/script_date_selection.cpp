@@ -82,6 +82,10 @@ void setScriptDatePickerFactory(ScriptDatePickerFactory factory) {
     g_factory = factory;
 }
 
+ScriptDatePickerFactory scriptDatePickerFactory() {
+    return g_factory;
+}
+
 ScriptDatePicker& ScriptDatePicker::instance() {
     static ScriptDatePicker picker;
     return picker;

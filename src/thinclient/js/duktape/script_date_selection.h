@@ -49,6 +49,7 @@ public:
 // when that is a form control with a widget (control may be null).
 using ScriptDatePickerFactory = ScriptDatePickerWindow* (*)(int formatCode, ScriptableObject* control);
 void setScriptDatePickerFactory(ScriptDatePickerFactory factory);
+ScriptDatePickerFactory scriptDatePickerFactory();
 
 // The process-wide picker.
 class ScriptDatePicker {
