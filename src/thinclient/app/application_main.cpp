@@ -282,6 +282,11 @@ void shutDownApplication() {
 
 }  // namespace
 
+void createProgramConfigurationStorage() {
+    const StartupSettings& s = startupSettings();
+    core::createConfigurationStorage(s.localConfigurationFiles, s.verbose);
+}
+
 adt::GenericTaskList& backgroundTasks() {
     static adt::GenericTaskList tasks;
     return tasks;
@@ -375,8 +380,7 @@ int applicationMain(int argc, char** argv) {
     logVerbose("[verbose]command line arguments parsed");
     startRequestInspector(s);
 
-    core::configurationStorage() = new core::ServerConfigurationStorage();
-    logVerbose("[verbose]configuration initialized");
+    createProgramConfigurationStorage();
 
     {
         adt::StringBuffer line;
