@@ -5,6 +5,7 @@
 #include "app/notification_hooks.h"
 #include "app/own_file_dialog_shell.h"
 #include "app/password_window_install.h"
+#include "app/script_packages_install.h"
 #include "app/start_screen_install.h"
 #include "gui/calendar_script_picker.h"
 #include "gui/file_dialog.h"
@@ -41,6 +42,9 @@ void installProgramHooks() {
     installAboutWindow();
     // Cached images, surfaces and the image kinds for everything that paints.
     gui::installPainting();
+    // Theme.load, the dialogs and processes of System, the current window
+    // and the colours of the script packages.
+    installScriptPackages();
 }
 
 }  // namespace app
