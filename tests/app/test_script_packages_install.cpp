@@ -133,6 +133,14 @@ TEST_CASE("A script's message box and prompt are the client's dialogs", "[script
         window->okButton().do_callback();
         CHECK(script.finish() == "complete 0 Петров");
     }
+    SECTION("a dialog the program takes away reads as cancelled") {
+        script.start("confirm('Удалить запись?')");
+        gui::Window* dialog = gui::Modality::top();
+        REQUIRE(dialog);
+        dialog->closeModal();
+        delete dialog;
+        CHECK(script.finish() == "complete 0 Нет");
+    }
     CHECK(gui::Modality::top() == nullptr);
     app::resetStartupState();
 }

@@ -4,6 +4,7 @@
 #include "app/startup_settings.h"
 #include "core/request_codes.h"
 #include "gui/fltk/Fl.h"
+#include "gui/fltk/Fl_Widget.h"
 #include "gui/fltk/Fl_Window.h"
 #include "gui/gui_colors.h"
 #include "js/duktape/script_color.h"
@@ -20,23 +21,31 @@ namespace app {
 namespace {
 
 // A message box or prompt a script waits for; deleting it takes the window
-// away, also one the user has not answered yet.
+// away, also one the user has not answered yet. A window the program took
+// away meanwhile (its parent went) reads as cancelled.
 class ScriptWindowDialog : public ScriptDialog {
 public:
-    explicit ScriptWindowDialog(gui::Window* window) : _window(window) {}
+    explicit ScriptWindowDialog(gui::Window* window) : _tracker(window) {}
     ~ScriptWindowDialog() override {
-        if (_window->result() == 0) _window->closeModal();
-        delete _window;
+        gui::Window* shown = window();
+        if (!shown) return;
+        if (shown->result() == 0) shown->closeModal();
+        delete shown;
     }
-    int result() override { return _window->result(); }
+    int result() override {
+        gui::Window* shown = window();
+        return shown ? shown->result() : gui::kDialogResultCancel;
+    }
     adt::LongString text() override {
         adt::LongString typed;
-        gui::getPromptText(_window, typed);
+        if (gui::Window* shown = window()) gui::getPromptText(shown, typed);
         return typed;
     }
 
 private:
-    gui::Window* _window;
+    gui::Window* window() const { return static_cast<gui::Window*>(_tracker.widget()); }
+
+    Fl_Widget_Tracker _tracker;
 };
 
 bool scriptWindowSize(Fl_Window* window, int& width, int& height) {
