@@ -5,20 +5,27 @@
 #include <catch2/catch.hpp>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "adt/adt_exception.h"
 #include "adt/adt_tagged.h"
 #include "app/app_init_process.h"
+#include "app/application_main.h"
+#include "app/command_line.h"
 #include "app/app_system_settings.h"
 #include "app/startup_settings.h"
 #include "core/configuration_storage.h"
 #include "core/core_tasks.h"
+#include "core/file_configuration_storage.h"
+#include "core/file_utils.h"
 #include "core/node_content_cache.h"
 #include "core/node_info_cache.h"
 #include "gui/font_file_cache.h"
 #include "gui/run_state.h"
+#include "app_test_util.h"
 #include "log_capture.h"
 #include "loopback/loopback_metadata.h"
 #include "loopback/loopback_startup.h"
@@ -309,6 +316,42 @@ TEST_CASE("initialisation: the system settings record follows this client's whee
             }
         }
     }
+}
+
+TEST_CASE("initialisation: with --local-config the system settings record lives in a local file",
+          "[init_process][loopback]") {
+    InitPeer p;
+    sandbox::EnvGuard config("XDG_CONFIG_HOME", p.dir.path().c_str());
+    tools::resetAppFoldersForTesting();
+    ArgumentVector args({"--local-config"});
+    app::parseArguments(args.argc(), args.argv());
+    app::createProgramConfigurationStorage();
+    auto* files = dynamic_cast<core::FileConfigurationStorage*>(core::configurationStorage().get());
+    REQUIRE(files);
+    adt::LongString path;
+    REQUIRE(files->filePath(app::kSystemSettingsKind, core::FileConfigurationStorage::nodeKey(kInitUser), path));
+    CHECK(std::string(path.c_str()).rfind(p.dir.path() + "/orvo-re/configurations/", 0) == 0);
+
+    auto runOnce = [&](int32_t wheelLines) {
+        gui::runState().wheelLines = wheelLines;
+        app::InitializeProcess process(1, &p.host);
+        REQUIRE(p.run(process));
+        REQUIRE(conntest::pump(p.connection, [&] { return p.connection.tasks.isEmpty(); }));
+    };
+    auto stored = [&] {
+        std::ifstream in(path.c_str(), std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // Nothing stored and lines other than the default: written to the file.
+    runOnce(4);
+    CHECK(stored() == bufferBytes(app::buildSystemSettings(4)));
+    // The next start reads the file back and rewrites it when the lines changed.
+    runOnce(2);
+    CHECK(stored() == bufferBytes(app::buildSystemSettings(2)));
+    // The server was never asked for the record nor given it.
+    CHECK(p.metadata.count(137) == 0);
+    CHECK(p.metadata.count(138) == 0);
+    tools::resetAppFoldersForTesting();
 }
 
 TEST_CASE("system settings record: building and comparing", "[init_process]") {

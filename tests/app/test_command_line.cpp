@@ -135,6 +135,9 @@ TEST_CASE("short and long options set the start-up settings", "[command_line]") 
          [](auto& s) { return !s.clientTimeZone && s.tls && s.packTraffic && s.nagleOff && s.batchMode; },
          "switches"},
         {{"--profile=other"}, [](auto& s) { return s.profileName == "default"; }, "profile is the pre-scan's"},
+        {{}, [](auto& s) { return !s.localConfigurationFiles; }, "configurations on the server by default"},
+        {{"--local-config"}, [](auto& s) { return s.localConfigurationFiles; }, "--local-config"},
+        {{"--local-configx"}, [](auto& s) { return !s.localConfigurationFiles; }, "--local-configx ignored"},
     };
     for (const SettingCase& c : cases) {
         StartupStateGuard guard;

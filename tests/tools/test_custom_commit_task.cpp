@@ -104,6 +104,26 @@ TEST_CASE("Commit operations are written as tabled", "[custom_commit]") {
     }
 }
 
+TEST_CASE("The state words leave their empty values with the first operation of any kind", "[custom_commit]") {
+    using Operation = void (*)(tools::CustomCommitTask&);
+    const Operation operations[] = {
+        [](tools::CustomCommitTask& t) { t.insertRecord(1, 0, 7, adt::Array<tools::CommitFieldValue>()); },
+        [](tools::CustomCommitTask& t) { t.updateRecord(1, 2, 7, adt::Array<tools::CommitFieldValue>()); },
+        [](tools::CustomCommitTask& t) { t.deleteRecord(1, 0, 7); },
+    };
+    for (Operation first : operations) {
+        tools::CustomCommitTask task(42, nullptr);
+        CHECK(task.firstStateWord() == -1);
+        CHECK(task.secondStateWord() == 0);
+        first(task);
+        CHECK(task.firstStateWord() == 1);
+        CHECK(task.secondStateWord() == 1);
+        for (Operation next : operations) next(task);
+        CHECK(task.firstStateWord() == 1);
+        CHECK(task.secondStateWord() == 1);
+    }
+}
+
 TEST_CASE("The loopback server reads commits with its own code", "[custom_commit][loopback]") {
     tools::CustomCommitTask task(42, nullptr);
     adt::Array<tools::CommitFieldValue> fields;

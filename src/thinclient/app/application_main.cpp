@@ -251,6 +251,11 @@ void shutDownApplication() {
 
 }  // namespace
 
+void createProgramConfigurationStorage() {
+    const StartupSettings& s = startupSettings();
+    core::createConfigurationStorage(s.localConfigurationFiles, s.verbose);
+}
+
 adt::GenericTaskList& backgroundTasks() {
     static adt::GenericTaskList tasks;
     return tasks;
@@ -341,8 +346,7 @@ int applicationMain(int argc, char** argv) {
     }
     logVerbose("[verbose]command line arguments parsed");
 
-    core::configurationStorage() = new core::ServerConfigurationStorage();
-    logVerbose("[verbose]configuration initialized");
+    createProgramConfigurationStorage();
 
     {
         adt::StringBuffer line;

@@ -22,6 +22,10 @@ void setUpProgramIdentity();
 void logProcessStart();
 void logProcessEnd();
 
+// The configuration storage the start-up settings ask for: local files
+// with --local-config, else the server's.
+void createProgramConfigurationStorage();
+
 // The background threads, stopped and detached at shut-down.
 adt::GenericTaskList& backgroundTasks();
 

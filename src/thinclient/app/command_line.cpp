@@ -381,6 +381,8 @@ OptionAction parseLongOption(const char* option) {
         if (value && allDecimalDigits(value)) s.networkActivity = int32_t(leadingInteger(value));
     } else if (exact("nagle-off")) {
         s.nagleOff = true;
+    } else if (exact("local-config")) {
+        s.localConfigurationFiles = true;
     } else if (exact("tls")) {
         s.tls = true;
     } else if (exact("no-time-zone")) {

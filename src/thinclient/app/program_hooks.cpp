@@ -34,6 +34,9 @@
 #include "gui/wait_tasks_window.h"
 #include "js/duktape/script_color.h"
 #include "js/duktape/script_date_selection.h"
+#include "js/pkg_system.h"
+#include "js/pkg_theme.h"
+#include "js/script_packages.h"
 #include "net/client_update_process.h"
 #include "net/client_update_windows.h"
 #include "net/receiving_part.h"
@@ -225,6 +228,23 @@ const ProgramHook kProgramHooks[] = {
      HOOK_SET(gui::waitWindowFactory()), nullptr},
 
     // Scripts.
+    {"thinclient/js/pkg_system.h", "setScriptSystemHost", StartUp, HOOK_SET(scriptSystemHost().showMessageBox),
+     nullptr},
+    {"thinclient/js/pkg_system.h", "windowSize", StartUp, HOOK_SET(scriptSystemHost().windowSize), nullptr},
+    {"thinclient/js/pkg_system.h", "drawingFrame", StartUp, HOOK_SET(scriptSystemHost().drawingFrame), nullptr},
+    {"thinclient/js/pkg_system.h", "dialogCaption", StartUp, HOOK_SET(scriptSystemHost().dialogCaption), nullptr},
+    {"thinclient/js/pkg_system.h", "showMessageBox", StartUp, HOOK_SET(scriptSystemHost().showMessageBox),
+     nullptr},
+    {"thinclient/js/pkg_system.h", "showPrompt", StartUp, HOOK_SET(scriptSystemHost().showPrompt), nullptr},
+    {"thinclient/js/pkg_system.h", "showError", StartUp, HOOK_SET(scriptSystemHost().showError), nullptr},
+    {"thinclient/js/pkg_system.h", "recordInspectorEvent", StartUp,
+     HOOK_SET(scriptSystemHost().recordInspectorEvent), nullptr},
+    {"thinclient/js/pkg_system.h", "createProcess", StartUp, HOOK_SET(scriptSystemHost().createProcess), nullptr},
+    {"thinclient/js/pkg_theme.h", "installThemeScriptPackage", StartUp,
+     [] { return scriptPackageSlot(ScriptPackage::Theme).lazy != nullptr; },
+     nullptr},
+    {"thinclient/js/script_packages.h", "setScriptCurrentWindowQuery", StartUp, HOOK_SET(scriptCurrentWindowQuery()),
+     nullptr},
     {"thinclient/js/duktape/script_color.h", "setScriptColorConverter", StartUp,
      HOOK_SET(scriptColorConverter()), nullptr},
     {"thinclient/js/duktape/script_date_selection.h", "setScriptDatePickerFactory", StartUp,

@@ -13,6 +13,7 @@
 #include "app/notification_hooks.h"
 #include "app/own_file_dialog_shell.h"
 #include "app/password_window_install.h"
+#include "app/script_packages_install.h"
 #include "app/shell_activation_host.h"
 #include "app/shell_errors.h"
 #include "app/shell_hooks.h"
@@ -37,7 +38,6 @@
 #include "gui/paint_install.h"
 #include "gui/placement_menu.h"
 #include "gui/theme_settings.h"
-#include "js/duktape/script_color.h"
 #include "js/duktape/script_context.h"
 #include "net/launchers.h"
 #include "net/metadata_services.h"
@@ -91,10 +91,6 @@ bool clipboardHasText() {
 
 uint32_t colourOfCode(uint32_t code, bool& bad) {
     return Colors::toFl(code, nullptr, &bad);
-}
-
-uint32_t scriptColourOfCode(uint32_t code, bool* bad) {
-    return Colors::toFl(code, nullptr, bad);
 }
 
 void openLinkOfServer(const adt::LongString& address, bool) {
@@ -215,9 +211,8 @@ void installProgramHooks() {
     theme::ThemeHooks themeHooks = theme::themeHooks();
     themeHooks.dropImageTextures = &gui::dropImageTextures;
     theme::setThemeHooks(themeHooks);
-    // Colour codes of the server and of scripts become the toolkit's colours.
+    // Colour codes of the server become the toolkit's colours.
     core::setColorConverter(&colourOfCode);
-    setScriptColorConverter(&scriptColourOfCode);
     // Work waiting for the next pass, and text on the clipboard without X11.
     core::setZeroDelayTimeoutHooks({&addZeroDelay, &removeZeroDelay});
     core::setTextClipboardHooks({&setClipboardText, &clipboardText, &clipboardHasText});
@@ -234,6 +229,9 @@ void installProgramHooks() {
     gui::setImageWarningHook(&warnAboutImage);
     // " js |" in the status row while scripts work.
     MainWindowHooks::scriptsHaveWork = &scriptsHaveWork;
+    // Theme.load, the dialogs and processes of System, the current window
+    // and the colours of the script packages.
+    installScriptPackages();
 }
 
 }  // namespace app

@@ -52,6 +52,9 @@ struct StartupSettings {
     bool newVersionCheck = true;
     bool clientTimeZone = true;
     int32_t networkActivity = 2;
+    // Configurations (window layouts, editor and system settings) in local
+    // files instead of on the server.
+    bool localConfigurationFiles = false;
     bool nagleOff = false;
     bool tls = false;
     bool packTraffic = false;

@@ -1,6 +1,8 @@
 #include "js/script_packages.h"
 
 #include "adt/adt_assert.h"
+#include "js/pkg_format_manager.h"
+#include "js/pkg_system.h"
 #include "js/script_socket.h"
 
 namespace {
@@ -8,7 +10,8 @@ namespace {
 using Kind = ScriptPackageKind;
 using P = ScriptPackage;
 
-// Indexed by ScriptPackage; the socket package is this library's own.
+// Indexed by ScriptPackage; the socket, System and FormatManager packages
+// are this library's own.
 ScriptPackageSlot g_slots[kScriptPackageCount] = {
     {P::Debug, "Debug", Kind::Lazy},
     {P::Log, "initPkgLog", Kind::Function},
@@ -22,7 +25,7 @@ ScriptPackageSlot g_slots[kScriptPackageCount] = {
     {P::Strings, "initPkgStrings", Kind::Function},
     {P::Types, "initPkgTypes", Kind::Function},
     {P::Colors, "Colors", Kind::Lazy},
-    {P::System, "initPkgSystem", Kind::System},
+    {P::System, "initPkgSystem", Kind::System, nullptr, &initPkgSystem},
     {P::GlobalConsts, "initPkgGlobalConsts", Kind::Function},
     {P::WaitWindow, "initPkgWaitWindow", Kind::Function},
     {P::ServerVariables, "initPkgServerVariables", Kind::Function},
@@ -40,7 +43,7 @@ ScriptPackageSlot g_slots[kScriptPackageCount] = {
     {P::Graphs, "initPkgGraphs", Kind::Function},
     {P::DocumentBrowser, "initPkgDocumentBrowser", Kind::Function},
     {P::Documents, "initPkgDocuments", Kind::Function},
-    {P::FormatManager, "initPkgFormatManager", Kind::Function},
+    {P::FormatManager, "initPkgFormatManager", Kind::Function, &initPkgFormatManager},
     {P::Graphics, "initPkgGraphics", Kind::Function},
     {P::Unsafe, "initPkgUnsafe", Kind::Function},
     {P::Theme, "Theme", Kind::Lazy},
@@ -108,6 +111,8 @@ void installScriptLazyPackage(ScriptPackage id, const LazyPropertyDescriptor* de
 void setScriptCurrentWindowQuery(ScriptCurrentWindowQuery query) {
     g_windowQuery = query;
 }
+
+ScriptCurrentWindowQuery scriptCurrentWindowQuery() { return g_windowQuery; }
 
 Fl_Window* scriptCurrentWindow() {
     return g_windowQuery ? g_windowQuery() : nullptr;

@@ -4,7 +4,8 @@
 // The packages themselves live in the libraries above this one; each fills
 // its slot of the table at start-up (installScriptPackage and its
 // variants) before the first context is made. A slot not filled registers
-// nothing. The socket package of this library fills its own.
+// nothing. The socket, System and FormatManager packages of this library
+// fill their own.
 #pragma once
 
 #include <array>
@@ -96,6 +97,7 @@ void installScriptLazyPackage(ScriptPackage id, const LazyPropertyDescriptor* de
 // asked through a query the toolkit installs; none without it.
 using ScriptCurrentWindowQuery = Fl_Window* (*)();
 void setScriptCurrentWindowQuery(ScriptCurrentWindowQuery query);
+ScriptCurrentWindowQuery scriptCurrentWindowQuery();
 Fl_Window* scriptCurrentWindow();
 
 // Registers the list of the mode on ctx, in order.

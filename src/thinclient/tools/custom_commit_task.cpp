@@ -71,6 +71,8 @@ CustomCommitTask::CustomCommitTask(double nodeId, core::RequestCallback* callbac
 
 void CustomCommitTask::writeOperation(double firstKey, double secondKey, uint8_t operationTag,
                                       double recordId) {
+    _firstStateWord = 1;
+    _secondStateWord = 1;
     _writer.PutDouble(CommitTagFirstKey, firstKey);
     _writer.PutInt32(CommitTagOperationMark, 1);
     if (secondKey != _lastSecondKey) {

@@ -52,6 +52,10 @@ public:
     double commitNodeId() const { return _nodeId; }
     // The content as written so far.
     const adt::MemoryBuffer& content() const { return _content; }
+    // The two state words: -1 and 0 while the task is empty, both 1 from
+    // the first operation on.
+    int32_t firstStateWord() const { return _firstStateWord; }
+    int32_t secondStateWord() const { return _secondStateWord; }
 
 private:
     void writeOperation(double firstKey, double secondKey, uint8_t operationTag, double recordId);
@@ -62,6 +66,8 @@ private:
     double _nodeId;
     // The second key of the last item 5 written.
     double _lastSecondKey = 0;
+    int32_t _firstStateWord = -1;
+    int32_t _secondStateWord = 0;
 };
 
 }  // namespace tools
