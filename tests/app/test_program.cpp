@@ -213,10 +213,15 @@ TEST_CASE("options that end the process at once", "[program]") {
         ProgramRun bad({"--run-unit-tests", "--no-such-option"});
         CHECK(bad.exitCode() == 1);
     }
-    SECTION("--reg-orvo-protocol without its handler says so and exits 1") {
+    SECTION("--reg-orvo-protocol makes the program the handler of orvo links and exits 0") {
         ProgramRun run({"--reg-orvo-protocol"});
-        CHECK(run.exitCode() == 1);
-        CHECK(run.err().find("--reg-orvo-protocol") != std::string::npos);
+        CHECK(run.exitCode() == 0);
+        const std::string entry = wholeFile(run.path("data/applications/orvo-re-url.desktop"));
+        CHECK(entry.find("MimeType=x-scheme-handler/orvo;") != std::string::npos);
+        CHECK(entry.find(std::string("Exec=") + ORVO_RE_PROGRAM) != std::string::npos);
+        // xdg-mime records the default handler in the user's own list.
+        const std::string defaults = wholeFile(run.path("config/mimeapps.list"));
+        CHECK(defaults.find("x-scheme-handler/orvo=orvo-re-url.desktop") != std::string::npos);
     }
     SECTION("--test= without the GUI-test framework says so and exits 1") {
         ProgramRun run({"--test=smoke"});

@@ -145,6 +145,7 @@ TEST_CASE("The start-up installer puts the hooks in place that need no window or
         "thinclient/gui/dock_window.h:setOverFrameHost",
         "thinclient/gui/top_form_services.h:setTopFormHost",
         "thinclient/tools/node_openers.h:setNodeOpeners",
+        "thinclient/core/request.h:setSendNowHook",
         "thinclient/app/shell_hooks.h:runUnitTests",
         "thinclient/gui/fltk/Fl.h:accept_url",
         "thinclient/gui/fltk/Fl_Tooltip_Hooks.h:enter",

@@ -58,6 +58,7 @@
 #include "tools/node_openers.h"
 #include "tools/scheme_text_conversion.h"
 #include "tools/theme_hooks.h"
+#include "tools/toolbar_metrics.h"
 
 namespace app {
 
@@ -147,6 +148,8 @@ const ProgramHook kProgramHooks[] = {
     {"thinclient/tools/node_openers.h", "setNodeOpeners", StartUp, HOOK_SET(tools::nodeOpeners()), nullptr},
     {"thinclient/tools/scheme_text_conversion.h", "setSchemeTextConverter", Pending, nullptr,
      "the scheme layer, not filed yet"},
+    {"thinclient/tools/toolbar_metrics.h", "setMobileModeQuery", StartUp, HOOK_SET(tools::mobileModeQuery()),
+     nullptr},
     {"thinclient/tools/theme_hooks.h", "setThemeHooks", StartUp, HOOK_SET(theme::themeHooks().applyThemeText),
      nullptr},
     {"thinclient/tools/theme_hooks.h", "applyThemeText", StartUp,

@@ -51,6 +51,7 @@
 #include "tools/proxy_clipboard.h"
 #include "tools/theme.h"
 #include "tools/theme_hooks.h"
+#include "tools/toolbar_metrics.h"
 
 namespace app {
 
@@ -144,6 +145,8 @@ void applicationPictureBytes(const uint8_t** data, size_t* size) {
     *size = c ? c->applicationPicture.Size() : 0;
 }
 
+bool mobileModeOn() { return startupSettings().mobileMode; }
+
 void warnAboutImage(const char* text, const char* subject) {
     gui::showWarningQuoted(text, subject, true);
 }
@@ -227,6 +230,8 @@ void installProgramHooks() {
     Fl_Gui_Hooks::window_icon = &programWindowIcon;
     // The image widget's notices are warnings on screen.
     gui::setImageWarningHook(&warnAboutImage);
+    // Toolbars take the mobile mode's sizes when the program runs in it.
+    tools::setMobileModeQuery(&mobileModeOn);
     // " js |" in the status row while scripts work.
     MainWindowHooks::scriptsHaveWork = &scriptsHaveWork;
     // Theme.load, the dialogs and processes of System, the current window

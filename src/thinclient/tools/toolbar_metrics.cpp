@@ -38,6 +38,8 @@ void setMobileModeQuery(MobileModeQuery query) {
     g_mobileModeQuery = query;
 }
 
+MobileModeQuery mobileModeQuery() { return g_mobileModeQuery; }
+
 bool mobileMode() {
     return g_mobileModeQuery && g_mobileModeQuery();
 }

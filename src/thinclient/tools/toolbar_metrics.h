@@ -25,6 +25,7 @@ namespace tools {
 // question at start-up (without it: not mobile).
 using MobileModeQuery = bool (*)();
 void setMobileModeQuery(MobileModeQuery query);
+MobileModeQuery mobileModeQuery();
 bool mobileMode();
 
 // The metrics of one form, read once and written back on save.
