@@ -8,6 +8,7 @@
 #include "app/start_screen_install.h"
 #include "gui/calendar_script_picker.h"
 #include "gui/file_dialog.h"
+#include "gui/file_save_dialog.h"
 #include "gui/paint_install.h"
 #include "net/metadata_services.h"
 #include "syswin/launch_agents_loader.h"
@@ -25,6 +26,9 @@ void installProgramHooks() {
     // file dialog running inside the main loop.
     gui::installZenityChooserWhenPresent();
     installOwnFileDialogShell();
+    // Files the core writes (the diagnostics report, the request history)
+    // are placed through the same file dialog.
+    gui::installFileSaveDialog();
     // Long work of system windows shows as tasks of the process's wait stack.
     gui::installStackHistoryWaitTasks();
     gui::installWaitWindow();
