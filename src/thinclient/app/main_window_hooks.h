@@ -57,10 +57,9 @@ public:
 
 // The installed hooks of later subsystems.
 struct MainWindowHooks {
-    // The start screen while no session exists: creates it in the layer
-    // (new style) or shows the login window (classic); false when there
-    // is none in this build.
-    static inline bool (*showStartScreen)(Fl_Widget* layer, bool classic) = nullptr;
+    // The start screen while no session exists: creates it in the layer;
+    // false when there is none in this build.
+    static inline bool (*showStartScreen)(Fl_Widget* layer) = nullptr;
     // The start screen goes after a completed login; the database name
     // the login used is recorded first.
     static inline void (*closeStartScreen)(const adt::LongString& databaseName) = nullptr;
