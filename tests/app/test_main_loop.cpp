@@ -5,6 +5,7 @@
 // into one error box while the next frame runs.
 #include <catch2/catch.hpp>
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -20,12 +21,19 @@
 #include "core/core_tasks.h"
 #include "core/request.h"
 #include "core/request_queue.h"
+#include "gui/fltk/Fl_platform_state.h"
+#include "gui/fltk/Fl_Widget.h"
+#include "gui/modal_chain.h"
+#include "harness/gui_window.h"
+#include "js/duktape/script_error.h"
 #include "log_capture.h"
 #include "net/connection_setup.h"
 #include "net/sending_part.h"
 #include "net/server_connection.h"
+#include "syswin/message_dialogs.h"
 #include "test_helpers.h"
 #include "test_lifecycle_util.h"
+#include "toolkit_fixture.h"
 
 namespace {
 
@@ -59,6 +67,11 @@ class RecordingWindow : public app::MainLoopWindow {
 public:
     bool isRunning() override { return running; }
     void process() override {
+        if (failure) {
+            std::function<void()> once = std::move(failure);
+            failure = nullptr;
+            once();
+        }
         if (throwKind == 0) throw adt::Exception("stage broke");
         if (throwKind == 1) throw std::bad_alloc();
         if (throwKind == 2) throw adt::DetailedException("detailed broke", "first detail", "second detail");
@@ -75,6 +88,8 @@ public:
     int frames = 0;
     // 0..3: the next process() throws; reset after one throw.
     int throwKind = -1;
+    // Run once by the next process(); what it throws leaves the stage.
+    std::function<void()> failure;
 };
 
 // A connection that only counts its steps and moves the byte and sent
@@ -348,6 +363,112 @@ TEST_CASE("an error in a stage shows one box and the next frame runs", "[main_lo
     loop.frameAt(1100);
     CHECK(boxes.size() == 1);
     CHECK(loop.window->frames == 1);
+}
+
+namespace {
+
+// The program's own error boxes on the test window: the shell's default
+// box handler with an SDL window up. Everything is put back afterwards.
+struct ProgramErrorBoxes {
+    ProgramErrorBoxes() {
+        app::setMessageBoxHandler(nullptr);
+        fl_platform().window = guitest::GlWindow::instance().window();
+    }
+    ~ProgramErrorBoxes() {
+        while (gui::Window* top = gui::Modality::top()) top->endModal(gui::kDialogResultOk);
+        Fl::frame_time += 1;
+        Fl::run_timeouts();
+        fl_platform().window = _window;
+        app::setMessageBoxHandler(&recordBox);
+    }
+    // The error box on top: its text, detail and icon kind.
+    static std::string topBox() {
+        auto* box = dynamic_cast<gui::ErrorMessageBox*>(gui::Modality::top());
+        if (!box) return "(none)";
+        return str(box->text()) + "|" + str(box->detail()) + "|" + std::to_string(box->icon().kind());
+    }
+
+private:
+    SDL_Window* _window = fl_platform().window;
+};
+
+// A script failure as native code sees it.
+struct ScriptFailureCase {
+    const char* name;
+    std::function<void()> raise;
+    std::string box;  // text|detail|icon kind
+};
+
+const std::vector<ScriptFailureCase>& scriptFailures() {
+    static const std::vector<ScriptFailureCase> cases = {
+        {"a script exception with its icon",
+         [] { throw ScriptException("Сумма не сходится", "form.js:12", gui::ALERT_NOTICE, ScriptErrorExceptionObject); },
+         "Сумма не сходится|form.js:12|" + std::to_string(gui::ALERT_NOTICE)},
+        {"a script exception without an icon of its own",
+         [] { throw ScriptException("Нет прав", "", -1, ScriptErrorErrorObject); },
+         "Нет прав||" + std::to_string(gui::ALERT_ERROR)},
+        {"a script exception with an icon past the known ones",
+         [] { throw ScriptException("Без значка", "", 9, ScriptErrorExceptionObject); },
+         "Без значка||" + std::to_string(gui::ALERT_NONE)},
+        {"a script error",
+         [] {
+             ScriptError e;
+             e.text = "Запись не найдена";
+             e.detail = "line 3";
+             throw e;
+         },
+         "Запись не найдена|line 3|" + std::to_string(gui::ALERT_ERROR)},
+    };
+    return cases;
+}
+
+// Throws from its handler what the test gives it.
+class ThrowingWidget : public Fl_Widget {
+public:
+    ThrowingWidget() : Fl_Widget(0, 0, 10, 10) {}
+    int handle(int) override {
+        if (raise) raise();
+        return 1;
+    }
+    void draw() override {}
+    std::function<void()> raise;
+};
+
+}  // namespace
+
+TEST_CASE("a script's failure in a stage shows as a script error, with its icon", "[main_loop]") {
+    for (const ScriptFailureCase& c : scriptFailures()) {
+        DYNAMIC_SECTION(c.name) {
+            LoopFixture loop;
+            guitest::ToolkitState toolkit;
+            ProgramErrorBoxes errorBoxes;
+            LogCapture log;
+            loop.window->failure = c.raise;
+            loop.frameAt(1000);
+            CHECK(ProgramErrorBoxes::topBox() == c.box);
+            // The script said it all: nothing of the loop's own report.
+            CHECK(log.count("Error in main loop") == 0);
+            CHECK(log.count("Callstack:") == 0);
+            CHECK(loop.window->frames == 0);
+            gui::Modality::top()->endModal(gui::kDialogResultOk);
+            loop.frameAt(1100);
+            CHECK(loop.window->frames == 1);
+            CHECK(ProgramErrorBoxes::topBox() == "(none)");
+        }
+    }
+}
+
+TEST_CASE("a script exception out of an event handler shows with its icon and is logged", "[main_loop]") {
+    guitest::ToolkitState toolkit;
+    LoopFixture loop;
+    ProgramErrorBoxes errorBoxes;
+    LogCapture log;
+    ThrowingWidget target;
+    target.raise = [] { throw ScriptException("Сумма не сходится", "form.js:12", gui::ALERT_NOTICE, 2); };
+    CHECK(app::dispatchEventGuarded(FL_PUSH, &target) == 0);
+    CHECK(ProgramErrorBoxes::topBox() == "Сумма не сходится|form.js:12|" + std::to_string(gui::ALERT_NOTICE));
+    CHECK(log.count("Сумма не сходится") == 1);
+    CHECK(log.count("form.js:12") == 1);
 }
 
 TEST_CASE("a failing async task reaches the deferred error box", "[main_loop]") {

@@ -33,9 +33,9 @@ std::string headerText(const std::filesystem::path& path) {
 std::set<std::string> declaredHooks(const std::string& text) {
     static const std::regex pointer(R"(\(\*(\w+)\)\([^;]*\)\s*=\s*nullptr;)");
     static const std::regex setter(
-        R"((?:^|\n)(?:static\s+)?[\w:<>\*&]+[\*&]?\s+(set\w*(?:Hook|Hooks|Host|Sink|Provider|Source|Sources|Service|Services|Factory|Handler|Openers|Converter|Function|Parser|Lines|Clipboard|Query))\s*\()");
+        R"((?:^|\n)(?:static\s+)?[\w:<>\*&]+[\*&]?\s+(set\w*(?:Hook|Hooks|Host|Sink|Provider|Source|Sources|Service|Services|Factory|Handler|Openers|Converter|Function|Parser|Lines|Clipboard|Query|Dialog|Reporter))\s*\()");
     static const std::regex staticSetter(
-        R"(\n\s+static\s+[\w:<>\*&]+[\*&]?\s+(set\w*(?:Hook|Hooks|Host|Sink|Provider|Source|Sources|Service|Services|Factory|Handler|Openers|Converter|Function|Parser|Lines|Clipboard|Query))\s*\()");
+        R"(\n\s+static\s+[\w:<>\*&]+[\*&]?\s+(set\w*(?:Hook|Hooks|Host|Sink|Provider|Source|Sources|Service|Services|Factory|Handler|Openers|Converter|Function|Parser|Lines|Clipboard|Query|Dialog|Reporter))\s*\()");
     // Declarations broken over lines read as one.
     const std::string flat = std::regex_replace(text, std::regex(R"(\n\s+(?=[^\s/]))"), " ");
     std::set<std::string> names;

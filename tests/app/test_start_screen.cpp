@@ -2,7 +2,8 @@
 // start-up values of a saved connection log in with its key file and no
 // password, the screen records the connection and goes; a key the server
 // refuses shows the failure and leaves the user at the tiles; without
-// start-up values the tiles wait.
+// start-up values the tiles wait; --old-launch-panel warns that the old
+// panel is gone before the start screen shows.
 #include <catch2/catch.hpp>
 
 #include <sys/stat.h>
@@ -17,11 +18,13 @@
 #include "common/base64.h"
 #include "gui/login_history.h"
 #include "launch_panel_test_util.h"
+#include "log_capture.h"
 #include "main_window_test_util.h"
 #include "net/connection_setup.h"
 #include "syswin/launch_connection_service.h"
 #include "syswin/launch_panel_host.h"
 #include "syswin/launch_state_window.h"
+#include "syswin/message_dialogs.h"
 #include "ppk_public_key.h"
 
 using mainwintest::MainWindowScene;
@@ -194,4 +197,41 @@ TEST_CASE("Start screen: a failed direct login of the command line still shows i
     CHECK(dynamic_cast<gui::Window*>(gui::Modality::top()) != nullptr);
     CHECK_FALSE(startScreenOf(*scene.window));
     CHECK_FALSE(scene.window->sessionEstablished());
+}
+
+TEST_CASE("Start screen: --old-launch-panel warns that the old panel is gone, then the start screen follows",
+          "[main_window][start_screen]") {
+    for (const bool startupValues : {false, true}) {
+        DYNAMIC_SECTION((startupValues ? "with" : "without") << " start-up values") {
+            KeyLoginScene k(kKeyFile, startupValues);
+            MainWindowScene& scene = *k.scene;
+            app::startupSettings().newLaunchPanel = false;
+            LogCapture log;
+            for (int i = 0; i < 5; ++i) scene.step();
+            // The warning first, alone: nothing logs in meanwhile.
+            auto* warning = dynamic_cast<gui::MessageDialog*>(gui::Modality::top());
+            REQUIRE(warning);
+            CHECK(std::string(warning->caption().c_str()) == "Предупреждение");
+            CHECK(std::string(warning->text().c_str()) == app::MainWindow::kOldLaunchPanelWarning);
+            CHECK(log.count("--old-launch-panel: the old login panel is no longer available") == 1);
+            CHECK_FALSE(startScreenOf(*scene.window));
+            CHECK(k.peer.service.logins().empty());
+
+            warning->endModal(gui::kDialogResultOk);
+            scene.step();
+            gui::LaunchPanel* panel = startScreenOf(*scene.window);
+            REQUIRE(panel);
+            CHECK(scene.window->tabs().visible());
+            if (startupValues) {
+                REQUIRE(scene.until([&] { return scene.loggedIn(); }));
+                CHECK(k.peer.service.logins().size() == 1);
+            } else {
+                for (int i = 0; i < 5; ++i) scene.step();
+                CHECK_FALSE(panel->itemsPanel().dialog());
+            }
+            // Once is enough.
+            CHECK(log.count("--old-launch-panel: the old login panel is no longer available") == 1);
+            CHECK(gui::Modality::top() == nullptr);
+        }
+    }
 }

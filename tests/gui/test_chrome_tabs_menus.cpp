@@ -52,7 +52,13 @@ public:
     void gotoNode(double id) override { log.push_back("goto " + std::to_string(int(id))); }
     bool closing() const override { return closingNow; }
     void closeApplication() override { log.push_back("close application"); }
+    bool offersAbout() const override { return offersCommands; }
     void showAbout() override { log.push_back("about"); }
+    MenuItem* systemIntegrationMenu() override { return offersCommands ? integration : nullptr; }
+    bool offersWheelLinesSetting() const override { return offersCommands; }
+    void showWheelLinesSetting() override { log.push_back("wheel lines"); }
+    bool offersCommands = false;
+    MenuItem integration[2];
     Fl_Group* frameGroup = nullptr;
     Fl_Group* frame() const override { return frameGroup; }
 };
@@ -257,6 +263,23 @@ TEST_CASE("Tab list and application menu buttons", "[chrometabs]") {
     s.console.closingNow = true;
     app.buildItems();
     CHECK_FALSE(app.menuItems()[7].isSelectable());
+
+    // What the main window does not offer is shown disabled, never inert.
+    for (size_t i : {3, 4, 5}) {
+        CAPTURE(app.menuItems()[i].text);
+        CHECK_FALSE(app.menuItems()[i].isSelectable());
+        CHECK(app.menuItems()[i].handler == nullptr);
+        CHECK(app.menuItems()[i].submenu == nullptr);
+    }
+    s.console.offersCommands = true;
+    s.console.integration[0].id = -3;
+    s.console.integration[0].text = "Добавить на рабочий стол";
+    app.buildItems();
+    for (size_t i : {3, 4, 5}) CHECK(app.menuItems()[i].isSelectable());
+    CHECK(app.menuItems()[4].submenu == s.console.integration);
+    runChromeItem(app.menuItems()[3], &app);
+    runChromeItem(app.menuItems()[5], &app);
+    CHECK(s.console.log == std::vector<std::string>{"close application", "about", "wheel lines"});
 }
 
 TEST_CASE("The notification button blinks in state 1 and stops when pressed", "[chrometabs]") {

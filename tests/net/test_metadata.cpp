@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "adt/adt_tagged.h"
 #include "core/core_request_tasks.h"
 #include "core/core_tasks.h"
 #include "core/file_utils.h"
@@ -420,7 +421,16 @@ TEST_CASE("Every metadata code gets its answer, with the bytes the tasks sent", 
     update->setCallback(&collector);
     const Outcome* info = run(update);
     REQUIRE(info);
-    CHECK(info->result.size() == 18);
+    // The demo's update details: the server's texts under tags 1 and 2.
+    {
+        adt::TaggedBufferReader reader(info->result.data(), uint32_t(info->result.size()));
+        adt::LongString first, second;
+        reader.GetString(1, first);
+        reader.GetString(2, second);
+        CHECK(str(first) == "orvo-loopback-server (demo)");
+        CHECK(str(second) == "Обновлений клиента нет");
+        CHECK(reader.NextTag() == 0);
+    }
     CHECK(peer.metadata.recorded(78).back().params == joinBytes({itemBytes(7), itemBytes(4), itemBytes(9)}));
 
     const Outcome* missing = run(new core::GetNodeInfoTask(&collector, 4242, 0));

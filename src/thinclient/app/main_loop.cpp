@@ -23,6 +23,7 @@
 #include "gui/fltk/Fl_Window.h"
 #include "gui/run_state.h"
 #include "js/duktape/duk_async.h"
+#include "js/duktape/script_error.h"
 #include "net/receiving_part.h"
 #include "net/sending_part.h"
 #include "net/server_connection.h"
@@ -305,6 +306,10 @@ void runMainLoopIteration() {
     MainLoopState& s = mainLoopState();
     try {
         runFrameStages(s);
+    } catch (const ScriptException& e) {
+        // A script's failure is the script's message, shown as scripts show
+        // it; the shell has nothing to add to the log.
+        showErrorWithIcon(e.message(), e.detail(), e.icon());
     } catch (const adt::DetailedException& e) {
         logLoopError(e.what(), &e);
         adt::LongString message, first, second;
@@ -318,6 +323,8 @@ void runMainLoopIteration() {
         logLoopError(e.what(), &e);
         const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
         showError(adt::LongString(outOfMemory ? kOutOfMemoryMessage : e.what()), callStackText(e));
+    } catch (const ScriptError& e) {
+        showError(e.text, e.detail);
     } catch (...) {
         adt::StringBuffer line;
         line.Append("Error in main loop: Unknown Error\n Main Loop Stage: ").Append(s.stage);
@@ -329,6 +336,16 @@ void runMainLoopIteration() {
 int dispatchEventGuarded(int event, Fl_Widget* window) {
     try {
         return Fl::handle_(event, window);
+    } catch (const ScriptException& e) {
+        adt::StringBuffer text;
+        text.Append(e.secondText());
+        if (!e.detail().IsEmpty()) {
+            if (!text.IsEmpty()) text.Append("\n");
+            text.Append(e.detail());
+        }
+        adt::WriteLog(adt::LogErrorLevel, e.message().c_str());
+        if (!text.IsEmpty()) adt::WriteLog(adt::LogErrorLevel, text.c_str());
+        showErrorWithIcon(e.message(), adt::LongString(text), e.icon());
     } catch (const adt::DetailedException& e) {
         adt::LongString message, first, second;
         core::detailedExceptionParts(e, message, first, second);

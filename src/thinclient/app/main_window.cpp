@@ -10,6 +10,7 @@
 
 #include "adt/adt_assert.h"
 #include "app/startup_settings.h"
+#include "app/system_integration.h"
 #include "app/termination_signals.h"
 #include "core/client_version.h"
 #include "core/core_clipboard.h"
@@ -224,6 +225,7 @@ MainWindow::~MainWindow() {
     _destroying = true;
     _closeRequested = true;
     Fl::remove_timeout(nullptr, this);
+    endServerTraceWait();
     if (Fl::focus()) Fl::focus(nullptr);
     Fl::belowmouse(nullptr);
     if (_overFrameHost) _overFrameHost->detachAll();
@@ -426,37 +428,8 @@ void MainWindow::statusButtonClicked(Fl_Widget*, void* data) {
     static_cast<MainWindow*>(data)->showDiagnosticMenu();
 }
 
-void MainWindow::showDiagnosticMenu() {
-    struct Entry {
-        int id;
-        const char* text;
-    };
-    static const Entry kEntries[] = {
-        {1, "Инспектор запросов"}, {2, "Сохранение rql/sql"}, {3, "Сохранение rql"},
-        {4, "Очистить историю rql"}, {5, "Состояние шрифтов"}, {6, "Регистрация для запуска по-умолчанию"},
-        {11, "Диагностика модели данных"}, {999, "Диагностика"},
-    };
-    const bool shift = Fl::event_state(FL_SHIFT) != 0;
-    const bool level1 = core::userUiSettings.accessLevel == 1;
-    _diagnosticItems.clear();
-    for (const Entry& e : kEntries) {
-        bool shown = true;
-        if (e.id == 1 || e.id == 6) shown = level1;
-        if (e.id == 5 || e.id == 11 || e.id == 999) shown = shift;
-        if (!shown) continue;
-        gui::MenuItem item;
-        item.id = e.id;
-        item.text = e.text;
-        item.handler = [](core::Callback* binding) -> int {
-            const auto* chosen = reinterpret_cast<const gui::MenuItem*>(binding->argument);
-            if (chosen && MainWindowHooks::diagnosticCommand) MainWindowHooks::diagnosticCommand(chosen->id);
-            return 1;
-        };
-        _diagnosticItems.add(item);
-    }
-    _diagnosticItems.add(gui::MenuItem());
-    _diagnosticMenu.popupAt(_statusButton.x(), _statusButton.y(), _statusButton.w(), _statusButton.h(),
-                            &_diagnosticItems[0]);
+gui::MenuItem* MainWindow::systemIntegrationMenu() {
+    return app::systemIntegrationMenu();
 }
 
 // ------------------------------------------------------------ exit

@@ -13,11 +13,14 @@
 #include "adt/adt_memorybuffer.h"
 #include "adt/adt_ptr.h"
 #include "adt/adt_strings.h"
+#include "app/about_command.h"
 #include "app/app_init_process.h"
 #include "app/main_loop_window.h"
 #include "app/main_window_hooks.h"
 #include "app/main_window_layers.h"
+#include "app/wheel_lines_command.h"
 #include "core/node_info.h"
+#include "core/wait_tasks_task.h"
 #include "gui/chrome_tabs.h"
 #include "gui/chrome_tabs_hooks.h"
 #include "gui/fltk/Fl_Window.h"
@@ -68,6 +71,9 @@ public:
     static constexpr unsigned kColourReady = 37;
     static constexpr unsigned kColourFailed = 88;
     static constexpr unsigned kColourBusy = 0x80000000;
+    // What --old-launch-panel is told before the start screen shows.
+    static constexpr const char* kOldLaunchPanelWarning =
+        "Старая панель входа больше недоступна. Вход выполняется через новый экран запуска.";
 
     MainWindow();
     ~MainWindow() override;
@@ -101,6 +107,33 @@ public:
     int currentCursor() const { return _currentCursor; }
     void attachOverFrame(adt::SharedPtr<gui::OverFrame> frame);
     adt::SharedPtr<gui::OverFrameHost> overFrameHost() const { return _overFrameHost; }
+
+    // The application menu's About window and wheel setting.
+    AboutCommand& about() { return _about; }
+    WheelLinesCommand& wheelLines() { return _wheelLines; }
+
+    // The status button's menu: its entries for the Shift key's state (the
+    // shown ones; those without a command disabled), then the commands.
+    void buildDiagnosticItems(bool withShift);
+    const adt::Array<gui::MenuItem>& diagnosticItems() const { return _diagnosticItems; }
+    // "Сохранение rql": the save dialog at once.
+    void saveRequests();
+    // "Сохранение rql/sql": the server's side of the trace is asked for
+    // first (a trace-file task shows the wait), then the file is saved.
+    void saveRequestsWithTrace();
+    void clearRequestHistory();
+    // Records this program as the one started by default.
+    void registerAsDefault();
+    // The running script contexts in a message window; the next five
+    // script waits are logged with their call stacks.
+    void showScriptDiagnostics();
+    // The server's answer (null: none) held for the file, and the save
+    // dialog armed for the next timer pass; a failed request lets the file
+    // be written without it.
+    void storeServerTrace(const adt::MemoryBuffer* trace);
+    void serverTraceFailed();
+    // The task shown while the server's trace is awaited; empty otherwise.
+    const adt::SharedPtr<core::Task>& serverTraceWait() const { return _serverTraceWait; }
 
     // Tabs.
     gui::ChromeTabs& tabs() { return _tabs; }
@@ -162,6 +195,11 @@ public:
     void gotoNode(double nodeId) override { gotoNodeInQuickAccess(nodeId); }
     void closeApplication() override { requestExit(); }
     bool closing() const override { return _exitInProgress || _closeRequested; }
+    bool offersAbout() const override { return true; }
+    void showAbout() override { _about.open(); }
+    gui::MenuItem* systemIntegrationMenu() override;
+    bool offersWheelLinesSetting() const override { return true; }
+    void showWheelLinesSetting() override { _wheelLines.open(); }
     Fl_Group* frame() const override { return const_cast<MainWindowLayer*>(&_layer); }
 
     // gui::TreeWindowShell
@@ -226,9 +264,17 @@ private:
     static void processPendingDialogLater(void* data);
     static void messagePumpTick(void* data);
     static void showLoginError(const adt::LongString& text, const adt::LongString& details);
+    static void saveRequestFileLater(void* window);
+    static int runDiagnosticItem(core::Callback* binding);
 
     void buildStatusRow();
     void showDiagnosticMenu();
+    // The save step of both save commands.
+    void saveRequestFile();
+    void endServerTraceWait();
+    // Once: --old-launch-panel asked for the login panel this program no
+    // longer has.
+    void warnOldLaunchPanel();
     void updateStatusTexts();
     // The connection part of the frame; false when the frame ends early.
     bool processConnection(unsigned& colour, bool& usable, bool& busyThisFrame);
@@ -295,6 +341,10 @@ private:
     uint32_t _stateChangedAt = 0;
     gui::PopupMenu _diagnosticMenu;
     adt::Array<gui::MenuItem> _diagnosticItems;
+    adt::SharedPtr<core::Task> _serverTraceWait;
+    AboutCommand _about;
+    WheelLinesCommand _wheelLines;
+    bool _oldLaunchPanelWarned = false;
     std::unique_ptr<gui::ConfirmDialog> _adminDisconnectDialog;
     adt::SharedPtr<gui::OverFrameHost> _overFrameHost;
     // The form loading first; it is one of _topForms, which own them.

@@ -214,7 +214,7 @@ bool MainWindow::processConnection(unsigned& colour, bool& usable, bool& busyThi
                 applicationExitCode() = batchExitCodeOf(code);
                 showLoginError(text, details);
                 requestClose();
-            } else if (!s.newLaunchPanel || !MainWindowHooks::showStartScreen || !_startScreenShown) {
+            } else if (!MainWindowHooks::showStartScreen || !_startScreenShown) {
                 // Without the start screen (a direct login of the command
                 // line never shows it) nothing else would say why.
                 showLoginError(text, details);
@@ -259,9 +259,22 @@ void MainWindow::onAdminDisconnectClosed() {
     if (net::ServerConnection* c = net::ServerConnection::current()) c->drain();
 }
 
+void MainWindow::warnOldLaunchPanel() {
+    _oldLaunchPanelWarned = true;
+    adt::WriteLog(adt::LogWarning, "--old-launch-panel: the old login panel is no longer available; the start "
+                                   "screen is used");
+    // A batch run has nobody to tell.
+    if (!startupSettings().batchMode) gui::showWarning(kOldLaunchPanelWarning);
+}
+
 void MainWindow::processStartScreen() {
     const StartupSettings& s = startupSettings();
     if (_startScreenShown || _directLoginStarted) return;
+    // The warning comes first; the login goes on once it is closed.
+    if (!s.newLaunchPanel && !_oldLaunchPanelWarned) {
+        warnOldLaunchPanel();
+        if (gui::Modality::top()) return;
+    }
     const bool loginGiven = !s.interactiveLogin || !s.directConnectMarker.IsEmpty();
     if (loginGiven && s.serverAddress.IsEmpty()) {
         // Nothing to connect to: the login waits for the start screen.
@@ -274,8 +287,7 @@ void MainWindow::processStartScreen() {
         return;
     }
     if (MainWindowHooks::showStartScreen) {
-        _startScreenShown = MainWindowHooks::showStartScreen(&_layer, !s.newLaunchPanel);
-        if (!s.newLaunchPanel) _tabs.hide();
+        _startScreenShown = MainWindowHooks::showStartScreen(&_layer);
         return;
     }
     if (!_startScreenWarned) {
@@ -353,7 +365,7 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
         if (!update && core::checkClientUpdate(c->clientUpdateInfo(), programIdentity().executablePath.c_str())) {
             shareLoginWithRelaunch();
             auto* process = new core::ClientUpdateProcess();
-            if (s.newLaunchPanel) useLaunchPanelUpdateWindows(*process);
+            useLaunchPanelUpdateWindows(*process);
             update = adt::SharedPtr<core::ClientUpdateProcess>(process);
         }
     }

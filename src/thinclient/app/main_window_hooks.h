@@ -57,10 +57,9 @@ public:
 
 // The installed hooks of later subsystems.
 struct MainWindowHooks {
-    // The start screen while no session exists: creates it in the layer
-    // (new style) or shows the login window (classic); false when there
-    // is none in this build.
-    static inline bool (*showStartScreen)(Fl_Widget* layer, bool classic) = nullptr;
+    // The start screen while no session exists: creates it in the layer;
+    // false when there is none in this build.
+    static inline bool (*showStartScreen)(Fl_Widget* layer) = nullptr;
     // The start screen goes after a completed login; the database name
     // the login used is recorded first.
     static inline void (*closeStartScreen)(const adt::LongString& databaseName) = nullptr;
@@ -85,8 +84,12 @@ struct MainWindowHooks {
     static inline bool (*scriptsHaveWork)() = nullptr;
     // Application script modules are running.
     static inline bool (*scriptModulesRunning)() = nullptr;
-    // A diagnostic menu command (ids 1 to 6, 11, 999).
-    static inline void (*diagnosticCommand)(int id) = nullptr;
+    // Commands of the status button's menu that belong to later
+    // subsystems: the request inspector tab, the font state window and the
+    // data model statistics. Without one its entry is shown disabled.
+    static inline void (*openRequestInspector)() = nullptr;
+    static inline void (*showFontMonitor)() = nullptr;
+    static inline void (*showDatamodelDiagnostics)() = nullptr;
     // Start-up tabs: the request trace and the debug tab.
     static inline Fl_Widget* (*makeTraceTab)() = nullptr;
     // A server form for the creation parameters and description (the top

@@ -9,6 +9,7 @@
 #include "core/core_clipboard.h"
 #include "core/core_tasks.h"
 #include "core/request.h"
+#include "core/save_dialog.h"
 #include "core/system_clipboard.h"
 #include "core/typed_value.h"
 #include "core/zero_delay_timeout.h"
@@ -79,6 +80,7 @@ const ProgramHook kProgramHooks[] = {
     // Core services.
     {"thinclient/core/core_clipboard.h", "setPngToBmpConverter", StartUp,
      HOOK_SET(core::Clipboard::pngToBmpConverter()), nullptr},
+    {"thinclient/core/save_dialog.h", "setSaveDialog", StartUp, HOOK_SET(core::saveDialog()), nullptr},
     {"thinclient/core/core_tasks.h", "setDeferredErrorSink", StartUp, HOOK_SET(core::deferredErrorSink()),
      nullptr},
     {"thinclient/core/request.h", "setPartialResultParser", StartUp, HOOK_SET(core::partialResultParser()),
@@ -270,6 +272,8 @@ const ProgramHook kProgramHooks[] = {
      HOOK_SET(gui::launchAgentsLoaderFactory()), nullptr},
     {"thinclient/syswin/launch_connection_service.h", "setLaunchConnectionService", StartUp,
      HOOK_SET(gui::launchConnectionService()), nullptr},
+    {"thinclient/syswin/launch_configuration.h", "setLoadErrorReporter", LibraryDefault, nullptr,
+     "the error box of the start screen"},
     {"thinclient/syswin/launch_panel_host.h", "setLaunchPanelHost", StartUp, HOOK_SET(gui::launchPanelHost()),
      nullptr},
     {"thinclient/syswin/metadata_tree.h", "requestInspectorHook", Pending, nullptr, "issue 86"},
@@ -325,8 +329,11 @@ const ProgramHook kProgramHooks[] = {
     {"thinclient/app/main_window_hooks.h", "scriptsHaveWork", StartUp,
      HOOK_SET(MainWindowHooks::scriptsHaveWork), nullptr},
     {"thinclient/app/main_window_hooks.h", "scriptModulesRunning", Pending, nullptr, "issue 125"},
-    {"thinclient/app/main_window_hooks.h", "diagnosticCommand", StartUp,
-     HOOK_SET(MainWindowHooks::diagnosticCommand), nullptr},
+    {"thinclient/app/main_window_hooks.h", "openRequestInspector", Pending, nullptr,
+     "the request inspector tab of the developer tools, not filed yet"},
+    {"thinclient/app/main_window_hooks.h", "showFontMonitor", Pending, nullptr,
+     "the font monitor of the developer tools, not filed yet"},
+    {"thinclient/app/main_window_hooks.h", "showDatamodelDiagnostics", Pending, nullptr, "issue 86"},
     {"thinclient/app/main_window_hooks.h", "makeTraceTab", Pending, nullptr, "issue 86"},
     {"thinclient/app/main_window_hooks.h", "makeFormTab", Pending, nullptr, "issue 99"},
     {"thinclient/app/main_window_hooks.h", "contentOpeners", Pending, nullptr, "issue 125"},

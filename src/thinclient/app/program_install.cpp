@@ -28,6 +28,7 @@
 #include "gui/cached_draw.h"
 #include "gui/calendar_script_picker.h"
 #include "gui/file_dialog.h"
+#include "gui/file_save_dialog.h"
 #include "gui/fltk/Fl.h"
 #include "gui/fltk/Fl_Window.h"
 #include "gui/font_table.h"
@@ -188,6 +189,9 @@ void installProgramHooks() {
     // file dialog running inside the main loop.
     gui::installZenityChooserWhenPresent();
     installOwnFileDialogShell();
+    // Files the core writes (the diagnostics report, the request history)
+    // are placed through the same file dialog.
+    gui::installFileSaveDialog();
     // Long work of system windows shows as tasks of the process's wait stack.
     gui::installStackHistoryWaitTasks();
     gui::installWaitWindow();

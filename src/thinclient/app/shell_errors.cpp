@@ -30,19 +30,23 @@ void showMessageBox(const char* title, const char* text) {
     messageBoxHandler(title, text);
 }
 
-void showError(const adt::LongString& message, const adt::LongString& details) {
+void showErrorWithIcon(const adt::LongString& message, const adt::LongString& details, int icon) {
     if (message == "silent") return;
     if (messageBoxHandler == &showSdlMessageBox && Fl::sdl_window()) {
         // Once the window is up the error goes into the program's own error
         // box: a system box would hold the frames, and with them the
         // connection and the exit on SIGTERM, until someone answered it.
-        gui::showError(message.c_str(), details.IsEmpty() ? nullptr : details.c_str());
+        gui::showErrorWithIcon(message.c_str(), details.IsEmpty() ? nullptr : details.c_str(), icon);
         return;
     }
     adt::StringBuffer text;
     text.Append(message);
     if (!details.IsEmpty()) text.Append("\n\n").Append(details);
     showMessageBox("ORVO", text.c_str());
+}
+
+void showError(const adt::LongString& message, const adt::LongString& details) {
+    showErrorWithIcon(message, details, -1);
 }
 
 adt::LongString callStackText(const std::exception& e) {

@@ -24,6 +24,10 @@ void showError(const adt::LongString& message, const adt::LongString& details);
 // The text shown for an allocation failure.
 constexpr const char* kOutOfMemoryMessage = "Недостаточно памяти для выполнения операции";
 
+// The same box with the icon a script error carries (negative: the error
+// icon; above 5: none); without the program's window the icon is left out.
+void showErrorWithIcon(const adt::LongString& message, const adt::LongString& details, int icon);
+
 // "Callstack:" and the frames of an adt::Exception, empty for others.
 adt::LongString callStackText(const std::exception& e);
 

@@ -72,9 +72,7 @@ public:
     }
 };
 
-bool showStartScreen(Fl_Widget* layer, bool classic) {
-    // The classic login window is not part of this program.
-    if (classic) return false;
+bool showStartScreen(Fl_Widget* layer) {
     auto* parent = dynamic_cast<Fl_Group*>(layer);
     if (!parent) return false;
     std::unique_ptr<gui::LaunchPanel>& panel = shownLaunchPanel();

@@ -58,6 +58,8 @@ struct StartupSettings {
     bool nagleOff = false;
     bool tls = false;
     bool packTraffic = false;
+    // Off: --old-launch-panel asked for the old login panel, which this
+    // program no longer has; the start screen shows after a warning.
     bool newLaunchPanel = true;
     bool loginDialogForced = false;
     bool openExisting = false;

@@ -253,7 +253,7 @@ adt::LongString clientConfigFolder() {
 }
 
 SaveFileOutcome saveFile(const char* suggestedPath, const char* filters, const char* defaultExtension,
-                         SaveFileWriter writer, adt::LongString* chosenPath) {
+                         SaveFileWriter writer, adt::LongString* chosenPath, bool ownerOnly) {
     adt::Array<adt::LongString> descriptions;
     SaveDialogRequest request;
     convertFileFilters(filters, request.extensions, descriptions);
@@ -293,7 +293,7 @@ SaveFileOutcome saveFile(const char* suggestedPath, const char* filters, const c
         target += defaultExtension;
     if (chosenPath) *chosenPath = target;
 
-    ReplacementFile file(target, false);
+    ReplacementFile file(target, ownerOnly);
     if (!file.create()) {
         adt::StringBuffer line;
         line.Append("Problem save file, path: ").Append(chosen);

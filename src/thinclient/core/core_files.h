@@ -68,10 +68,12 @@ using SaveFileWriter = void (*)(adt::MemoryBuffer& bytes, const adt::LongString&
 // Cancelling does nothing; a dialog error is logged and thrown; a target
 // folder where no file can be made is only logged; write failures throw.
 // The answer tells which of these happened; chosenPath, when given, gets
-// the path the file went (or would have gone) to.
+// the path the file went (or would have gone) to. An ownerOnly file is
+// made readable by its owner alone (0600), for content that holds the
+// user's data; any other takes the mode of the file it replaces.
 enum class SaveFileOutcome { Saved, Cancelled, NotCreated };
 SaveFileOutcome saveFile(const char* suggestedPath, const char* filters, const char* defaultExtension,
-                         SaveFileWriter writer, adt::LongString* chosenPath = nullptr);
+                         SaveFileWriter writer, adt::LongString* chosenPath = nullptr, bool ownerOnly = false);
 inline SaveFileOutcome saveFile(const char* suggestedPath, const char* filters, SaveFileWriter writer) {
     return saveFile(suggestedPath, filters, "", writer);
 }

@@ -30,6 +30,18 @@ MenuItem& addChromeSeparator(adt::Array<MenuItem>& items) {
     return item;
 }
 
+// The item runs the handler when the main window offers its command, and
+// is disabled otherwise.
+void offerChromeCommand(MenuItem& item, bool offered, core::Callback::Function handler,
+                        core::CallbackReceiver* receiver) {
+    if (!offered) {
+        item.flags = MenuItem::Disabled;
+        return;
+    }
+    item.handler = handler;
+    item.handlerReceiver = receiver;
+}
+
 }  // namespace
 
 ChromeFixedButton::ChromeFixedButton() : Button(nullptr) {
@@ -98,17 +110,16 @@ void ChromeNaviButton::buildApplicationMenu() {
     about.id = -2;
     about.text = "О программе";
     about.image = kChromeAboutIcon;
-    about.handler = onAbout;
-    about.handlerReceiver = this;
+    offerChromeCommand(about, main->offersAbout(), onAbout, this);
     MenuItem& integration = _items.add();
     integration.id = -3;
     integration.text = "Интеграция с системой";
     integration.submenu = main->systemIntegrationMenu();
+    if (!integration.submenu) integration.flags = MenuItem::Disabled;
     MenuItem& wheel = _items.add();
     wheel.id = -3;
     wheel.text = "Изменить количество строк, прокручиваемое колёсиком мыши";
-    wheel.handler = onWheelLines;
-    wheel.handlerReceiver = this;
+    offerChromeCommand(wheel, main->offersWheelLinesSetting(), onWheelLines, this);
     addChromeSeparator(_items);
     MenuItem& close = _items.add();
     close.id = -2;

@@ -43,9 +43,14 @@ public:
     // The "amconsole" run; the script property isMainMetatreeFormEnabled.
     virtual bool agentManagerConsole() const { return false; }
     virtual bool metatreeFormEnabled() const { return true; }
+    // The application menu's commands. An entry whose command the window
+    // does not offer is shown disabled, never as an entry that does
+    // nothing.
+    virtual bool offersAbout() const { return false; }
     virtual void showAbout() {}
     // The system integration submenu's items, or null.
     virtual MenuItem* systemIntegrationMenu() { return nullptr; }
+    virtual bool offersWheelLinesSetting() const { return false; }
     virtual void showWheelLinesSetting() {}
     virtual void closeApplication() {}
     // The application is closing already.

@@ -23,6 +23,10 @@ void cancelSummaryTask(WaitWindowTask& task) {
 
 void cancelTraceTaskNothing(WaitWindowTask&) {}
 
+adt::SharedPtr<core::Task> makeTraceFileTask(TaskListener& listener) {
+    return adt::SharedPtr<core::Task>(new TraceFileTask(&listener));
+}
+
 TaskClassEntry builtinTaskEntry(int32_t reported, int32_t icon, bool stopForbidden, bool checksAbort) {
     TaskClassEntry e;
     e.known = true;
@@ -48,8 +52,9 @@ adt::Array<TaskClassEntry>& taskClassTable() {
             t[size_t(cls)].onCancel = cancelSummaryTask;
         }
         t[6] = builtinTaskEntry(6, 9, false, false);              // report
-        t[7] = builtinTaskEntry(7, 2302, true, true);             // trace file
+        t[7] = builtinTaskEntry(TraceFileTask::kTaskClass, TraceFileTask::kIcon, true, true);  // trace file
         t[7].onCancel = cancelTraceTaskNothing;
+        t[7].make = makeTraceFileTask;
         t[10] = builtinTaskEntry(10, 47, true, true);             // replication
         t[14] = builtinTaskEntry(14, 26, false, false);           // scheme
         t[15] = builtinTaskEntry(15, 22, false, false);           // scheme print

@@ -112,6 +112,16 @@ private:
     void finishWith(int32_t state, bool keepOpen, const adt::LongString& message, bool interrupted, bool error);
 };
 
+// The task shown while files that leave the client are handled (class 7):
+// a wait-window task with the trace file's icon that the user cannot stop.
+class TraceFileTask : public WaitWindowTask {
+public:
+    static constexpr core::TaskClass kTaskClass = 7;
+    static constexpr int32_t kIcon = 2302;
+
+    explicit TraceFileTask(TaskListener* listener) : WaitWindowTask(0, listener, taskClassEntry(kTaskClass)) {}
+};
+
 // Records the started tasks of one dependency set and owns its wait window.
 class TaskListener : public core::ModalActionHolder {
 public:
