@@ -350,7 +350,6 @@ int applicationMain(int argc, char** argv) {
 
     adt::WriteLog(adt::LogInfo, argumentsLogLine(argc, argv).c_str());
     installShellActivationHost();
-    theme::installThemeSettings();
     setThemeSettingsTable(theme::settingsSectionsBegin(), theme::settingsSectionsEnd());
     const ArgumentLoopResult parsed = parseArguments(argc, argv);
     if (parsed.action != OptionAction::None) {
