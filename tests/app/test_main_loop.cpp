@@ -1,13 +1,15 @@
 // The staged main loop on an injected clock: the slow-frame report and its
 // stage times, early ends while requests are outstanding (with a stand-in
 // connection, and with a real one logged in to the loopback server), the
-// network steps per level, the idle sleep, the frame rate, and errors of a stage turned
-// into one error box while the next frame runs.
+// network steps per level, the idle sleep, the frame rate, errors of a stage turned
+// into one error box while the next frame runs, and the icons a drawn frame found
+// missing sent to the server.
 #include <catch2/catch.hpp>
 
 #include <functional>
 #include <memory>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,12 @@
 #include "gui/fltk/Fl_Widget.h"
 #include "gui/modal_chain.h"
 #include "harness/gui_window.h"
+#include "image_list_test_util.h"
 #include "js/duktape/script_error.h"
 #include "log_capture.h"
+#include "loopback/loopback_icons.h"
 #include "net/connection_setup.h"
+#include "net/metadata_services.h"
 #include "net/sending_part.h"
 #include "net/server_connection.h"
 #include "syswin/message_dialogs.h"
@@ -577,5 +582,39 @@ TEST_CASE("early ends against the loopback server while a request waits", "[main
     loopStep = 0;
     CHECK(app::mainLoopState().earlyEndStep == 0);
     CHECK(loop.window->frames == 3);
+    connection.stop();
+}
+
+TEST_CASE("a drawn frame sends the icons it found missing, a frame not drawn sends nothing", "[main_loop]") {
+    conntest::ConnEnv env;
+    conntest::Peer peer;
+    loopback::IconServer icons;
+    icons.addIcon(6201, "", guitest::squareSvg("#00a000"));
+    icons.install(peer.service);
+    net::ServerConnection connection;
+    REQUIRE(conntest::login(connection, conntest::loginFor(peer.address())));
+    net::installMetadataServices();
+    struct ServicesBack {
+        ~ServicesBack() { net::removeMetadataServices(); }
+    } servicesBack;
+    guitest::ImageListScope scope;
+    ImageList& list = ImageList::instance();
+    LoopFixture loop;
+    CHECK(list.getIconImage(6201, 16, false, nullptr) == nullptr);
+
+    loop.window->paintEachFrame = false;
+    loop.frameAt(1000);
+    CHECK_FALSE(list.requestInFlight());
+    CHECK(list.pendingIds() == std::set<int>{6201});
+
+    loop.window->paintEachFrame = true;
+    loop.frameAt(1100);
+    CHECK(list.requestInFlight());
+    REQUIRE(conntest::pump(connection, [&] { return !list.requestInFlight(); }));
+    CHECK(icons.requested() == std::vector<std::vector<int32_t>>{{6201}});
+    CHECK(list.getIconImage(6201, 16, false, nullptr) != nullptr);
+    // Nothing is missing any more: the next drawn frame asks nothing.
+    loop.frameAt(1200);
+    CHECK(icons.requested().size() == 1);
     connection.stop();
 }

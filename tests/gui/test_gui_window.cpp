@@ -9,6 +9,7 @@
 #include "gui/fltk/Fl_Box.h"
 #include "gui/fltk/Fl_Tooltip.h"
 #include "gui/gui_window.h"
+#include "gui/tooltip_box.h"
 #include "gui_test_util.h"
 #include "window_test_util.h"
 
@@ -16,35 +17,6 @@ using namespace guitest;
 using gui::Window;
 
 namespace {
-
-// The tooltip window as the caption's tip sees it: where it is placed.
-class CaptionTipView : public gui::TooltipView {
-public:
-    Fl_Box box{0, 0, 10, 10};
-    std::string text;
-    int anchorX = -1, anchorY = -1;
-    bool visible = false;
-    Fl_Widget* widget() override { return &box; }
-    bool replace_after_enter() override { return false; }
-    void apply_style(const std::shared_ptr<gui::toolkit::TooltipWindowStyle>&) override {}
-    std::shared_ptr<gui::toolkit::TooltipWindowStyle> style() const override {
-        return std::make_shared<gui::toolkit::TooltipWindowStyle>();
-    }
-    void set_text(const char* t, bool) override { text = t; }
-    void fit_size(int& w, int& h) override {
-        w = 100;
-        h = 20;
-    }
-    void place_at(int x, int y) override {
-        anchorX = x;
-        anchorY = y;
-    }
-    void move_to(int, int) override {}
-    void show_above() override { visible = true; }
-    void hide() override { visible = false; }
-    bool shown() const override { return visible; }
-};
-CaptionTipView* gCaptionTipView = nullptr;
 
 // A window that records what reaches its dock and size hooks.
 class WindowUnderTest : public Window {
@@ -725,34 +697,41 @@ TEST_CASE("Size to content fits the window around its children", "[gui][window]"
 }
 
 TEST_CASE("A cut caption shows as a tooltip at its corner", "[gui][window]") {
+    // The fonts the tip is measured with.
+    Frame frame(1);
     WindowScene s;
     auto* w = newWindow(s, 100, 100, 400, 300, 0, "Очень длинный заголовок окна");
     w->showIn(&s.top);
     w->layout();
     w->setState(Window::CAPTION_TRUNCATED);
+    // The main window the tip is shown in.
+    s.top.show();
     const bool option = Fl::option(OPTION_SHOW_TOOLTIPS);
     Fl::option(OPTION_SHOW_TOOLTIPS, true);
     Fl_Tooltip::reset();
-    CaptionTipView view;
-    gCaptionTipView = &view;
-    Fl_Tooltip::make_view = [] { return static_cast<gui::TooltipView*>(gCaptionTipView); };
+    // The tooltip window the program shows its tips in.
+    gui::installTooltipBox();
+    auto tip = [] { return dynamic_cast<Fl_TooltipBox*>(Fl_Tooltip::view()); };
 
     WindowScene::sendTo(*w, FL_MOVE, 200, 120);
     CHECK((w->state() & Window::CAPTION_TOOLTIP_SHOWN));
     CHECK(Fl_Tooltip::widget() == w);
-    CHECK(runFramesUntil([&] { return view.visible; }));
-    CHECK(view.text == "Очень длинный заголовок окна");
-    // The caption's corner plus 2; the tooltips add their own 9.
-    CHECK(view.anchorX == w->captionLeft() + 2 + 9);
-    CHECK(view.anchorY == w->captionTop() + 2 + 9);
+    CHECK(runFramesUntil([&] { return tip() && tip()->shown(); }));
+    REQUIRE(tip());
+    CHECK(std::string(tip()->label()) == "Очень длинный заголовок окна");
+    // The tip's frame starts 2 pixels inside the caption's corner.
+    s.top.layout();
+    CHECK(tip()->x() == w->captionLeft() + 2);
+    CHECK(tip()->y() == w->captionTop() + 2);
     WindowScene::sendTo(*w, FL_MOVE, 200, 300);
     CHECK(!(w->state() & Window::CAPTION_TOOLTIP_SHOWN));
-    CHECK(!view.visible);
+    CHECK_FALSE(tip()->shown());
 
     Fl_Tooltip::reset();
-    if (Fl_Tooltip::view() == &view) Fl_Tooltip::view_destroyed();
+    delete tip();
     Fl_Tooltip::make_view = nullptr;
     Fl::option(OPTION_SHOW_TOOLTIPS, option);
+    s.top.hide();
 }
 
 TEST_CASE("Caption buttons: order, tooltips, flags and their row", "[gui][window]") {

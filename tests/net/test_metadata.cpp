@@ -117,7 +117,7 @@ TEST_CASE("The fixture's descriptions are the tabled bytes", "[metadata][fixture
     std::vector<uint8_t> marked{0x07, 0x0B};
     marked.insert(marked.end(), star.begin(), star.end());
     CHECK(d2 == joinBytes({itemBytes(1, leBytes<double>(2)), itemBytes(2, leBytes<int32_t>(0)), itemBytes(3, leBytes<double>(1)),
-                      itemBytes(4, marked), itemBytes(9, leBytes<int32_t>(9)), itemBytes(10)}));
+                      itemBytes(4, marked), itemBytes(9, leBytes<int32_t>(9102)), itemBytes(10)}));
     CHECK(loopback::loopbackAdler32({'a', 'b', 'c'}) == 0x024d0127);
     CHECK_THROWS_WITH(loopback::parseMetadataFixture("node 1 0 - x\n  colour 5\n", "f"),
                       "f:2: unknown attribute \"colour\"");
@@ -156,7 +156,7 @@ TEST_CASE("The metadata tree loads from the server", "[metadata][tree]") {
     REQUIRE(login(conn, loginFor(peer.address())));
     core::MetadataNode root;
     root.requestInfo();
-    REQUIRE(pump(conn, [&] { return root.childCount() == 2 && !root.hasFlag(core::MetadataNode::childrenRequested); }));
+    REQUIRE(pump(conn, [&] { return root.childCount() == 3 && !root.hasFlag(core::MetadataNode::childrenRequested); }));
     CHECK(str8(root.name) == "Приложение");
     core::MetadataNode* docs = root.child(0);
     CHECK(str8(docs->caption()) == "Документы (Основная папка)");
@@ -207,26 +207,26 @@ TEST_CASE("Node descriptions and contents through the caches", "[metadata][conte
         REQUIRE(login(conn, loginFor(peer.address())));
         core::NodeContentCache& run = core::runContentCache();
         adt::MemoryBuffer out;
-        CHECK(run.getContent(12, out) == core::CachePending);
+        CHECK(run.getContent(13, out) == core::CachePending);
         CHECK(run.getContent(11, out) == core::CachePending);
         int64_t stamp = 0;
-        REQUIRE(pump(conn, [&] { return run.getContent(12, out, &stamp) == core::CacheReady; }));
+        REQUIRE(pump(conn, [&] { return run.getContent(13, out, &stamp) == core::CacheReady; }));
         CHECK(out.Size() == 256);
         CHECK(stamp == 77);
         REQUIRE(pump(conn, [&] { return run.getContent(11, out) == core::CacheReady; }));
         CHECK(out.Size() == 255);
         CHECK(tools::isPlainFile((env.cacheDir + "/orvo-re/node-content/" +
-                                 std::to_string(core::contentSubfolderIndex(12) / 10) +
-                                 std::to_string(core::contentSubfolderIndex(12) % 10) + "/12.node.run")
+                                 std::to_string(core::contentSubfolderIndex(13) / 10) +
+                                 std::to_string(core::contentSubfolderIndex(13) % 10) + "/13.node.run")
                                     .c_str()));
         // A change notice marks the content stale; the revalidation sends
         // size and Adler-32, and the unchanged answer confirms it.
-        peer.metadata.announceNodeChanged(12);
+        peer.metadata.announceNodeChanged(13);
         core::NodeInfo info;
         core::nodeInfoCache().getNodeInfo(21, info);
-        REQUIRE(pump(conn, [&] { return run.find(12)->stale; }));
-        CHECK(run.getContent(12, out) == core::CachePending);
-        REQUIRE(pump(conn, [&] { return run.getContent(12, out) == core::CacheReady; }));
+        REQUIRE(pump(conn, [&] { return run.find(13)->stale; }));
+        CHECK(run.getContent(13, out) == core::CachePending);
+        REQUIRE(pump(conn, [&] { return run.getContent(13, out) == core::CacheReady; }));
         std::vector<uint8_t> content(256, 'b');
         CHECK(peer.metadata.recorded(88).back().params ==
               joinBytes({itemBytes(1, leBytes<uint32_t>(loopback::loopbackAdler32(content))), itemBytes(4, leBytes<uint32_t>(256)),
@@ -251,12 +251,12 @@ TEST_CASE("Node descriptions and contents through the caches", "[metadata][conte
         core::NodeContentCache& run = core::runContentCache();
         core::NodeContentCache& trn = core::trnContentCache();
         adt::MemoryBuffer out;
-        run.getContent(12, out);
+        run.getContent(13, out);
         trn.getContent(11, out);
         run.getContent(999, out);
         core::NodeInfoCache::prefetchNodeInfo(21);
         REQUIRE(core::NodeContentCache::flushBatchRequest(0));
-        REQUIRE(pump(conn, [&] { return run.getContent(12, out) == core::CacheReady; }));
+        REQUIRE(pump(conn, [&] { return run.getContent(13, out) == core::CacheReady; }));
         CHECK(out.Size() == 256);
         CHECK(trn.getContent(11, out) == core::CacheReady);
         CHECK(std::string(out.Chars(), out.Size()) == "{\"form\":\"Главная\"}");
@@ -273,12 +273,12 @@ TEST_CASE("Node descriptions and contents through the caches", "[metadata][conte
         SECTION("a piece without its id fails the batch's entries") {
             peer.metadata.setDamage(554, loopback::Damage::PieceWithoutId);
             core::NodeContentCache::markAllStale();
-            run.getContent(12, out);
+            run.getContent(13, out);
             REQUIRE(core::NodeContentCache::flushBatchRequest(0));
             // The request fails on the piece and takes none of its result's
             // rest: it is never completed afterwards.
-            REQUIRE(pump(conn, [&] { return run.getContent(12, out) == core::CacheFailed; }));
-            REQUIRE(run.getItemTexts(12, message, details));
+            REQUIRE(pump(conn, [&] { return run.getContent(13, out) == core::CacheFailed; }));
+            REQUIRE(run.getItemTexts(13, message, details));
             CHECK_THAT(str8(message), Catch::Contains("item"));
         }
     }

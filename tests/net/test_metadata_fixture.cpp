@@ -258,7 +258,7 @@ TEST_CASE("The demo tree arrives whole, record by record", "[metadata][fixture][
         bool marked, restricted;
     };
     const Expected table[] = {
-        {"Клиенты", 12, {}, {}, false, false},
+        {"Клиенты", 12, 9101, {}, false, false},
         {"Рабочий стол менеджера", 11, 11, kBold, false, false},
         {"Карточка контрагента", 11, 11, {}, true, false},
         {"Карточка договора", 11, 11, kOwnColour | 0xC00000, false, false},
@@ -288,7 +288,7 @@ TEST_CASE("The demo tree arrives whole, record by record", "[metadata][fixture][
 
     SECTION("the chain: twelve levels under the clients' folder, one child each") {
         const FixtureRecord* node = &walk.named("Структура компании");
-        CHECK(node->parent == 12);
+        CHECK(node->parent == 13);
         int levels = 1;
         for (;;) {
             const auto kids = walk.childrenOf(node->id);

@@ -80,11 +80,11 @@ struct RootScope {
     ~RootScope() { core::userUiSettings.rootNodeId = saved; }
 };
 
-// A logged-in connection to a loopback server with the tree fixture, and
-// the scene the trees are drawn in.
+// A logged-in connection to a loopback server with the tree fixture (the
+// files it names lie in folder), and the scene the trees are drawn in.
 struct TreePeer : conntest::ConnEnv {
-    explicit TreePeer(int scale = 1, const std::string& fixture = treeFixture())
-        : scene(640, 480, scale), metadata(loopback::parseMetadataFixture(fixture)) {
+    explicit TreePeer(int scale = 1, const std::string& fixture = treeFixture(), const std::string& folder = "")
+        : scene(640, 480, scale), metadata(loopback::parseMetadataFixture(fixture, "fixture", folder)) {
         net::installMetadataServices();
         core::nodeInfoCache().clear();
         gui::Bookmarks::resetForTesting();

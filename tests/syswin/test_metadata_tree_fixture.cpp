@@ -37,8 +37,11 @@ using metatreetest::TreePeer;
 
 namespace {
 
+// The demo application's folder: its fixture and the files it names.
+const std::string kDemoTreeFolder = std::string(ORVO_SOURCE_DIR) + "/tools/loopback/demo";
+
 std::string demoTreeFixtureText() {
-    const std::string path = std::string(ORVO_SOURCE_DIR) + "/tools/loopback/demo/metadata.fixture";
+    const std::string path = kDemoTreeFolder + "/metadata.fixture";
     std::ifstream in(path, std::ios::binary);
     REQUIRE(in);
     std::stringstream text;
@@ -62,8 +65,9 @@ double demoNodeId(const loopback::MetadataFixture& fixture, const std::string& n
 
 // A tree window over the demo tree from its very top.
 struct DemoTreePeer {
-    explicit DemoTreePeer(int scale = 1) : text(demoTreeFixtureText()), fixture(loopback::parseMetadataFixture(text)) {
-        peer.emplace(scale, text);
+    explicit DemoTreePeer(int scale = 1)
+        : text(demoTreeFixtureText()), fixture(loopback::parseMetadataFixture(text, "fixture", kDemoTreeFolder)) {
+        peer.emplace(scale, text, kDemoTreeFolder);
         // The demo user's own root is "Документы"; these trees show it all.
         conntest::pump(peer->connection, [] { return !core::requestsPending(); }, 5000);
         core::userUiSettings.rootNodeId = 0;

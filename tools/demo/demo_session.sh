@@ -8,10 +8,14 @@
 #   demo_session.sh BUILD_DIR                 on the current display, until
 #                                             the window is closed
 #   demo_session.sh BUILD_DIR --headless SHOT [--golden PNG]
+#                   [--pixel-width N] [--hover X,Y]
 #       on the current (virtual) display: waits for the login, lets the
 #       frames settle, saves the screen as SHOT, checks the window's title,
 #       ends the program with SIGTERM and expects exit code 0; with --golden
-#       the screen must match PNG outside the status row.
+#       the screen must match PNG outside the status row. --pixel-width
+#       starts the client at that pixel scale; --hover rests the pointer at
+#       the window's point X,Y (screen pixels) once the frames settled and
+#       waits for the tooltip to appear below it before the shot.
 #
 # The client's log is copied to BUILD_DIR/demo-orvo-re.log either way.
 set -euo pipefail
@@ -21,10 +25,14 @@ build=${1:?usage: demo_session.sh BUILD_DIR [--headless SHOT [--golden PNG]]}
 shift
 shot=""
 golden=""
+pixel_width=""
+hover=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --headless) shot=${2:?--headless needs a file}; shift 2 ;;
     --golden) golden=${2:?--golden needs a file}; shift 2 ;;
+    --pixel-width) pixel_width=${2:?--pixel-width needs a number}; shift 2 ;;
+    --hover) hover=${2:?--hover needs X,Y}; shift 2 ;;
     *) echo "demo_session.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -92,7 +100,9 @@ if [ -z "$shot" ]; then
   exit $status
 fi
 
-"$client_bin" "-s$server" -ndemo -udemo --authorized-key=demo >"$work/client.out" 2>&1 &
+client_options=("-s$server" -ndemo -udemo --authorized-key=demo)
+[ -n "$pixel_width" ] && client_options+=("--pixel-width=$pixel_width")
+"$client_bin" "${client_options[@]}" >"$work/client.out" 2>&1 &
 client_pid=$!
 unanswered() {
   grep 'unanswered request' "$work/server.log" | sort -u | tr '\n' ' ' || true
@@ -106,8 +116,9 @@ fi
 
 # The frames settle when two screens a moment apart match outside the
 # status row, whose figures change every frame. The row is the bottom of the
-# window titled "demo", which need not reach the bottom of the screen.
-status_row=20
+# window titled "demo", which need not reach the bottom of the screen; it
+# grows with the pixel scale.
+status_row=$((20 * ${pixel_width:-1}))
 window_bottom() {
   local info top height
   info=$(xwininfo -name demo 2>/dev/null) || return 1
@@ -116,9 +127,11 @@ window_bottom() {
   [ -n "$top" ] && [ -n "$height" ] || return 1
   echo $((top + height))
 }
+# Masks the status row of screen $1 into $2; $3, when given, is the
+# window's bottom (the window may be gone by then).
 mask_bottom() {
-  local bottom
-  bottom=$(window_bottom) || bottom=$(identify -format '%h' "$1")
+  local bottom=${3:-}
+  [ -n "$bottom" ] || bottom=$(window_bottom) || bottom=$(identify -format '%h' "$1")
   convert "$1" -fill black -draw "rectangle 0 $((bottom - status_row - 24)) 100000 $bottom" "$2"
 }
 settled() {
@@ -135,7 +148,35 @@ if ! wait_for 30 settled; then
   echo "demo: the window did not settle" >&2
   exit 1
 fi
+
+if [ -n "$hover" ]; then
+  # The tip shows below the pointer after the hover delay: the strip under
+  # the pointer changes then, whatever the pointer's own hover look does.
+  info=$(xwininfo -name demo)
+  left=$(sed -n 's/.*Absolute upper-left X: *\([0-9-]*\).*/\1/p' <<<"$info")
+  top=$(sed -n 's/.*Absolute upper-left Y: *\([0-9-]*\).*/\1/p' <<<"$info")
+  pointer_x=$((left + ${hover%,*}))
+  pointer_y=$((top + ${hover#*,}))
+  strip="120x40+$((pointer_x > 10 ? pointer_x - 10 : 0))+$((pointer_y + 24))"
+  convert "$work/now.png" -crop "$strip" +repage "$work/strip-before.png"
+  xdotool mousemove "$pointer_x" "$pointer_y"
+  tip_shown() {
+    import -window root "$work/hovered.png"
+    convert "$work/hovered.png" -crop "$strip" +repage "$work/strip-now.png"
+    [ "$(compare -metric AE "$work/strip-now.png" "$work/strip-before.png" null: 2>&1 || true)" != 0 ]
+  }
+  if ! wait_for 20 tip_shown; then
+    echo "demo: no tooltip appeared below the pointer at $hover" >&2
+    exit 1
+  fi
+  rm -f "$work/before-masked.png"
+  if ! wait_for 30 settled; then
+    echo "demo: the window did not settle with the tooltip" >&2
+    exit 1
+  fi
+fi
 cp "$work/now.png" "$shot"
+shot_bottom=$(window_bottom) || shot_bottom=""
 echo "demo: screenshot $shot"
 
 if ! xwininfo -root -tree | grep -q '"demo"'; then
@@ -162,7 +203,7 @@ if grep -aq 'hooks left unset by the start-up' "$client_log"; then
 fi
 
 if [ -n "$golden" ]; then
-  mask_bottom "$shot" "$work/shot-masked.png"
+  mask_bottom "$shot" "$work/shot-masked.png" "$shot_bottom"
   if [ ! -f "$golden" ] || [ -n "${ORVO_UPDATE_GOLDEN:-}" ]; then
     cp "$work/shot-masked.png" "$golden"
     echo "demo: golden written: $golden"

@@ -2,10 +2,13 @@
 
 #include <openssl/evp.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+
+#include "loopback/loopback_icon_files.h"
 
 namespace loopback {
 
@@ -120,6 +123,13 @@ DemoApplication::DemoApplication(LoopbackServer& server, const DemoOptions& opti
     // The server's font configuration adds nothing to the client's own.
     _fonts.setFault("fonts.ini", FontServer::Empty);
     _fonts.install(*_service);
+    std::string iconFolder = options.iconFolder;
+    if (iconFolder.empty()) {
+        const std::filesystem::path fixtureFolder = std::filesystem::path(options.fixturePath).parent_path();
+        iconFolder = (fixtureFolder.empty() ? std::filesystem::path(".") : fixtureFolder) / "icons";
+    }
+    for (const auto& [id, files] : readIconFolder(iconFolder)) _icons.addIcon(id, files.ico, files.svg);
+    _icons.install(*_service);
 }
 
 }  // namespace loopback

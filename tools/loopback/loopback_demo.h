@@ -2,7 +2,9 @@
 // public key or a password), the demo metadata tree, and the answers
 // the client's start-up asks for — interface settings, start-up settings,
 // fonts, node descriptions and children, the user's configurations and the
-// per-node configurations, kept in memory for the run.
+// per-node configurations, kept in memory for the run — and its look after
+// login: the theme and icon collections of the tree, and every icon of its
+// icon folder for the icons request.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "loopback/loopback_fonts.h"
+#include "loopback/loopback_icons.h"
 #include "loopback/loopback_metadata.h"
 #include "loopback/loopback_metatree.h"
 #include "loopback/loopback_server.h"
@@ -24,6 +27,9 @@ namespace loopback {
 struct DemoOptions {
     // The metadata tree's fixture file.
     std::string fixturePath;
+    // The icons ("ID.ico", "ID.svg") the icons request answers from; empty:
+    // "icons" beside the fixture file.
+    std::string iconFolder;
     // A PuTTY key file (.ppk) whose Ed25519 public key logs the demo user
     // in; empty: the password below does.
     std::string keyFilePath;
@@ -52,6 +58,7 @@ public:
 
     LoopbackService& service() { return *_service; }
     MetadataServer& metadata() { return _metadata; }
+    IconServer& icons() { return _icons; }
 
 private:
     // The answers outlive the service, whose end stops the server's threads.
@@ -59,6 +66,7 @@ private:
     SettingsServer _settings;
     UserStartupServer _startup;
     FontServer _fonts;
+    IconServer _icons;
     std::unique_ptr<LoopbackService> _service;
 };
 

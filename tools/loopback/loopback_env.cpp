@@ -33,7 +33,7 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
     return ::remove(path);
 }
 
-std::string quoted(const std::string& text) {
+std::string shellQuoted(const std::string& text) {
     std::string q = "'";
     for (char c : text) {
         if (c == '\'')
@@ -120,7 +120,7 @@ TempFolder::~TempFolder() {
 
 bool runCommand(const std::string& command, const std::string& logFile) {
     std::string line = command;
-    line += logFile.empty() ? " >/dev/null 2>&1" : " >>" + quoted(logFile) + " 2>&1";
+    line += logFile.empty() ? " >/dev/null 2>&1" : " >>" + shellQuoted(logFile) + " 2>&1";
     int status = std::system(line.c_str());
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -160,15 +160,15 @@ bool makeLeaf(const std::string& dir, const std::string& openssl, const std::str
             ext, "subjectAltName=" + altNames +
                      "\nbasicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=serverAuth\n"))
         return false;
-    std::string key = quoted(dir + "/" + base + ".key");
-    std::string csr = quoted(dir + "/" + base + ".csr");
-    std::string pem = quoted(dir + "/" + base + ".pem");
+    std::string key = shellQuoted(dir + "/" + base + ".key");
+    std::string csr = shellQuoted(dir + "/" + base + ".csr");
+    std::string pem = shellQuoted(dir + "/" + base + ".pem");
     return runCommand(openssl + " req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " +
-                          key + " -out " + csr + " -subj " + quoted("/CN=" + name),
+                          key + " -out " + csr + " -subj " + shellQuoted("/CN=" + name),
                       log) &&
-           runCommand(openssl + " x509 -req -in " + csr + " -CA " + quoted(dir + "/" + ca + ".pem") +
-                          " -CAkey " + quoted(dir + "/" + ca + ".key") + " -CAcreateserial -days 3 -out " +
-                          pem + " -extfile " + quoted(ext),
+           runCommand(openssl + " x509 -req -in " + csr + " -CA " + shellQuoted(dir + "/" + ca + ".pem") +
+                          " -CAkey " + shellQuoted(dir + "/" + ca + ".key") + " -CAcreateserial -days 3 -out " +
+                          pem + " -extfile " + shellQuoted(ext),
                       log);
 }
 
@@ -176,8 +176,8 @@ bool makeAuthority(const std::string& dir, const std::string& openssl, const std
                    const std::string& subject, const std::string& log) {
     return runCommand(
         openssl + " req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " +
-            quoted(dir + "/" + base + ".key") + " -out " + quoted(dir + "/" + base + ".pem") +
-            " -days 3 -subj " + quoted(subject) +
+            shellQuoted(dir + "/" + base + ".key") + " -out " + shellQuoted(dir + "/" + base + ".pem") +
+            " -days 3 -subj " + shellQuoted(subject) +
             " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign",
         log);
 }
@@ -196,7 +196,7 @@ const TestCertificates* TestCertificates::get(std::string* reason) {
         store.folder = std::make_unique<TempFolder>("orvo-test-certs");
         const std::string dir = store.folder->path();
         const std::string log = dir + "/openssl.log";
-        openssl = quoted(openssl);
+        openssl = shellQuoted(openssl);
         TestCertificates& c = store.certificates;
         bool ok = makeAuthority(dir, openssl, "ca", "/CN=orvo test authority", log) &&
                   makeLeaf(dir, openssl, "ca", "localhost", "server", log) &&
@@ -206,7 +206,7 @@ const TestCertificates* TestCertificates::get(std::string* reason) {
         c.trustFolder = dir + "/cert";
         ok = ok && ::mkdir(c.trustFolder.c_str(), 0700) == 0 &&
              writeFile(c.trustFolder + "/ca.pem", readFile(dir + "/ca.pem")) &&
-             runCommand(openssl + " rehash " + quoted(c.trustFolder), log);
+             runCommand(openssl + " rehash " + shellQuoted(c.trustFolder), log);
         if (!ok) {
             store.reason = "making the test certificates failed: " + readFile(log);
             return;
@@ -298,8 +298,8 @@ std::unique_ptr<ProxyProcess> ProxyProcess::start(Kind kind, std::string& reason
                     "squid's basic_ncsa_auth or htpasswd is missing (apt-get install squid apache2-utils)";
                 return nullptr;
             }
-            if (!runCommand(quoted(htpasswd) + " -b -c -m " + quoted(dir + "/passwd") + " " + kUser + " " +
-                                quoted(kPassword),
+            if (!runCommand(shellQuoted(htpasswd) + " -b -c -m " + shellQuoted(dir + "/passwd") + " " + kUser + " " +
+                                shellQuoted(kPassword),
                             proxy->_logFile)) {
                 reason = "htpasswd failed: " + proxy->log();
                 return nullptr;
@@ -345,7 +345,7 @@ std::unique_ptr<ProxyProcess> ProxyProcess::start(Kind kind, std::string& reason
         if (::geteuid() == 0) conf += "cache_effective_user proxy\n";
         writeFile(dir + "/squid.conf", conf);
         handOver(dir, "proxy");
-        command = quoted(program) + " -N -f " + quoted(dir + "/squid.conf");
+        command = shellQuoted(program) + " -N -f " + shellQuoted(dir + "/squid.conf");
     } else {
         std::string conf = "Port " + port +
                            "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nLogLevel Error\n" + "BasicAuth " +
@@ -353,13 +353,13 @@ std::unique_ptr<ProxyProcess> ProxyProcess::start(Kind kind, std::string& reason
         if (::geteuid() == 0) conf += "User nobody\nGroup nogroup\n";
         writeFile(dir + "/tinyproxy.conf", conf);
         handOver(dir, "nobody");
-        command = quoted(program) + " -d -c " + quoted(dir + "/tinyproxy.conf");
+        command = shellQuoted(program) + " -d -c " + shellQuoted(dir + "/tinyproxy.conf");
     }
 
     // A small shell watches the proxy: it ends it when told to stop, and
     // also when this program dies without stopping it.
     std::string watcher =
-        command + " >>" + quoted(proxy->_logFile) +
+        command + " >>" + shellQuoted(proxy->_logFile) +
         " 2>&1 & p=$!; "
         "trap 'kill -TERM $p 2>/dev/null; for i in 1 2 3 4 5 6 7 8 9 10; do "
         "kill -0 $p 2>/dev/null || exit 0; sleep 0.1; done; kill -KILL $p 2>/dev/null; exit 0' "

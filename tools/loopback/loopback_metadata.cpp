@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "loopback/loopback_icon_files.h"
 
 namespace loopback {
 
@@ -220,14 +223,44 @@ std::vector<uint8_t> hexBytes(const std::string& hex, const std::string& where) 
     return out;
 }
 
-// "text TEXT", "repeat COUNT CHAR" or "hex HEX".
-std::vector<uint8_t> bytesSpec(std::istringstream& in, const std::string& where) {
+// The bytes of a file that lies in the fixture's folder (or below it).
+std::string fixtureFileBytes(const std::string& folder, const std::string& name, const std::string& where) {
+    if (folder.empty()) throw std::runtime_error(where + ": files need the fixture's folder");
+    const std::filesystem::path relative(name);
+    bool inside = !name.empty() && relative.is_relative();
+    for (const std::filesystem::path& part : relative) inside = inside && part != "..";
+    if (!inside) throw std::runtime_error(where + ": \"" + name + "\" is not a file beside the fixture");
+    std::ifstream in(std::filesystem::path(folder) / relative, std::ios::binary);
+    if (!in) throw std::runtime_error(where + ": cannot read " + name);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// "text TEXT", "repeat COUNT CHAR", "hex HEX", "file NAME" or "icons ID...".
+std::vector<uint8_t> bytesSpec(std::istringstream& in, const std::string& where, const std::string& folder) {
     std::string kind;
     in >> kind;
     std::string rest;
     std::getline(in >> std::ws, rest);
     if (kind == "text") return std::vector<uint8_t>(rest.begin(), rest.end());
     if (kind == "hex") return hexBytes(rest, where);
+    if (kind == "file") {
+        const std::string bytes = fixtureFileBytes(folder, rest, where);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+    if (kind == "icons") {
+        std::istringstream ids(rest);
+        std::vector<std::pair<int32_t, std::string>> icons;
+        std::string id;
+        while (ids >> id) {
+            const long number = std::strtol(id.c_str(), nullptr, 10);
+            if (number <= 0 || std::to_string(number) != id)
+                throw std::runtime_error(where + ": bad icon id \"" + id + "\"");
+            icons.push_back({int32_t(number), fixtureFileBytes(folder, "icons/" + id + ".ico", where)});
+        }
+        return iconCollectionContent("icons " + rest, icons);
+    }
     if (kind == "repeat") {
         std::istringstream r(rest);
         size_t count = 0;
@@ -259,7 +292,8 @@ std::string kindName(int32_t kind) {
 
 }  // namespace
 
-MetadataFixture parseMetadataFixture(const std::string& text, const std::string& name) {
+MetadataFixture parseMetadataFixture(const std::string& text, const std::string& name,
+                                     const std::string& folder) {
     MetadataFixture f;
     std::istringstream lines(text);
     std::string line;
@@ -318,14 +352,14 @@ MetadataFixture parseMetadataFixture(const std::string& text, const std::string&
                 (word == "acl" ? n.acl : n.ownAcl).push_back(entry);
             } else if (word == "content") {
                 in >> value;
-                n.contents[value] = bytesSpec(in, where);
+                n.contents[value] = bytesSpec(in, where, folder);
             } else if (word == "stamp") {
                 in >> value;
                 n.hasStamp = true;
                 n.stamp = int64_t(idOf(value, where));
             } else if (word == "attribute") {
                 in >> value;
-                n.attributes.push_back({uint8_t(idOf(value, where)), bytesSpec(in, where)});
+                n.attributes.push_back({uint8_t(idOf(value, where)), bytesSpec(in, where, folder)});
             } else if (word == "groups") {
                 while (in >> value) n.groups.push_back(idOf(value, where));
             } else if (word == "password") {
@@ -382,7 +416,7 @@ MetadataFixture parseMetadataFixture(const std::string& text, const std::string&
         } else if (word == "blob") {
             std::string code;
             in >> code;
-            f.blobs[uint32_t(idOf(code, where))] = bytesSpec(in, where);
+            f.blobs[uint32_t(idOf(code, where))] = bytesSpec(in, where, folder);
         } else {
             throw std::runtime_error(where + ": unknown line \"" + word + "\"");
         }
@@ -403,7 +437,8 @@ MetadataFixture loadMetadataFixture(const std::string& path) {
     if (!in) throw std::runtime_error("cannot read " + path);
     std::stringstream text;
     text << in.rdbuf();
-    return parseMetadataFixture(text.str(), path);
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return parseMetadataFixture(text.str(), path, folder.empty() ? "." : folder);
 }
 
 uint32_t loopbackAdler32(const std::vector<uint8_t>& bytes) {

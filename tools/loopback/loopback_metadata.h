@@ -85,9 +85,12 @@ struct MetadataFixture {
 };
 
 // Reads a fixture file; a malformed line throws std::runtime_error naming
-// the file and the line.
+// the file and the line. The files that byte specs name ("file NAME",
+// "icons ID...") lie in the fixture's folder; a text without a folder
+// refuses them.
 MetadataFixture loadMetadataFixture(const std::string& path);
-MetadataFixture parseMetadataFixture(const std::string& text, const std::string& name = "fixture");
+MetadataFixture parseMetadataFixture(const std::string& text, const std::string& name = "fixture",
+                                     const std::string& folder = "");
 
 // How a reply is damaged.
 enum class Damage {

@@ -21,6 +21,7 @@
 #include "core/request_queue.h"
 #include "gui/fltk/Fl.h"
 #include "gui/fltk/Fl_Window.h"
+#include "gui/global_image_list.h"
 #include "gui/run_state.h"
 #include "js/duktape/duk_async.h"
 #include "js/duktape/script_error.h"
@@ -178,6 +179,8 @@ void runFrameStages(MainLoopState& s) {
         busy = busy || eventsHandled;
         if (window->painted) {
             core::sweepDrawInfo();
+            // The icons this frame found missing go to the server at once.
+            ImageList::instance().requestMissing();
             busy = true;
         }
     }

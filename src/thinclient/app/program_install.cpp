@@ -30,15 +30,15 @@
 #include "gui/file_dialog.h"
 #include "gui/file_save_dialog.h"
 #include "gui/fltk/Fl.h"
-#include "gui/fltk/Fl_Window.h"
 #include "gui/font_table.h"
-#include "gui/gui_cached_image.h"
+#include "gui/global_image_list.h"
 #include "gui/gui_colors.h"
 #include "gui/image_widget.h"
 #include "gui/paint/paint_frame_hooks.h"
 #include "gui/paint_install.h"
 #include "gui/placement_menu.h"
 #include "gui/theme_settings.h"
+#include "gui/tooltip_box.h"
 #include "js/duktape/script_context.h"
 #include "net/launchers.h"
 #include "net/metadata_services.h"
@@ -49,9 +49,9 @@
 #include "syswin/message_dialogs.h"
 #include "syswin/wait_tasks_history.h"
 #include "syswin/wait_window.h"
+#include "tools/collection_icons.h"
 #include "tools/proxy_clipboard.h"
 #include "tools/theme.h"
-#include "tools/theme_hooks.h"
 #include "tools/toolbar_metrics.h"
 
 namespace app {
@@ -68,11 +68,6 @@ bool removeZeroDelay(core::ZeroDelayCallback callback, void* data) {
     const bool waiting = Fl::has_timeout(callback, data);
     Fl::remove_timeout(callback, data);
     return waiting;
-}
-
-// Icons and images that arrive later show at once.
-void redrawWholeWindow() {
-    if (Fl_Window* window = Fl::first_window()) window->redraw();
 }
 
 // The text clipboard through SDL where the X11 selections are not there.
@@ -148,6 +143,11 @@ void applicationPictureBytes(const uint8_t** data, size_t* size) {
 
 bool mobileModeOn() { return startupSettings().mobileMode; }
 
+void loadServerLookAfterLogin() {
+    theme::CollectionIcons::instance().load();
+    theme::loadServerTheme();
+}
+
 void warnAboutImage(const char* text, const char* subject) {
     gui::showWarningQuoted(text, subject, true);
 }
@@ -214,10 +214,14 @@ void installProgramHooks() {
     // shows at once.
     gui::installPainting();
     Fl_Gui_Hooks::frame_swapped = &paint::runAfterSwap;
-    paint::frameHooks.redrawAll = &redrawWholeWindow;
-    theme::ThemeHooks themeHooks = theme::themeHooks();
-    themeHooks.dropImageTextures = &gui::dropImageTextures;
-    theme::setThemeHooks(themeHooks);
+    // Buttons, tabs and cursors draw their icons from the image list;
+    // "icons" beside the executable may override any picture.
+    ImageList::installHooks();
+    ImageList::instance().setLocalFolder(programIdentity().programFolder.c_str());
+    // Tips show in the tooltip window.
+    gui::installTooltipBox();
+    // After every login: the server's icon collections and its theme.
+    net::connectionServices().afterLogin = &loadServerLookAfterLogin;
     // Colour codes of the server become the toolkit's colours.
     core::setColorConverter(&colourOfCode);
     // Work waiting for the next pass, and text on the clipboard without X11.

@@ -7,6 +7,7 @@
 #include "gui/fltk/Fl_Tooltip.h"
 #include "gui/gui_window.h"
 #include "gui/layout_horz.h"
+#include "gui/tooltip_box.h"
 #include "syswin/launch_panel.h"
 #include "syswin/launch_panel_host.h"
 
@@ -14,12 +15,12 @@ namespace gui {
 
 namespace {
 
-// The tooltip look the start screen found in force, for its destructor.
+// The tooltip look in force (the theme's before the first tip), with
+// rounded corners.
 std::shared_ptr<gui::toolkit::TooltipWindowStyle> launchRoundTooltipStyle() {
-    std::shared_ptr<gui::toolkit::TooltipWindowStyle> current;
-    if (Fl_Tooltip::view()) current = Fl_Tooltip::view()->style();
-    auto copy = current ? std::make_shared<gui::toolkit::TooltipWindowStyle>(*current)
-                        : std::make_shared<gui::toolkit::TooltipWindowStyle>();
+    const std::shared_ptr<gui::toolkit::TooltipWindowStyle> current =
+        Fl_Tooltip::view() ? Fl_Tooltip::view()->style() : Fl_TooltipBox::themeStyle();
+    auto copy = std::make_shared<gui::toolkit::TooltipWindowStyle>(*current);
     copy->radius = 3;
     return copy;
 }

@@ -62,7 +62,7 @@ def item151(target):
 
 def build():
     t = Tree()
-    clients = 12  # "Клиенты", under "Документы"
+    clients = 13  # "Клиенты", under "Документы"
 
     t.blank("Reference tables, in folders by subject.")
     refs = t.node(clients, FOLDER, "Справочники", "image 1", "description Нормативно-справочная информация")
