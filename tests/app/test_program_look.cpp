@@ -16,6 +16,7 @@
 #include "core/core_tasks.h"
 #include "core/node_content_cache.h"
 #include "core/node_info_cache.h"
+#include "gui/fltk/Fl.h"
 #include "gui/grid_column.h"
 #include "gui/theme_settings.h"
 #include "image_list_test_util.h"
@@ -28,11 +29,14 @@
 
 namespace {
 
-// Passes of the main loop as the look needs them: the connection, and the
-// async tasks that carry the loaders' retries; false after the deadline.
+// Passes of the main loop as the look needs them: the connection, the
+// async tasks, and the toolkit's zero-delay timeouts that carry the
+// loaders' retries; false after the deadline.
 bool lookPump(net::ServerConnection& c, const std::function<bool()>& done) {
     return conntest::pump(c, [&] {
         core::runAsyncTasks();
+        Fl::frame_time += 1;
+        Fl::run_timeouts();
         return done();
     });
 }
