@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/program_install.h"
 #include "core/connection_seam.h"
 #include "core/net_tasks.h"
 #include "gui/fltk/Fl_Orvo_Button.h"
@@ -42,9 +43,8 @@ struct DialogScene {
     Fl_Orvo_Button::IconDrawer _savedIconDrawer = Fl_Orvo_Button::icon_drawer;
 
     explicit DialogScene(int w = 1280, int h = 720, int scale = 1) : frame(scale), area(w, h, scale), top(w, h) {
-        // Buttons draw their image-list icons as the program's start-up
-        // arranges.
-        ImageList::installHooks();
+        // The windows look as the program's start-up makes them look.
+        app::installProgramLook();
         top.show();
     }
     ~DialogScene() {

@@ -167,6 +167,20 @@ void installCommandLineHooks() {
     ShellHooks::registerUrlProtocol = &registerUrlProtocolOption;
 }
 
+void installProgramLook() {
+    // Theme texts reach the widget styles.
+    theme::installThemeSettings();
+    // Cached images, surfaces and the image kinds for everything that paints;
+    // the image textures age after every frame, and what arrives later
+    // shows at once.
+    gui::installPainting();
+    Fl_Gui_Hooks::frame_swapped = &paint::runAfterSwap;
+    // Buttons, tabs and cursors draw their icons from the image list.
+    ImageList::installHooks();
+    // Tips show in the tooltip window.
+    gui::installTooltipBox();
+}
+
 void installProgramHooks() {
     static bool installed = false;
     if (installed) return;
@@ -209,17 +223,9 @@ void installProgramHooks() {
     installClientUpdateWindows();
     installStartScreen();
     installAboutWindow();
-    // Cached images, surfaces and the image kinds for everything that paints;
-    // the image textures age after every frame, and what arrives later
-    // shows at once.
-    gui::installPainting();
-    Fl_Gui_Hooks::frame_swapped = &paint::runAfterSwap;
-    // Buttons, tabs and cursors draw their icons from the image list;
+    installProgramLook();
     // "icons" beside the executable may override any picture.
-    ImageList::installHooks();
     ImageList::instance().setLocalFolder(programIdentity().programFolder.c_str());
-    // Tips show in the tooltip window.
-    gui::installTooltipBox();
     // After every login: the server's icon collections and its theme.
     net::connectionServices().afterLogin = &loadServerLookAfterLogin;
     // Colour codes of the server become the toolkit's colours.

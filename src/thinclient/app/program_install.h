@@ -16,5 +16,11 @@ void installProgramHooks();
 // The hooks that options ending the program at once use; they are
 // installed before the command line is parsed.
 void installCommandLineHooks();
+// The part of the start-up that decides how the widgets look: the
+// painter and image caches, the image list's pictures on buttons, tabs and
+// cursors, the tooltip window and the theme's styles. Tests that draw
+// system windows call it to show what the program shows; it can be called
+// again after a test took a hook back.
+void installProgramLook();
 
 }  // namespace app
