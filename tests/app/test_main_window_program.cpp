@@ -127,7 +127,9 @@ struct StartupPeer {
     loopback::LoopbackServer server;
     loopback::DemoApplication demo{server, options()};
 
-    StartupPeer() { server.start(); }
+    explicit StartupPeer(loopback::ServerConfig config = loopback::ServerConfig()) : server(config) {
+        server.start();
+    }
     static loopback::DemoOptions options() {
         loopback::DemoOptions o;
         o.fixturePath = ORVO_LOOPBACK_DEMO_FIXTURE;
@@ -161,6 +163,35 @@ TEST_CASE("orvo-re logs in from the command line and titles its window with the 
     run.signal(SIGTERM);
     CHECK(run.exitCode() == 0);
     CHECK(run.log().find("Secret-pw1") == std::string::npos);
+}
+
+TEST_CASE("orvo-re keeps its one session while it sits idle", "[program][main_window]") {
+    if (!std::getenv("DISPLAY")) {
+        ORVO_PEER_MISSING("an X display");
+        return;
+    }
+    loopback::ServerConfig config;
+    // The server gives up on a half-sent item after 300 ms; an idle client
+    // is no half-sent item.
+    config.readTimeoutMs = 300;
+    StartupPeer peer(config);
+    LoginRun run({"-s" + peer.address(), "-nАгент", "-ualice", "-xSecret-pw1"});
+    const auto loggedIn = LoginRunClock::now() + std::chrono::seconds(60);
+    while (run.log().find("connectToServer: client v") == std::string::npos && LoginRunClock::now() < loggedIn)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    REQUIRE(run.log().find("connectToServer: client v") != std::string::npos);
+    // Idle for many times the server's limit for a stalled item.
+    const auto idleEnd = LoginRunClock::now() + std::chrono::seconds(3);
+    while (LoginRunClock::now() < idleEnd && peer.demo.service().logins().size() == 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    CHECK(peer.demo.service().logins().size() == 1);
+    for (const loopback::SessionRecord& r : peer.server.sessions()) {
+        CAPTURE(r.error);
+        CHECK_FALSE(r.finished);
+    }
+    CHECK(run.log().find("the connection was closed") == std::string::npos);
+    run.signal(SIGTERM);
+    CHECK(run.exitCode() == 0);
 }
 
 TEST_CASE("orvo-re in batch mode ends with the code of a failed login", "[program][main_window]") {
