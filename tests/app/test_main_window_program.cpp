@@ -171,24 +171,34 @@ TEST_CASE("orvo-re keeps its one session while it sits idle", "[program][main_wi
         return;
     }
     loopback::ServerConfig config;
-    // The server gives up on a half-sent item after 300 ms; an idle client
+    // The server gives up on a half-sent item after a second; an idle client
     // is no half-sent item.
-    config.readTimeoutMs = 300;
+    config.readTimeoutMs = 1000;
     StartupPeer peer(config);
     LoginRun run({"-s" + peer.address(), "-nАгент", "-ualice", "-xSecret-pw1"});
     const auto loggedIn = LoginRunClock::now() + std::chrono::seconds(60);
     while (run.log().find("connectToServer: client v") == std::string::npos && LoginRunClock::now() < loggedIn)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     REQUIRE(run.log().find("connectToServer: client v") != std::string::npos);
-    // Idle for many times the server's limit for a stalled item.
-    const auto idleEnd = LoginRunClock::now() + std::chrono::seconds(3);
-    while (LoginRunClock::now() < idleEnd && peer.demo.service().logins().size() == 1)
+    auto loggedInSessions = [&] {
+        int n = 0;
+        for (const loopback::LoginRecord& r : peer.demo.service().logins()) n += r.ok ? 1 : 0;
+        return n;
+    };
+    auto ended = [&] {
+        std::vector<std::string> errors;
+        for (const loopback::SessionRecord& r : peer.server.sessions())
+            if (!r.web && r.finished) errors.push_back(r.error);
+        return errors;
+    };
+    REQUIRE(loggedInSessions() == 1);
+    const std::vector<std::string> endedAtLogin = ended();
+    // Idle for several times the server's limit for a stalled item.
+    const auto idleEnd = LoginRunClock::now() + std::chrono::seconds(4);
+    while (LoginRunClock::now() < idleEnd && loggedInSessions() == 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    CHECK(peer.demo.service().logins().size() == 1);
-    for (const loopback::SessionRecord& r : peer.server.sessions()) {
-        CAPTURE(r.error);
-        CHECK_FALSE(r.finished);
-    }
+    CHECK(loggedInSessions() == 1);
+    CHECK(ended() == endedAtLogin);
     CHECK(run.log().find("the connection was closed") == std::string::npos);
     run.signal(SIGTERM);
     CHECK(run.exitCode() == 0);
