@@ -544,7 +544,8 @@ void ConnectionSetup::stepAgentPrelude() {
     if (version == CLIENT_PROTOCOL_VERSION) {
         for (uint32_t& n : serverVersion.numbers) n = 0;
         serverVersion.text = "r";
-        if (!(loginFlags & LOGIN_FLAG_DOMAIN_CREDENTIALS)) {
+        // A domain login and a token login have their own way in.
+        if (!(loginFlags & LOGIN_FLAG_DOMAIN_CREDENTIALS) && connectionSettings().loginToken.IsEmpty()) {
             adt::StringBuffer line;
             adt::AppendLogSafe(line.Append("connectToServer: Вход "), loginMethodsText(loginMethods()));
             logSetupInfo(line.c_str());
