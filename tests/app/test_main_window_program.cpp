@@ -177,7 +177,8 @@ TEST_CASE("orvo-re keeps its one session while it sits idle", "[program][main_wi
     StartupPeer peer(config);
     LoginRun run({"-s" + peer.address(), "-nАгент", "-ualice", "-xSecret-pw1"});
     const auto loggedIn = LoginRunClock::now() + std::chrono::seconds(60);
-    while (run.log().find("connectToServer: client v") == std::string::npos && LoginRunClock::now() < loggedIn)
+    while (run.log().find("connectToServer: client v") == std::string::npos &&
+           LoginRunClock::now() < loggedIn)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     REQUIRE(run.log().find("connectToServer: client v") != std::string::npos);
     auto loggedInSessions = [&] {

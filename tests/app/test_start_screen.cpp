@@ -19,11 +19,11 @@
 #include "launch_panel_test_util.h"
 #include "main_window_test_util.h"
 #include "net/connection_setup.h"
+#include "ppk_public_key.h"
 #include "syswin/launch_connection_service.h"
 #include "syswin/launch_login_window.h"
 #include "syswin/launch_panel_host.h"
 #include "syswin/launch_state_window.h"
-#include "ppk_public_key.h"
 
 using mainwintest::MainWindowScene;
 
@@ -155,8 +155,9 @@ TEST_CASE("Start screen: the start-up values log in with the saved connection's 
     CHECK(std::string(history.servers[0].database.c_str()) == "demo");
 }
 
-TEST_CASE("Start screen: a key named at start-up for a server without a tile logs in with it, no password asked",
-          "[main_window][start_screen]") {
+TEST_CASE(
+    "Start screen: a key named at start-up for a server without a tile logs in with it, no password asked",
+    "[main_window][start_screen]") {
     KeyLoginScene k(kKeyFile, true, KeyLoginScene::NoTile);
     MainWindowScene& scene = *k.scene;
     scene.step();

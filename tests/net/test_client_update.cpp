@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/client_update_info.h"
+#include "core/client_version.h"
 #include "core/update_files.h"
 #include "core/update_manifest.h"
-#include "core/client_version.h"
 #include "core/update_package.h"
 #include "log_capture.h"
 #include "loopback/loopback_update.h"
@@ -410,7 +410,8 @@ TEST_CASE("The package manifest: its fields, once each, and its versions", "[upd
     };
     const Bad bad[] = {
         {"product orvo-re\nplatform linux\narchitecture x64\n", "\"version\" missing"},
-        {"product orvo-re\nplatform linux\narchitecture x64\nversion 6.0.1112\n", "\"version\" is no version: 6.0.1112"},
+        {"product orvo-re\nplatform linux\narchitecture x64\nversion 6.0.1112\n",
+         "\"version\" is no version: 6.0.1112"},
         {"product orvo-re\nplatform linux\narchitecture x64\nversion 6.0.1112.3x\n",
          "\"version\" is no version: 6.0.1112.3x"},
         {"product orvo-re\nplatform linux\narchitecture x64\nversion 6.0.1112.3\nreplaces -1.0.0.0\n",

@@ -230,7 +230,8 @@ TEST_CASE("While the server is down each attempt logs one error line, the call s
     net::ServerConnection conn;
     REQUIRE(login(conn, loginFor(peer->address())));
     LogCapture log;
-    const std::string failure = "Network Error: Невозможно установить соединение с сервером " + peer->address();
+    const std::string failure =
+        "Network Error: Невозможно установить соединение с сервером " + peer->address();
     // The shell asks for an attempt again and again while the link is lost.
     auto attempt = [&] {
         conn.setState(net::CS_RECONNECT);

@@ -188,12 +188,13 @@ TEST_CASE("A login takes only the way the user chose, and says which", "[login]"
         const char* user;
         const char* password;
         const char* keySetting;
-        const char* said;  // after "connectToServer: Вход "
+        const char* said;     // after "connectToServer: Вход "
         const char* refusal;  // empty: the login succeeds
     };
     const Case cases[] = {
         // A mistyped password on a key server is not covered by the key.
-        {"erin", "typo", "", "по паролю", "Сервер требует вход по ключу авторизации, а выбран вход по паролю"},
+        {"erin", "typo", "", "по паролю",
+         "Сервер требует вход по ключу авторизации, а выбран вход по паролю"},
         {"erin", "", "", "по ключу «erin»", ""},
         {"erin", "typo", "erin", "по ключу «erin» или по паролю", ""},
         {"erin/erin", "typo", "", "по ключу «erin» или по паролю", ""},

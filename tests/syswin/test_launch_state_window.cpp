@@ -46,7 +46,8 @@ struct LaunchStateScene {
     std::unique_ptr<gui::LoginStateWindowV6> window;
 
     explicit LaunchStateScene(int w = 1280, int h = 720, int scale = 1) : scene(w, h, scale) {}
-    gui::LoginStateWindowV6& open(bool domain = false, const char* password = "pw", const char* key = "key1") {
+    gui::LoginStateWindowV6& open(bool domain = false, const char* password = "pw",
+                                  const char* key = "key1") {
         window.reset(new gui::LoginStateWindowV6(adt::LongString("Иванов"), adt::LongString(password),
                                                  adt::LongString("srv:5001"), adt::LongString("base1"),
                                                  adt::LongString(key), domain));

@@ -5,10 +5,9 @@
 // client that records how it was started, a "settings" file, a library
 // folder and its manifest "orvo-update.manifest" (product, platform,
 // architecture, label, version and the versions it replaces, one "name
-// value" a line), which the signature covers with the rest. Hostile variants act out what a server on a plain TCP link could
-// send: names that leave the folder, a link, a signature that does not
-// match, a package for another system, a damaged package, a failed
-// download.
+// value" a line), which the signature covers with the rest. Hostile variants act out what a server on a plain
+// TCP link could send: names that leave the folder, a link, a signature that does not match, a package for
+// another system, a damaged package, a failed download.
 //
 // The signing key is a test fixture: only test programs trust it.
 #pragma once

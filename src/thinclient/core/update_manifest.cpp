@@ -20,8 +20,10 @@ struct ManifestField {
 };
 
 const ManifestField kManifestFields[] = {
-    {"product", ManifestFieldKind::Text, true, [](UpdateManifest& m) -> adt::LongString& { return m.product; }},
-    {"platform", ManifestFieldKind::Text, true, [](UpdateManifest& m) -> adt::LongString& { return m.platform; }},
+    {"product", ManifestFieldKind::Text, true,
+     [](UpdateManifest& m) -> adt::LongString& { return m.product; }},
+    {"platform", ManifestFieldKind::Text, true,
+     [](UpdateManifest& m) -> adt::LongString& { return m.platform; }},
     {"architecture", ManifestFieldKind::Text, true,
      [](UpdateManifest& m) -> adt::LongString& { return m.architecture; }},
     {"label", ManifestFieldKind::Text, false,

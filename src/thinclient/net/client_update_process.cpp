@@ -346,7 +346,8 @@ bool ClientUpdateProcess::checkManifest(AsyncResult& refusal) {
     // The package is the one offered and downloaded, by its own word.
     const ClientVersion offered = offeredClientVersion(_info);
     if (manifest.product != _info.product || manifest.platform != _info.platform ||
-        manifest.architecture != _info.architecture || compareClientVersions(manifest.version, offered) != 0) {
+        manifest.architecture != _info.architecture ||
+        compareClientVersions(manifest.version, offered) != 0) {
         adt::LongString version;
         adt::AppendVersionText(version, manifest.version);
         return refuse(std::string("пакет содержит версию ") + version.c_str() + " вместо предложенной");

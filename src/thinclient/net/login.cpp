@@ -191,8 +191,8 @@ bool signWithKeyFile(const adt::LongString& userName, const adt::LongString& key
     return true;
 }
 
-LoginMethods chosenLoginMethods(const adt::LongString& userName, const adt::LongString& keyName, bool keyNamed,
-                                bool passwordGiven) {
+LoginMethods chosenLoginMethods(const adt::LongString& userName, const adt::LongString& keyName,
+                                bool keyNamed, bool passwordGiven) {
     LoginMethods m;
     m.key = keyNamed || !passwordGiven;
     m.password = passwordGiven || !keyNamed;

@@ -72,8 +72,8 @@ struct LoginMethods {
     // The name of the key meant: the one named, else the user's.
     adt::LongString keyName;
 };
-LoginMethods chosenLoginMethods(const adt::LongString& userName, const adt::LongString& keyName, bool keyNamed,
-                                bool passwordGiven);
+LoginMethods chosenLoginMethods(const adt::LongString& userName, const adt::LongString& keyName,
+                                bool keyNamed, bool passwordGiven);
 // The same from what the user typed: a user name that may end in a slash
 // and a key name, the password and the key of the connection.
 LoginMethods chosenLoginMethods(const adt::LongString& typedUserName, const adt::LongString& password,

@@ -339,7 +339,8 @@ bool LaunchItemsPanel::connectWithLoginParameters() {
     }
     // A key named at start-up is the way in that the user chose: no
     // password is asked for.
-    startLogin(login.userName, login.server, login.agent, login.authorizedKey, false, login.authorizedKey.IsEmpty());
+    startLogin(login.userName, login.server, login.agent, login.authorizedKey, false,
+               login.authorizedKey.IsEmpty());
     return true;
 }
 
