@@ -143,7 +143,9 @@ struct StartupPeer {
     loopback::LoopbackServer server;
     loopback::DemoApplication demo{server, options()};
 
-    StartupPeer() { server.start(); }
+    explicit StartupPeer(loopback::ServerConfig config = loopback::ServerConfig()) : server(config) {
+        server.start();
+    }
     static loopback::DemoOptions options() {
         loopback::DemoOptions o;
         o.fixturePath = ORVO_LOOPBACK_DEMO_FIXTURE;
@@ -177,6 +179,46 @@ TEST_CASE("orvo-re logs in from the command line and titles its window with the 
     run.signal(SIGTERM);
     CHECK(run.exitCode() == 0);
     CHECK(run.log().find("Secret-pw1") == std::string::npos);
+}
+
+TEST_CASE("orvo-re keeps its one session while it sits idle", "[program][main_window]") {
+    if (!std::getenv("DISPLAY")) {
+        ORVO_PEER_MISSING("an X display");
+        return;
+    }
+    loopback::ServerConfig config;
+    // The server gives up on a half-sent item after a second; an idle client
+    // is no half-sent item.
+    config.readTimeoutMs = 1000;
+    StartupPeer peer(config);
+    LoginRun run({"-s" + peer.address(), "-nАгент", "-ualice", "-xSecret-pw1"});
+    const auto loggedIn = LoginRunClock::now() + std::chrono::seconds(60);
+    while (run.log().find("connectToServer: client v") == std::string::npos &&
+           LoginRunClock::now() < loggedIn)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    REQUIRE(run.log().find("connectToServer: client v") != std::string::npos);
+    auto loggedInSessions = [&] {
+        int n = 0;
+        for (const loopback::LoginRecord& r : peer.demo.service().logins()) n += r.ok ? 1 : 0;
+        return n;
+    };
+    auto ended = [&] {
+        std::vector<std::string> errors;
+        for (const loopback::SessionRecord& r : peer.server.sessions())
+            if (!r.web && r.finished) errors.push_back(r.error);
+        return errors;
+    };
+    REQUIRE(loggedInSessions() == 1);
+    const std::vector<std::string> endedAtLogin = ended();
+    // Idle for several times the server's limit for a stalled item.
+    const auto idleEnd = LoginRunClock::now() + std::chrono::seconds(4);
+    while (LoginRunClock::now() < idleEnd && loggedInSessions() == 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    CHECK(loggedInSessions() == 1);
+    CHECK(ended() == endedAtLogin);
+    CHECK(run.log().find("the connection was closed") == std::string::npos);
+    run.signal(SIGTERM);
+    CHECK(run.exitCode() == 0);
 }
 
 TEST_CASE("orvo-re in batch mode ends with the code of a failed login", "[program][main_window]") {

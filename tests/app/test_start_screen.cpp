@@ -21,7 +21,9 @@
 #include "log_capture.h"
 #include "main_window_test_util.h"
 #include "net/connection_setup.h"
+#include "ppk_public_key.h"
 #include "syswin/launch_connection_service.h"
+#include "syswin/launch_login_window.h"
 #include "syswin/launch_panel_host.h"
 #include "syswin/launch_state_window.h"
 #include "syswin/message_dialogs.h"
@@ -79,7 +81,11 @@ struct KeyLoginScene {
     std::unique_ptr<MainWindowScene> scene;
     std::unique_ptr<StartScreenInstalled> installed;
 
-    KeyLoginScene(const std::string& keyFile, bool startupValues) {
+    // The saved connection: none, the key "work" without login window, or no
+    // key and the login window (a new tile as the editor makes it).
+    enum Tile { NoTile, KeyTile, PasswordTile };
+
+    KeyLoginScene(const std::string& keyFile, bool startupValues, Tile tile = KeyTile) {
         loopback::LoginConfig config;
         loopback::TestUser erin;
         erin.name = "erin";
@@ -88,13 +94,15 @@ struct KeyLoginScene {
         erin.userId = 5;
         config.users.push_back(erin);
         peer.service.setLogin(config);
-        {
+        const char* key = tile == PasswordTile ? "" : "work";
+        if (tile != NoTile) {
             gui::LaunchConfiguration configuration;
             gui::LaunchItemPtr item(new gui::LaunchItem());
             item->setServer(peer.address().c_str());
             item->setAgent("demo");
             item->setUserName("erin");
-            item->setAuthorizedKey("work");
+            item->setAuthorizedKey(key);
+            item->setShowLoginWindow(tile == PasswordTile);
             configuration.add(item);
             configuration.setChanged();
             configuration.setSaveOnDestroy();
@@ -102,13 +110,14 @@ struct KeyLoginScene {
         const std::string keys = folder.dir.path() + "/orvo-client/keys";
         REQUIRE(::mkdir(keys.c_str(), 0700) == 0);
         std::ofstream(keys + "/work.ppk") << readKeyFile(keyFile);
+        std::ofstream(keys + "/erin.ppk") << readKeyFile(keyFile);
 
         scene = std::make_unique<MainWindowScene>(&peer);
         app::StartupSettings& s = app::startupSettings();
         s.password = "";
         if (startupValues) {
             s.userName = "erin";
-            s.authorizedKeyName = "work";
+            s.authorizedKeyName = key;
         } else {
             s.serverAddress = "";
             s.databaseName = "";
@@ -148,6 +157,47 @@ TEST_CASE("Start screen: the start-up values log in with the saved connection's 
     CHECK(std::string(history.users[0].c_str()) == "erin");
     REQUIRE(history.servers.count() == 1);
     CHECK(std::string(history.servers[0].database.c_str()) == "demo");
+}
+
+TEST_CASE(
+    "Start screen: a key named at start-up for a server without a tile logs in with it, no password asked",
+    "[main_window][start_screen]") {
+    KeyLoginScene k(kKeyFile, true, KeyLoginScene::NoTile);
+    MainWindowScene& scene = *k.scene;
+    scene.step();
+    gui::LaunchPanel* panel = startScreenOf(*scene.window);
+    REQUIRE(panel);
+    REQUIRE(dynamic_cast<gui::LoginStateWindowV6*>(panel->itemsPanel().dialog()));
+    REQUIRE(scene.until([&] { return scene.loggedIn(); }));
+    REQUIRE(k.peer.service.logins().size() == 1);
+    CHECK(k.peer.service.logins()[0].method == "key");
+    CHECK(k.peer.service.logins()[0].user == "erin");
+    // Start-up values are not saved as a connection.
+    gui::LaunchConfiguration configuration;
+    CHECK(configuration.count() == 0);
+}
+
+TEST_CASE("Start screen: a password typed for a key server is refused, not covered by the user's key file",
+          "[main_window][start_screen]") {
+    KeyLoginScene k(kKeyFile, true, KeyLoginScene::PasswordTile);
+    MainWindowScene& scene = *k.scene;
+    scene.step();
+    gui::LaunchPanel* panel = startScreenOf(*scene.window);
+    REQUIRE(panel);
+    gui::LaunchItemsPanel& items = panel->itemsPanel();
+    auto* login = dynamic_cast<gui::LaunchItemsPanel::LoginWindowV6*>(items.dialog());
+    REQUIRE(login);
+    login->passwordField().input().copyValue("typo", 4);
+    login->loginButton().do_callback();
+    auto* state = dynamic_cast<gui::LoginStateWindowV6*>(items.dialog());
+    REQUIRE(state);
+    REQUIRE(scene.until([&] { return state->failed(); }));
+    CHECK(std::string(state->errorText().c_str()) ==
+          "Сервер требует вход по ключу авторизации, а выбран вход по паролю");
+    CHECK_FALSE(scene.window->sessionEstablished());
+    REQUIRE(scene.until([&] { return k.peer.service.logins().size() == 1; }));
+    CHECK(k.peer.service.logins()[0].gaveUp);
+    CHECK_FALSE(k.peer.service.logins()[0].ok);
 }
 
 TEST_CASE("Start screen: a key the server refuses shows the failure; Ok leads back to the tiles",

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "core/client_update_info.h"
+#include "core/client_version.h"
 #include "core/update_files.h"
+#include "core/update_manifest.h"
 #include "core/update_package.h"
 #include "log_capture.h"
 #include "loopback/loopback_update.h"
@@ -96,18 +98,11 @@ public:
     bool suppressErrors = false;
 };
 
-int g_exits = 0;
-void recordExit() {
-    ++g_exits;
-}
-
 // The process-wide state the update reads and changes, restored at the end.
 struct UpdateEnv : ConnEnv {
     UpdateEnv() : saved(core::launchSettings()) {
         core::clientUpdateAllowed = true;
-        g_exits = 0;
         core::clientUpdateHooks() = core::ClientUpdateHooks();
-        core::clientUpdateHooks().exitProgram = &recordExit;
         core::setProgramArguments(0, nullptr);
     }
     ~UpdateEnv() {
@@ -313,7 +308,9 @@ TEST_CASE("An update from question to relaunch", "[update]") {
     REQUIRE(core::checkClientUpdate(conn.clientUpdateInfo(), client.program));
     core::ClientUpdateProcess update(client.program);
     REQUIRE(runUpdate(conn, update));
-    CHECK(g_exits == 1);
+    // The process ends; the program around it closes in order.
+    CHECK(update.relaunched());
+    CHECK(update.state() == core::ClientUpdateProcess::StateEnded);
 
     REQUIRE(windows.confirmations.size() == 1);
     CHECK(
@@ -364,6 +361,71 @@ TEST_CASE("An update from question to relaunch", "[update]") {
     CHECK(sandbox::readText(record + ".password") == "Secret-pw1");
 }
 
+TEST_CASE("An older package is installed when its signed manifest names this version", "[update]") {
+    UpdateEnv env;
+    RecordingWindows windows;
+    InstalledClient client;
+    loopback::UpdateOffer offer;
+    offer.build = 1000;
+    offer.listed = {{6, 0, 1111, 16}};
+    UpdatePeer peer(offer);
+    net::ServerConnection conn;
+    REQUIRE(login(conn, loginFor(peer.address())));
+    REQUIRE(core::checkClientUpdate(conn.clientUpdateInfo(), client.program));
+    core::ClientUpdateProcess update(client.program);
+    REQUIRE(runUpdate(conn, update));
+    CHECK(windows.errors.empty());
+    CHECK(update.relaunched());
+    CHECK(sandbox::readText(client.folder + "/settings") == "[update]\nversion=6.1112\n");
+    // The manifest is read, not installed.
+    CHECK_FALSE(sandbox::exists(client.folder + "/" + core::kUpdateManifestName));
+}
+
+TEST_CASE("The package manifest: its fields, once each, and its versions", "[update]") {
+    const std::string good =
+        "product orvo-re\nplatform linux\narchitecture x64\nlabel r\nversion 6.0.1112.3\n"
+        "replaces 6.0.1111.16\nreplaces 6.0.1111.15\nlater something new\n";
+    core::UpdateManifest m;
+    std::string error;
+    REQUIRE(core::readUpdateManifest(good, m, error));
+    CHECK(str(m.product) == "orvo-re");
+    CHECK(str(m.platform) == "linux");
+    CHECK(str(m.architecture) == "x64");
+    adt::LongString text;
+    adt::AppendVersionText(text, m.version);
+    CHECK(str(text) == "6.1112r3");
+    REQUIRE(m.replaces.size() == 2);
+    CHECK(m.replaces[1].revision == 15);
+    // The loopback server writes the same manifest on its own.
+    loopback::UpdateOffer offer;
+    offer.listed = {{6, 0, 1111, 16}, {6, 0, 1111, 15}};
+    core::UpdateManifest theirs;
+    REQUIRE(core::readUpdateManifest(loopback::UpdateServer::manifest(offer), theirs, error));
+    CHECK(core::compareClientVersions(theirs.version, m.version) == 0);
+    CHECK(theirs.replaces.size() == 2);
+
+    struct Bad {
+        const char* text;
+        const char* error;
+    };
+    const Bad bad[] = {
+        {"product orvo-re\nplatform linux\narchitecture x64\n", "\"version\" missing"},
+        {"product orvo-re\nplatform linux\narchitecture x64\nversion 6.0.1112\n",
+         "\"version\" is no version: 6.0.1112"},
+        {"product orvo-re\nplatform linux\narchitecture x64\nversion 6.0.1112.3x\n",
+         "\"version\" is no version: 6.0.1112.3x"},
+        {"product orvo-re\nplatform linux\narchitecture x64\nversion 6.0.1112.3\nreplaces -1.0.0.0\n",
+         "\"replaces\" is no version: -1.0.0.0"},
+        {"product orvo-re\nproduct other\nplatform linux\narchitecture x64\nversion 6.0.1112.3\n",
+         "\"product\" given twice"},
+    };
+    for (const Bad& b : bad) {
+        CAPTURE(b.text);
+        CHECK_FALSE(core::readUpdateManifest(b.text, m, error));
+        CHECK(error == b.error);
+    }
+}
+
 TEST_CASE("Every way back leaves the installed client as it was", "[update]") {
     UpdateEnv env;
     RecordingWindows windows;
@@ -385,6 +447,8 @@ TEST_CASE("Every way back leaves the installed client as it was", "[update]") {
         struct Case {
             loopback::UpdateFault fault;
             const char* message;
+            // An older offer that the server lists this program's version for.
+            bool downgrade = false;
         };
         const Case cases[] = {
             {loopback::UpdateFault::ParentName, "\"../x\": bad path part"},
@@ -396,11 +460,20 @@ TEST_CASE("Every way back leaves the installed client as it was", "[update]") {
             {loopback::UpdateFault::WindowsBuild, "собран для другой системы"},
             {loopback::UpdateFault::Truncated, "Файл повреждён"},
             {loopback::UpdateFault::DownloadFails, "Пакет обновления не найден"},
+            {loopback::UpdateFault::NoManifest, "пакет не называет своей версии"},
+            {loopback::UpdateFault::OtherVersion, "пакет содержит версию 6.1111r3 вместо предложенной"},
+            // The version list is not signed: an old package, validly signed,
+            // cannot be pushed onto this version by listing it.
+            {loopback::UpdateFault::ListUnsigned, "пакет не предназначен для замены версии 6.1111r16", true},
         };
         for (const Case& c : cases) {
             INFO(c.message);
             loopback::UpdateOffer offer;
             offer.fault = c.fault;
+            if (c.downgrade) {
+                offer.build = 1000;
+                offer.listed = {{6, 0, 1111, 16}};
+            }
             UpdatePeer peer(offer);
             net::ServerConnection conn;
             REQUIRE(login(conn, loginFor(peer.address())));
@@ -413,7 +486,7 @@ TEST_CASE("Every way back leaves the installed client as it was", "[update]") {
             windows.errorResult = 1;
             REQUIRE(runUpdate(conn, update));
             windows.errorResult = 0;
-            CHECK(g_exits == 0);
+            CHECK_FALSE(update.relaunched());
             client.checkUntouched();
             CHECK_FALSE(sandbox::exists(client.dir / "x"));
             CHECK_FALSE(sandbox::exists(client.folder + "/autoupdate/x"));
@@ -434,7 +507,7 @@ TEST_CASE("Every way back leaves the installed client as it was", "[update]") {
         CHECK(update.moveLog().count() == 0);
         client.checkUntouched();
         CHECK(sandbox::readText(client.folder + "/autoupdate/6.1112r3/lib/y.so") == "the second library");
-        CHECK(g_exits == 0);
+        CHECK_FALSE(update.relaunched());
     }
     SECTION("a failed install shows the path and, once closed, moves everything back") {
         UpdatePeer peer;
@@ -459,7 +532,7 @@ TEST_CASE("Every way back leaves the installed client as it was", "[update]") {
         client.checkUntouched();
         CHECK(sandbox::readText(client.folder + "/autoupdate/6.1112r3/orvo-re") ==
               loopback::UpdateServer::recordingProgram());
-        CHECK(g_exits == 0);
+        CHECK_FALSE(update.relaunched());
     }
     SECTION("a suppressed error message ends the update at once") {
         loopback::UpdateOffer offer;

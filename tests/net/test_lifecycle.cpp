@@ -22,6 +22,30 @@ struct NoWindow : net::WaitWindowService {
     void wait(core::IWaitState&, const adt::LongString&) override {}
 };
 
+// Steps the connection for ms of real time while its clock runs `rate`
+// times as fast, so hours of idle time pass in a moment.
+void idleFor(net::ServerConnection& conn, uint32_t ms, uint32_t rate) {
+    const auto start = std::chrono::steady_clock::now();
+    const uint32_t base = g_clock;
+    pump(
+        conn,
+        [&] {
+            const auto elapsed = uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count());
+            g_clock = base + elapsed * rate;
+            return elapsed >= ms;
+        },
+        ms + 30000);
+}
+
+int finishedStreams(const loopback::LoopbackServer& server) {
+    int n = 0;
+    for (const loopback::SessionRecord& r : server.sessions())
+        if (!r.web && r.finished) ++n;
+    return n;
+}
+
 }  // namespace
 
 TEST_CASE("A link dropped mid-request: the loss table, then the resent requests complete once", "[lifecycle]") {
@@ -157,6 +181,80 @@ TEST_CASE("A closed link reconnects, plain and TLS alike", "[lifecycle]") {
     CHECK(collector.of(again)->result == "again");
     REQUIRE(collector.outcomes.size() == 2);
     CHECK(collector.outcomes[0].message == "Разрыв соединение с сервером " + address);
+}
+
+TEST_CASE("An idle session stays up: the client pings, the server waits longer than that", "[lifecycle]") {
+    ConnEnv env;
+    // The server's own limit outlasts the client's ping interval.
+    CHECK(loopback::ServerConfig().idleTimeoutMs > net::kPingWhenIdle);
+    loopback::ServerConfig config;
+    // A half-sent item ends a connection soon; silence between items does not.
+    config.readTimeoutMs = 200;
+    Peer peer(config);
+    net::ServerConnection conn;
+    REQUIRE(login(conn, loginFor(peer.address())));
+    // Two hours of the client's time: a ping every 10 minutes.
+    idleFor(conn, 1500, 4800);
+    CHECK(conn.connectionState == net::CS_CONNECTED);
+    CHECK(conn.successfulLogins == 1);
+    CHECK(peer.service.loggedIn() == 1);
+    CHECK(finishedStreams(peer.server) == 0);
+    CHECK(peer.service.pings() >= 11);
+}
+
+TEST_CASE("The server lets a client go that sent nothing for its idle limit", "[lifecycle]") {
+    ConnEnv env;
+    loopback::ServerConfig config;
+    config.idleTimeoutMs = 1000;
+    Peer peer(config);
+    net::ServerConnection conn;
+    REQUIRE(login(conn, loginFor(peer.address())));
+    SECTION("pings within the limit keep the session") {
+        // 10 minutes of the client's time every 200 ms: a ping each.
+        idleFor(conn, 3000, 3000);
+        CHECK(conn.successfulLogins == 1);
+        CHECK(finishedStreams(peer.server) == 0);
+        CHECK(peer.service.pings() >= 5);
+    }
+    SECTION("a client whose clock stands still never pings and is let go") {
+        REQUIRE(peer.server.waitForFinished(1, 30000));
+        CHECK(peer.service.pings() == 0);
+        CHECK(peer.server.sessions()[0].error == "the client sent nothing for 1000 ms");
+    }
+}
+
+TEST_CASE("While the server is down each attempt logs one error line, the call stack once", "[lifecycle]") {
+    ConnEnv env;
+    auto peer = std::make_unique<Peer>();
+    const uint16_t port = peer->server.port();
+    net::ServerConnection conn;
+    REQUIRE(login(conn, loginFor(peer->address())));
+    LogCapture log;
+    const std::string failure =
+        "Network Error: Невозможно установить соединение с сервером " + peer->address();
+    // The shell asks for an attempt again and again while the link is lost.
+    auto attempt = [&] {
+        conn.setState(net::CS_RECONNECT);
+        REQUIRE(pump(conn, [&] { return conn.connectionState == net::CS_ERROR; }));
+    };
+    peer.reset();
+    REQUIRE(pump(conn, [&] { return conn.connectionState == net::CS_ERROR; }));
+    for (int i = 0; i < 3; ++i) attempt();
+    CHECK(log.count(failure) == 4);
+    CHECK(log.count("Callstack:") == 1);
+    CHECK(str(conn.errorText).rfind("Невозможно установить соединение с сервером", 0) == 0);
+
+    // Back again: a later outage shows its call stack once more.
+    loopback::ServerConfig config;
+    config.port = port;
+    peer = std::make_unique<Peer>(config);
+    conn.setState(net::CS_RECONNECT);
+    REQUIRE(pump(conn, [&] { return conn.connectionState == net::CS_CONNECTED; }));
+    peer.reset();
+    REQUIRE(pump(conn, [&] { return conn.connectionState == net::CS_ERROR; }));
+    attempt();
+    CHECK(log.count(failure) == 6);
+    CHECK(log.count("Callstack:") == 2);
 }
 
 TEST_CASE("A kill item ends the link for good and leaves the waiting requests alone", "[lifecycle]") {

@@ -163,6 +163,69 @@ TEST_CASE("Key-file login signs the challenge; the server checks it with the pub
     }
 }
 
+TEST_CASE("A login takes only the way the user chose, and says which", "[login]") {
+    ConnEnv env;
+    Peer peer;
+    loopback::TempFolder keys("orvo-keys");
+    const std::string ppk = readFile(kKeyFixture);
+    // Both users' keys lie in the folder: only the choice decides.
+    std::ofstream(keys.file("erin.ppk")) << ppk;
+    std::ofstream(keys.file("carol.ppk")) << ppk;
+    net::connectionSettings().keysFolder = keys.path().c_str();
+    loopback::LoginConfig config;
+    loopback::TestUser erin;
+    erin.name = "erin";
+    erin.method = loopback::TestUser::KeyFile;
+    erin.publicKey = keytest::publicKeyOf(ppk);
+    config.users.push_back(erin);
+    loopback::TestUser carol;
+    carol.name = "carol";
+    carol.password = "Pw-1";
+    config.users.push_back(carol);
+    peer.service.setLogin(config);
+
+    struct Case {
+        const char* user;
+        const char* password;
+        const char* keySetting;
+        const char* said;     // after "connectToServer: Вход "
+        const char* refusal;  // empty: the login succeeds
+    };
+    const Case cases[] = {
+        // A mistyped password on a key server is not covered by the key.
+        {"erin", "typo", "", "по паролю",
+         "Сервер требует вход по ключу авторизации, а выбран вход по паролю"},
+        {"erin", "", "", "по ключу «erin»", ""},
+        {"erin", "typo", "erin", "по ключу «erin» или по паролю", ""},
+        {"erin/erin", "typo", "", "по ключу «erin» или по паролю", ""},
+        {"carol", "", "carol", "по ключу «carol»",
+         "Сервер требует вход по паролю, а выбран вход по ключу «carol»"},
+        {"carol", "Pw-1", "", "по паролю", ""},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.user, c.password, c.keySetting);
+        net::connectionSettings().authorizationKeyName = c.keySetting;
+        const size_t before = peer.service.logins().size();
+        LogCapture log;
+        net::ServerConnection conn;
+        const bool ok = login(conn, loginFor(peer.address(), c.user, c.password));
+        CHECK(log.count(std::string("connectToServer: Вход ") + c.said) == 1);
+        REQUIRE(eventually([&] { return peer.service.logins().size() == before + 1; }));
+        const loopback::LoginRecord record = peer.service.logins().back();
+        if (*c.refusal) {
+            CHECK_FALSE(ok);
+            CHECK(conn.errorCode == net::kErrorLoginFailed);
+            CHECK(str(conn.errorText) == c.refusal);
+            CHECK(record.gaveUp);
+            CHECK_FALSE(record.ok);
+        } else {
+            CHECK(ok);
+            CHECK(record.ok);
+        }
+    }
+    net::connectionSettings().authorizationKeyName = adt::LongString();
+}
+
 TEST_CASE("A server host from a redirect never becomes a path", "[login]") {
     loopback::TempFolder keys("orvo-keys");
     std::ofstream(keys.file("erin.ppk")) << "x";

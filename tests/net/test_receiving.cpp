@@ -43,6 +43,41 @@ std::vector<uint8_t> noticeRecord() {
 
 }  // namespace
 
+TEST_CASE("Only a next item begun in the buffer counts as input there", "[receiving]") {
+    // The bytes that reached the client, and how far the step has read.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> input;
+        bool takeData;
+        bool tagBack;
+        bool buffered;
+    };
+    const std::vector<uint8_t> pong{103, 0}, result{2, 3, 'a', 'b', 'c'};
+    std::vector<uint8_t> pongThenPing = pong;
+    pongThenPing.insert(pongThenPing.end(), {6, 0});
+    std::vector<uint8_t> resultThenHalf = result;
+    resultThenHalf.push_back(6);
+    const Case cases[] = {
+        {"an empty PONG was the last item", pong, false, false, false},
+        {"an item whose data is not read was the last", result, false, false, false},
+        {"its data is read", result, true, false, false},
+        {"a PING follows the PONG", pongThenPing, false, false, true},
+        {"the first byte of the next item came", resultThenHalf, false, false, true},
+        {"the item was handed back", pong, false, true, true},
+    };
+    for (const Case& c : cases) {
+        INFO(c.what);
+        adt::MemoryBuffer bytes;
+        bytes.Append(c.input.data(), uint32_t(c.input.size()));
+        adt::SeekableMemoryInputStream stream(bytes);
+        net::LoggableStreamTaggedReader reader(&stream);
+        REQUIRE(reader.NextTag() == c.input[0]);
+        if (c.takeData) reader.SkipTag();
+        if (c.tagBack) reader.TagBack();
+        CHECK(reader.hasBufferedBytes() == c.buffered);
+    }
+}
+
 TEST_CASE("Results, errors and partial results reach their requests by wire id", "[receiving]") {
     ConnEnv env;
     Peer peer;

@@ -279,12 +279,18 @@ TEST_CASE("A connection is found by its values; no key also matches a key named 
     }
 }
 
-TEST_CASE("Start-up values connect their saved connection, else fill the login window", "[launch][connect]") {
+TEST_CASE("Start-up values connect their saved connection, else with their key, else fill the login window",
+          "[launch][connect]") {
+    enum Road {
+        BySavedConnection,  // the saved connection was found
+        ByKey,              // none was, but a key was named: it is the way in
+        ByLoginWindow,
+    };
     struct Case {
         const char* user;
         const char* key;
-        bool stateWindow;  // the saved connection was found
-    } cases[] = {{"u2", "k2", true}, {"u2", "", false}, {"u3", "k2", false}};
+        Road road;
+    } cases[] = {{"u2", "k2", BySavedConnection}, {"u2", "", ByLoginWindow}, {"u3", "k2", ByKey}};
     // The screen is built by hand: its launch file gets the key first.
     for (const Case& c : cases) {
         CAPTURE(c.user, c.key);
@@ -311,14 +317,26 @@ TEST_CASE("Start-up values connect their saved connection, else fill the login w
         panel->resize(0, 0, 1280, 720);
         scene.top.add(*panel);
         gui::LaunchItemsPanel& items = panel->itemsPanel();
-        if (c.stateWindow) {
+        if (c.road != ByLoginWindow) {
             auto* state = dynamic_cast<gui::LoginStateWindowV6*>(items.dialog());
             REQUIRE(state);
             REQUIRE(service.starts.size() == 1);
             CHECK(text(service.starts[0].userName) == c.user);
             CHECK(text(service.starts[0].authorizedKey) == "k2");
             CHECK(service.starts[0].password.IsEmpty());
-            CHECK(items.currentLaunchItem().get() == items.connectionTileAt(2)->launchItemPtr().get());
+            if (c.road == BySavedConnection) {
+                CHECK(items.currentLaunchItem().get() == items.connectionTileAt(2)->launchItemPtr().get());
+            } else {
+                CHECK_FALSE(items.currentLaunchItem());
+                // Logged in: nothing is saved.
+                seam.state = 5;
+                guitest::DialogScene::nextFrame();
+                CHECK_FALSE(items.dialog());
+                service.loginUser = c.user;
+                items.finishConnectionEdit("b1");
+                CHECK(items.launchConfiguration().count() == 2);
+                CHECK_FALSE(items.launchConfiguration().lastLoginItem());
+            }
         } else {
             auto* w = dynamic_cast<LoginWindow*>(items.dialog());
             REQUIRE(w);

@@ -46,10 +46,11 @@ struct LaunchStateScene {
     std::unique_ptr<gui::LoginStateWindowV6> window;
 
     explicit LaunchStateScene(int w = 1280, int h = 720, int scale = 1) : scene(w, h, scale) {}
-    gui::LoginStateWindowV6& open(bool domain = false) {
-        window.reset(new gui::LoginStateWindowV6(adt::LongString("Иванов"), adt::LongString("pw"),
+    gui::LoginStateWindowV6& open(bool domain = false, const char* password = "pw",
+                                  const char* key = "key1") {
+        window.reset(new gui::LoginStateWindowV6(adt::LongString("Иванов"), adt::LongString(password),
                                                  adt::LongString("srv:5001"), adt::LongString("base1"),
-                                                 adt::LongString("key1"), domain));
+                                                 adt::LongString(key), domain));
         gui::setDialogStyle(window.get(), gui::launchWindowStyle());
         window->showDialog(nullptr, nullptr);
         scene.layout();
@@ -95,6 +96,29 @@ TEST_CASE("The state window publishes the login values, starts and names each st
         DialogScene::nextFrame();
         CHECK(s.labelText() == texts[state]);
         CHECK(w.visible());
+    }
+}
+
+TEST_CASE("While authorizing the state window says which way in the login takes", "[launch][state]") {
+    struct Case {
+        const char* password;
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"pw", "key1", "Авторизация по ключу «key1» или по паролю"},
+        {"pw", "", "Авторизация по паролю"},
+        {"", "key1", "Авторизация по ключу «key1»"},
+        // Neither: the key named after the user, or an empty password.
+        {"", "", "Авторизация по ключу «Иванов» или по паролю"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.password, c.key);
+        LaunchStateScene s;
+        s.open(false, c.password, c.key);
+        s.seam.state = 4;
+        DialogScene::nextFrame();
+        CHECK(s.labelText() == c.text);
     }
 }
 

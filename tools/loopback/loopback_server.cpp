@@ -14,6 +14,7 @@
 #include <openssl/ssl.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -136,6 +137,15 @@ public:
         return true;
     }
 
+    // Bytes already decrypted wait inside the TLS session.
+    uint32_t Available() override { return _ssl ? uint32_t(std::max(SSL_pending(_ssl), 0)) : 0; }
+
+    // Whether input (or the end of the connection) arrives within ms.
+    bool waitForInput(uint32_t ms) {
+        if (_fd < 0) return true;
+        return Available() > 0 || waitReadable(_fd, ms) != 0;
+    }
+
     uint32_t Read(void* buffer, uint32_t size) override {
         if (_fd < 0 || size == 0) return 0;
         if (!(_ssl && SSL_pending(_ssl) > 0) && waitReadable(_fd, _server._config.readTimeoutMs) <= 0)
@@ -220,6 +230,10 @@ Session::Session(LoopbackServer& server, Channel& channel, int id)
     writer->SetBufferSize(32768);
     _reader = std::move(reader);
     _writer = std::move(writer);
+}
+
+bool Session::waitForItem() {
+    return _reader->HasNextData() || _channel.waitForInput(_server._config.idleTimeoutMs);
 }
 
 void Session::reset() {
@@ -594,6 +608,11 @@ bool LoopbackServer::readRequest(Session& session, uint8_t tag, RequestItem& req
 void LoopbackServer::itemLoop(Session& session) {
     adt::TaggedReader& reader = session.reader();
     while (!session._closing && !_stopping) {
+        if (!session.waitForItem()) {
+            std::string text = "the client sent nothing for " + std::to_string(_config.idleTimeoutMs) + " ms";
+            update(session.id(), [&](SessionRecord& r) { r.error = text; });
+            break;
+        }
         uint8_t tag = reader.NextTag();
         if (tag == 0) break;
         if (tag == 1 || tag == 123) {

@@ -65,8 +65,13 @@ struct ServerConfig {
     std::string agentInfoBody;
     // The web answer in chunked transfer coding instead of with a length.
     bool webChunked = false;
-    // How long a connection may stay silent while the server waits for it.
+    // How long a connection may stay silent while the server waits for the
+    // rest of a handshake or of an item.
     uint32_t readTimeoutMs = 10000;
+    // How long a client past its preludes may send nothing before it counts
+    // as gone. A quiet client pings after 10 minutes of silence, so a live
+    // session is never dropped for being idle.
+    uint32_t idleTimeoutMs = 15 * 60 * 1000;
     Faults faults;
 };
 
@@ -121,6 +126,9 @@ public:
 
     // Ends the conversation after the current handler.
     void close() { _closing = true; }
+    // Waits up to the idle limit for the client's next item; false when
+    // nothing came.
+    bool waitForItem();
     // Resets the connection at once.
     void reset();
 
@@ -136,7 +144,7 @@ private:
     LoopbackServer& _server;
     Channel& _channel;
     int _id;
-    std::unique_ptr<adt::TaggedReader> _reader;
+    std::unique_ptr<adt::StreamTaggedReader> _reader;
     std::unique_ptr<adt::TaggedWriter> _writer;
     ClientPreludeRecord _prelude;
     bool _closing = false;

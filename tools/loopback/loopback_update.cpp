@@ -91,6 +91,19 @@ std::vector<uint8_t> UpdateServer::signedBytes(const std::vector<uint8_t>& packa
     return out;
 }
 
+std::string UpdateServer::manifest(const UpdateOffer& offer) {
+    auto version = [](int32_t major, int32_t minor, int32_t build, int32_t revision) {
+        return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(build) + "." +
+               std::to_string(revision);
+    };
+    std::string text = "product " + offer.product + "\nplatform " + offer.platform + "\narchitecture " +
+                       offer.architecture + "\nlabel " + offer.label + "\nversion " +
+                       version(offer.major, offer.minor, offer.build, offer.revision) + "\n";
+    for (const std::vector<int32_t>& v : offer.listed)
+        text += "replaces " + version(v.at(0), v.at(1), v.at(2), v.at(3)) + "\n";
+    return text;
+}
+
 void UpdateServer::setUnixMode(std::vector<uint8_t>& package, const std::string& name, uint32_t mode) {
     for (size_t p = 0; p + kCentralHeaderBytes <= package.size(); ++p) {
         if (readLe(package, p, 4) != kCentralSignature) continue;
@@ -124,6 +137,14 @@ void UpdateServer::build() {
         add("lib/", "");
         add("lib/x.so", "the first library");
         add("lib/y.so", "the second library");
+        UpdateOffer named = _offer;
+        if (_offer.fault == UpdateFault::WindowsBuild) {
+            named.platform = "windows";
+            named.architecture = "x32";
+        }
+        if (_offer.fault == UpdateFault::OtherVersion) named.build -= 1;
+        if (_offer.fault == UpdateFault::ListUnsigned) named.listed.clear();
+        if (_offer.fault != UpdateFault::NoManifest) add("orvo-update.manifest", manifest(named));
         switch (_offer.fault) {
             case UpdateFault::ParentName:
                 add("../x", "outside");

@@ -2,11 +2,12 @@
 // the login answer (item 62: the offered version, size, token, version list,
 // build record and our signature item 20) and the answer to request 69, the
 // package sent in chunks. The package holds a test program named like the
-// client that records how it was started, a "settings" file and a library
-// folder. Hostile variants act out what a server on a plain TCP link could
-// send: names that leave the folder, a link, a signature that does not
-// match, a package for another system, a damaged package, a failed
-// download.
+// client that records how it was started, a "settings" file, a library
+// folder and its manifest "orvo-update.manifest" (product, platform,
+// architecture, label, version and the versions it replaces, one "name
+// value" a line), which the signature covers with the rest. Hostile variants act out what a server on a plain
+// TCP link could send: names that leave the folder, a link, a signature that does not match, a package for
+// another system, a damaged package, a failed download.
 //
 // The signing key is a test fixture: only test programs trust it.
 #pragma once
@@ -32,6 +33,9 @@ enum class UpdateFault {
     WindowsBuild,   // the build record names "windows" and "x32"
     Truncated,      // half a package, signed as it is
     DownloadFails,  // request 69 is answered with an error
+    NoManifest,     // the package carries no manifest
+    OtherVersion,   // the manifest names a version one build older than the offer
+    ListUnsigned,   // the offer's version list is not in the manifest
 };
 
 struct UpdateOffer {
@@ -44,7 +48,8 @@ struct UpdateOffer {
     std::string platform = "linux";
     std::string architecture = "x64";
     std::string token = "pkg-6.1112";
-    // Item 7: versions the server lists (major, minor, build, revision).
+    // Item 7: versions the server lists (major, minor, build, revision);
+    // the package's manifest names them as the versions it replaces.
     std::vector<std::vector<int32_t>> listed;
     // Item 4 is the package's size unless this is set.
     bool sizeUnknown = false;
@@ -85,6 +90,8 @@ public:
     // little-endian), then product, platform, architecture and label, each
     // with a 32-bit little-endian length.
     static std::vector<uint8_t> signedBytes(const std::vector<uint8_t>& package, const UpdateOffer& offer);
+    // The manifest's text for the offer.
+    static std::string manifest(const UpdateOffer& offer);
     // Marks the named central-directory entry as made on Unix with the
     // mode (file type included).
     static void setUnixMode(std::vector<uint8_t>& package, const std::string& name, uint32_t mode);

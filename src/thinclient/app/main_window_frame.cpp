@@ -364,7 +364,7 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
         // the new login: dropping it would leave its moves undone.
         if (!update && core::checkClientUpdate(c->clientUpdateInfo(), programIdentity().executablePath.c_str())) {
             shareLoginWithRelaunch();
-            auto* process = new core::ClientUpdateProcess();
+            auto* process = new core::ClientUpdateProcess(programIdentity().executablePath.c_str());
             useLaunchPanelUpdateWindows(*process);
             update = adt::SharedPtr<core::ClientUpdateProcess>(process);
         }
@@ -372,7 +372,15 @@ bool MainWindow::processLoggedIn(unsigned& colour, bool& busyThisFrame) {
     if (update) {
         eventsHandled = true;
         if (update->process() == core::AsyncResult::Wait) return false;
+        const bool relaunched = update->relaunched();
         update = adt::SharedPtr<core::ClientUpdateProcess>();
+        if (relaunched) {
+            // The new client runs: this one ends through the main loop's
+            // close, which saves the window placement, closes the connection
+            // and logs the end line.
+            requestClose();
+            return false;
+        }
         if (c->updateFlags & 1) {
             // The server wants no session with an old client.
             deleteServerConnection();

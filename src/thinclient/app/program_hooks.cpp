@@ -111,8 +111,6 @@ const ProgramHook kProgramHooks[] = {
      HOOK_SET(core::zeroDelayTimeoutHooks().remove), nullptr},
 
     // Server connection.
-    {"thinclient/net/client_update_process.h", "exitProgram", StartUp,
-     HOOK_SET(core::clientUpdateHooks().exitProgram), nullptr},
     {"thinclient/net/client_update_process.h", "startClient", LibraryDefault, nullptr,
      "the relaunch of the new client by posix_spawn"},
     {"thinclient/net/client_update_process.h", "stateWindowFactory", PerObject, nullptr,

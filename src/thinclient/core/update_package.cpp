@@ -11,6 +11,7 @@
 #include "core/client_update_info.h"
 #include "core/core_strings.h"
 #include "core/update_files.h"
+#include "core/update_manifest.h"
 #include "putty/hash.h"
 #include "putty/keyalg.h"
 
@@ -137,6 +138,11 @@ bool planUpdatePackage(const adt::Array<zip::ZipEntry>& entries, size_t folderLe
         }
         // The update's own folder lies in the client folder under this name.
         if (topLevel == "autoupdate") return refuseEntry(error, name, "reserved name");
+        // The manifest is read from the package, never installed.
+        if (topLevel == kUpdateManifestName) {
+            if (folder || path != topLevel) return refuseEntry(error, name, "reserved name");
+            continue;
+        }
         uint32_t mode = 0644;
         if ((entry.madeBy >> 8) == kZipHostUnix) {
             const uint32_t unixMode = entry.externalAttributes >> 16;

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <new>
 #include <unordered_set>
 
@@ -16,6 +15,7 @@
 #include "core/client_version.h"
 #include "core/core_error.h"
 #include "core/request_codes.h"
+#include "core/update_manifest.h"
 #include "net/client_update_check.h"
 #include "net/launch_helpers.h"
 #include "net/server_connection.h"
@@ -32,10 +32,6 @@ constexpr uint64_t kDownloadPercent = 80;
 constexpr const char* kAccessErrorText = "Ошибка обновления клиента:  нет доступа к ";
 
 ClientUpdateWindowFactory* g_updateWindowFactory = nullptr;
-
-void exitAfterRelaunch() {
-    std::exit(0);
-}
 
 adt::LongString updateText(const std::string& text) {
     return adt::LongString(text.c_str(), int(text.size()));
@@ -316,6 +312,8 @@ AsyncResult ClientUpdateProcess::openPackage() {
         return showError("Ошибка обновления клиента: подпись пакета обновления не прошла проверку",
                          adt::LongString());
     _reader.reset(new zip::ZipReader(_archive, adt::LongString()));
+    AsyncResult refusedManifest;
+    if (!checkManifest(refusedManifest)) return refusedManifest;
     std::string refused;
     if (!planUpdatePackage(_reader->entries, _folders.unpack.size(), _plan, refused)) {
         adt::LongString message("Ошибка обновления клиента: пакет обновления отклонён: ");
@@ -324,6 +322,50 @@ AsyncResult ClientUpdateProcess::openPackage() {
     }
     _unpacker.reset(new UpdateUnpacker(*_reader, _plan, _folders.unpack));
     return AsyncResult::Wait;
+}
+
+bool ClientUpdateProcess::checkManifest(AsyncResult& refusal) {
+    static const char kRefused[] = "Ошибка обновления клиента: пакет обновления отклонён: ";
+    auto refuse = [&](const std::string& why) {
+        adt::LongString message(kRefused);
+        message += updateText(why);
+        refusal = showError(message, adt::LongString());
+        return false;
+    };
+    const int index = _reader->findEntry(kUpdateManifestName);
+    if (index < 0) return refuse("пакет не называет своей версии");
+    if (_reader->entries[uint32_t(index)].uncompressedSize > kUpdateManifestSizeLimit)
+        return refuse("описание пакета слишком велико");
+    adt::MemoryBuffer bytes;
+    _reader->getContentEntry(index, bytes);
+    UpdateManifest manifest;
+    std::string error;
+    if (!readUpdateManifest(std::string(reinterpret_cast<const char*>(bytes.Data()), bytes.Size()), manifest,
+                            error))
+        return refuse("описание пакета повреждено: " + error);
+    // The package is the one offered and downloaded, by its own word.
+    const ClientVersion offered = offeredClientVersion(_info);
+    if (manifest.product != _info.product || manifest.platform != _info.platform ||
+        manifest.architecture != _info.architecture ||
+        compareClientVersions(manifest.version, offered) != 0) {
+        adt::LongString version;
+        adt::AppendVersionText(version, manifest.version);
+        return refuse(std::string("пакет содержит версию ") + version.c_str() + " вместо предложенной");
+    }
+    // A package that is no upgrade comes only because the server listed this
+    // program's version; the list is not signed, so the package must list
+    // it too.
+    const ClientVersion& program = programClientVersion();
+    if (compareClientVersions(program, manifest.version) >= 0) {
+        bool listed = false;
+        for (const ClientVersion& v : manifest.replaces) listed = listed || sameVersionNumbers(v, program);
+        if (!listed) {
+            adt::LongString version;
+            adt::AppendVersionText(version, program);
+            return refuse(std::string("пакет не предназначен для замены версии ") + version.c_str());
+        }
+    }
+    return true;
 }
 
 AsyncResult ClientUpdateProcess::unpack() {
@@ -383,8 +425,7 @@ AsyncResult ClientUpdateProcess::relaunch() {
     int rc = hooks.startClient ? hooks.startClient(command) : startRelaunchedClient(command);
     if (rc == 0) {
         adt::WriteLog(adt::LogInfo, "update client: the updated client has been started");
-        (hooks.exitProgram ? hooks.exitProgram : exitAfterRelaunch)();
-        // Only a test's hook comes back: the process has done its work.
+        _relaunched = true;
         _state = StateEnded;
         return AsyncResult::Done;
     }

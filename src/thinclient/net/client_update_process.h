@@ -2,8 +2,8 @@
 // login that offered a newer client: it asks the user, downloads the
 // package (request 69), checks its signature and every entry, unpacks it
 // beside the installed client, moves the replaced files into the backup
-// folder and the new ones in, and starts the new client, which ends this
-// process. Any failure shows the error box and, once it is closed, moves
+// folder and the new ones in, and starts the new client; the program
+// around it then ends in order. Any failure shows the error box and, once it is closed, moves
 // every file back. The file work is in core/update_files.h.
 //
 // UI thread only: the step from the main loop, the request's callbacks from
@@ -34,9 +34,6 @@ namespace core {
 
 // What the update asks of the process around it.
 struct ClientUpdateHooks {
-    // Ends the program after the new client has started; the default exits
-    // with code 0. Tests record the call instead.
-    void (*exitProgram)() = nullptr;
     // Starts the new client: 0 or an errno value. Null: startRelaunchedClient.
     int (*startClient)(const RelaunchCommand& command) = nullptr;
 };
@@ -71,8 +68,12 @@ public:
     ~ClientUpdateProcess() override;
 
     // One step: Wait means call again next frame; Done means the process
-    // has ended without a relaunch and may be released.
+    // has ended and may be released.
     AsyncResult process();
+    // The process ended with the new client started: whoever steps it ends
+    // this program the orderly way (window placement saved, connection
+    // closed, end line logged), never in the middle of a frame.
+    bool relaunched() const { return _relaunched; }
 
     bool requestChunk(RequestCallbackTask* task, const void* data, uint32_t size) override;
     void requestComplete(RequestCallbackTask* task) override;
@@ -109,6 +110,9 @@ private:
     AsyncResult startDownload();
     AsyncResult unpack();
     AsyncResult openPackage();
+    // The package's own manifest names the offer and, for a package that is
+    // no upgrade, this program's version; false with the error shown.
+    bool checkManifest(AsyncResult& refusal);
     AsyncResult backUp();
     AsyncResult install();
     AsyncResult relaunch();
@@ -121,6 +125,7 @@ private:
     int _counter = 0;
     uint32_t _received = 0;
     bool _downloadTooLarge = false;
+    bool _relaunched = false;
     std::unique_ptr<ClientUpdateState> _stateWindow;
     std::unique_ptr<ClientUpdateWindow> _confirmWindow;
     std::unique_ptr<ClientUpdateWindow> _errorWindow;

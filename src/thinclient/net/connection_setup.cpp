@@ -108,6 +108,7 @@ void ConnectionSetup::setState(int32_t state) {
     ++stateChangeCount;
     connectionState = state;
     onlineFlag = state == CS_CONNECTED;
+    if (onlineFlag) _lastFailureLogged = adt::LongString();
 }
 
 void ConnectionSetup::setError(const adt::LongString& text, const adt::LongString* details, int32_t code) {
@@ -183,8 +184,14 @@ void ConnectionSetup::parseAddress() {
         keyName = adt::LongString(slash + 1);
         userName = user;
         if (keyName == userName) keyName = adt::LongString();
+        keyNamed = true;
     }
     if (keyName.IsEmpty()) keyName = settings.authorizationKeyName;
+    if (!keyName.IsEmpty()) keyNamed = true;
+}
+
+LoginMethods ConnectionSetup::loginMethods() const {
+    return chosenLoginMethods(userName, keyName, keyNamed, !password.IsEmpty());
 }
 
 void ConnectionSetup::resolveAddress(adt::SocketAddress& address) {
@@ -237,16 +244,30 @@ void ConnectionSetup::setupStep() {
             return;
         connectToServer();
     } catch (const std::exception& e) {
-        adt::StringBuffer text;
-        const char* what = dynamic_cast<const std::bad_alloc*>(&e)
-                               ? "Недостаточно памяти для выполнения операции"
-                               : e.what();
-        text.Append("Network Error: ").Append(what);
-        if (what && *what) text.Append("\n");
-        adt::AppendExceptionCallStack(e, text, "Callstack:");
-        adt::WriteLog(adt::LogErrorLevel, text.c_str());
-        if (stepVars) setError(text.ToString(), nullptr, kErrorConnect);
+        adt::LongString text = logStepFailure(e);
+        if (stepVars) setError(text, nullptr, kErrorConnect);
     }
+}
+
+adt::LongString ConnectionSetup::logStepFailure(const std::exception& e) {
+    adt::StringBuffer line;
+    const char* what =
+        dynamic_cast<const std::bad_alloc*>(&e) ? "Недостаточно памяти для выполнения операции" : e.what();
+    line.Append("Network Error: ").Append(what);
+    adt::StringBuffer full;
+    full.Append(line);
+    if (what && *what) full.Append("\n");
+    const int32_t withoutStack = full.Length();
+    adt::AppendExceptionCallStack(e, full, "Callstack:");
+    const bool stackAdded = full.Length() > withoutStack;
+    const adt::LongString text = line.ToString();
+    if (stackAdded && text != _lastFailureLogged) {
+        _lastFailureLogged = text;
+        adt::WriteLog(adt::LogErrorLevel, full.c_str());
+    } else {
+        adt::WriteLog(adt::LogErrorLevel, text.c_str());
+    }
+    return stackAdded ? full.ToString() : text;
 }
 
 void ConnectionSetup::startAttempt() {
@@ -523,6 +544,12 @@ void ConnectionSetup::stepAgentPrelude() {
     if (version == CLIENT_PROTOCOL_VERSION) {
         for (uint32_t& n : serverVersion.numbers) n = 0;
         serverVersion.text = "r";
+        // A domain login and a token login have their own way in.
+        if (!(loginFlags & LOGIN_FLAG_DOMAIN_CREDENTIALS) && connectionSettings().loginToken.IsEmpty()) {
+            adt::StringBuffer line;
+            adt::AppendLogSafe(line.Append("connectToServer: Вход "), loginMethodsText(loginMethods()));
+            logSetupInfo(line.c_str());
+        }
         v.step = 6;
         return;
     }

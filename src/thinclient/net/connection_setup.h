@@ -18,6 +18,7 @@
 #include "adt/adt_socket.h"
 #include "adt/adt_strings.h"
 #include "adt/adt_tagged.h"
+#include "net/login.h"
 #include "net/main_loop_iteration.h"
 #include "net/proxy.h"
 #include "net/tls.h"
@@ -105,7 +106,13 @@ public:
     void NextInput() override;
     // Forgets buffered bytes and a pending item.
     void reset() { ResetState(); }
-    bool hasBufferedBytes() const { return next_input_size > 0 || tag_ready; }
+    // Whether an item that NextTag has not returned yet has begun in the
+    // buffer. The unread data of the item just returned does not count: a
+    // step that took it for more input would wait on the socket for an item
+    // the server may never send (after an empty PONG, say).
+    bool hasBufferedBytes() const {
+        return _tag_back || (tag_ready ? next_input_size > _size : next_input_size > 0);
+    }
     bool hasStream() const { return stream != nullptr; }
     // Moves the bytes read ahead (between items) to another reader of the
     // same stream, so that a hand-over loses nothing the server sent.
@@ -159,8 +166,16 @@ public:
     // while an attempt is under way, becomes the connection error (code 0).
     void setupStep();
     bool attemptUnderWay() const { return bool(stepVars); }
+    // Logs a failure of a step: "Network Error: " and its text, one line,
+    // and for an adt::Exception its call stack only when the failure differs
+    // from the one logged before (a server that stays down fails every
+    // reconnect alike). A login forgets the failure. Gives the text with the
+    // stack, as the connection error takes it.
+    adt::LongString logStepFailure(const std::exception& e);
 
     void parseAddress();
+    // The ways of logging in this login may take (after parseAddress).
+    LoginMethods loginMethods() const;
     void resolveAddress(adt::SocketAddress& address);
     adt::LongString describeEndpoint(const adt::SocketAddress& address) const;
     bool proxyConnect();
@@ -183,6 +198,8 @@ public:
     uint16_t port = 0;
     adt::LongString userName;
     adt::LongString keyName;
+    // A key was named: after a slash in the user name, or by the setting.
+    bool keyNamed = false;
     adt::LongString password;
     adt::LongString proxyAddress;
     adt::LongString proxyUser;
@@ -231,6 +248,9 @@ private:
     void failQueuedRequests(const adt::LongString& text);
     void restartSocket();
     const char* tlsHostName() const;
+
+    // The text of the last failure logged with its call stack.
+    adt::LongString _lastFailureLogged;
 };
 
 }  // namespace net

@@ -191,6 +191,38 @@ bool signWithKeyFile(const adt::LongString& userName, const adt::LongString& key
     return true;
 }
 
+LoginMethods chosenLoginMethods(const adt::LongString& userName, const adt::LongString& keyName,
+                                bool keyNamed, bool passwordGiven) {
+    LoginMethods m;
+    m.key = keyNamed || !passwordGiven;
+    m.password = passwordGiven || !keyNamed;
+    m.keyName = keyName.IsEmpty() ? userName : keyName;
+    return m;
+}
+
+LoginMethods chosenLoginMethods(const adt::LongString& typedUserName, const adt::LongString& password,
+                                const adt::LongString& key) {
+    adt::LongString user = typedUserName;
+    adt::LongString named;
+    bool slash = false;
+    if (const char* at = std::strchr(typedUserName.c_str(), '/')) {
+        slash = true;
+        user = adt::LongString(typedUserName.c_str(), int(at - typedUserName.c_str()));
+        named = adt::LongString(at + 1);
+        if (named == user) named = adt::LongString();
+    }
+    if (named.IsEmpty()) named = key;
+    return chosenLoginMethods(user, named, slash || !named.IsEmpty(), !password.IsEmpty());
+}
+
+adt::LongString loginMethodsText(const LoginMethods& methods) {
+    adt::StringBuffer text;
+    if (methods.key) text.Append("по ключу «").Append(methods.keyName).Append("»");
+    if (methods.key && methods.password) text.Append(" или ");
+    if (methods.password) text.Append("по паролю");
+    return text.ToString();
+}
+
 adt::LongString shortestDecimal(double value) {
     char text[40];
     for (int precision = 1; precision <= 17; ++precision) {
@@ -216,6 +248,7 @@ void ServerConnection::setLoginParameters(const LoginParameters& p) {
     proxyUser = p.proxyUser;
     proxyPassword = p.proxyPassword;
     keyName = adt::LongString();
+    keyNamed = false;
     loginFlags = p.flags;
     compressionAccepted = false;
     capabilityRequest = (p.flags & LOGIN_FLAG_CAPABILITY) != 0;
@@ -478,6 +511,10 @@ void ServerConnection::loginSucceeded(ConnectionStepVars& v, const LoginItem& it
 
 void ServerConnection::saltedAnswer(ConnectionStepVars& v, const adt::LongString& name1251,
                                     const LoginItem& item) {
+    if (!loginMethods().password) {
+        refuseLoginMethod(v, "Сервер требует вход по паролю, а выбран вход ");
+        return;
+    }
     adt::LongString password1251 = adt::Utf8ToAnsiLongString(password);
     adt::MemoryBuffer answer;
     saltedLoginAnswer(name1251, password1251, item.salt, item.challenge, answer);
@@ -546,6 +583,10 @@ void ServerConnection::giveUpDomainLogin(ConnectionStepVars& v) {
 }
 
 void ServerConnection::keyFileLogin(ConnectionStepVars& v, const LoginItem& item) {
+    if (!loginMethods().key) {
+        refuseLoginMethod(v, "Сервер требует вход по ключу авторизации, а выбран вход ");
+        return;
+    }
     adt::MemoryBuffer signature;
     if (signWithKeyFile(userName, keyName, hostName, item.data.Data(), signature)) {
         putKeySignature(v.writer, signature.Data(), signature.Size());
@@ -555,6 +596,14 @@ void ServerConnection::keyFileLogin(ConnectionStepVars& v, const LoginItem& item
     putGiveUpLogin(v.writer);
     v.writer.Flush();
     loginFailed();
+}
+
+void ServerConnection::refuseLoginMethod(ConnectionStepVars& v, const char* text) {
+    putGiveUpLogin(v.writer);
+    v.writer.Flush();
+    adt::LongString message(text);
+    message += loginMethodsText(loginMethods());
+    loginFailed(message);
 }
 
 void ServerConnection::loginFailedCommon(const char* logText) {

@@ -60,6 +60,27 @@ adt::LongString keyFilePath(const adt::LongString& keysFolder, const adt::LongSt
 bool signWithKeyFile(const adt::LongString& userName, const adt::LongString& keyName,
                      const adt::LongString& hostName, const uint8_t challenge[8], adt::MemoryBuffer& signature);
 
+// The ways of logging in that the user chose. A key: one is named (after a
+// slash in the user name, or the key setting), or no password is given, and
+// then the key named after the user is meant. A password: one is given, or
+// no key is named. The server asks for one way; a way the user did not
+// choose is never taken in its stead, so a mistyped password is never
+// covered by a key file that happens to lie in the keys folder.
+struct LoginMethods {
+    bool key = false;
+    bool password = false;
+    // The name of the key meant: the one named, else the user's.
+    adt::LongString keyName;
+};
+LoginMethods chosenLoginMethods(const adt::LongString& userName, const adt::LongString& keyName,
+                                bool keyNamed, bool passwordGiven);
+// The same from what the user typed: a user name that may end in a slash
+// and a key name, the password and the key of the connection.
+LoginMethods chosenLoginMethods(const adt::LongString& typedUserName, const adt::LongString& password,
+                                const adt::LongString& key);
+// "по ключу «work»", "по паролю" or "по ключу «work» или по паролю".
+adt::LongString loginMethodsText(const LoginMethods& methods);
+
 // The shortest decimal text that reads back as the same double.
 adt::LongString shortestDecimal(double value);
 

@@ -113,14 +113,8 @@ void ServerConnection::iterationStep() {
             receiving.iterate();
         }
     } catch (const std::exception& e) {
-        adt::StringBuffer text;
-        text.Append("Network Error: ");
-        if (dynamic_cast<const std::bad_alloc*>(&e)) text.Append("Недостаточно памяти для выполнения операции");
-        else text.Append(e.what());
-        if (!text.IsEmpty()) text.Append("\n");
-        adt::AppendExceptionCallStack(e, text, "Callstack:");
-        adt::WriteLog(adt::LogErrorLevel, text.c_str());
-        if (stepVars) setError(text.ToString(), nullptr, kErrorConnect);
+        adt::LongString text = logStepFailure(e);
+        if (stepVars) setError(text, nullptr, kErrorConnect);
     }
 }
 

@@ -152,6 +152,10 @@ private:
     void domainLoginContinue(ConnectionStepVars& v);
     void giveUpDomainLogin(ConnectionStepVars& v);
     void keyFileLogin(ConnectionStepVars& v, const LoginItem& item);
+    // The server asked for a way of logging in the user did not choose: the
+    // client gives the method up and the login fails with text and the ways
+    // chosen.
+    void refuseLoginMethod(ConnectionStepVars& v, const char* text);
     void loginFailedCommon(const char* logText);
     void applyServerVersion(const uint32_t numbers[4]);
 

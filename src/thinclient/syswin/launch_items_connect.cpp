@@ -337,7 +337,10 @@ bool LaunchItemsPanel::connectWithLoginParameters() {
         connectSavedConnection(*tile);
         return true;
     }
-    startLogin(login.userName, login.server, login.agent, login.authorizedKey, false, true);
+    // A key named at start-up is the way in that the user chose: no
+    // password is asked for.
+    startLogin(login.userName, login.server, login.agent, login.authorizedKey, false,
+               login.authorizedKey.IsEmpty());
     return true;
 }
 

@@ -5,10 +5,11 @@
 #include "adt/adt_assert.h"
 #include "core/connection_seam.h"
 #include "gui/fltk/Fl.h"
-#include "gui/gui_colors.h"
 #include "gui/fltk/fl_draw.h"
+#include "gui/gui_colors.h"
 #include "gui/modal_chain.h"
 #include "gui/style_scrollbar.h"
+#include "net/login.h"
 #include "syswin/launch_connection_service.h"
 #include "syswin/launch_pictures.h"
 #include "syswin/launch_styles.h"
@@ -43,6 +44,9 @@ void prepareLaunchLabel(Label& label, const adt::SharedPtr<LabelStyle>& style, F
 void endLaunchDialog(Window& window, int result) {
     window.endModal(result);
 }
+
+// The connection state of the login conversation.
+constexpr int32_t kStateAuthorizing = 4;
 
 }  // namespace
 
@@ -114,7 +118,15 @@ void LoginStateWindowV6::update() {
         return;
     }
     const char* text = LoginStateWindow::stateText(state);
-    if (*text) _stateLabel.copy_label(text);
+    if (state == kStateAuthorizing && !_domainAuthentication) {
+        // The user sees which way in this login takes.
+        adt::LongString said(text);
+        said += " ";
+        said += net::loginMethodsText(net::chosenLoginMethods(_userName, _password, _authorizedKey));
+        _stateLabel.copy_label(said.c_str());
+    } else if (*text) {
+        _stateLabel.copy_label(text);
+    }
     layout_damage(FL_LAYOUT_ALL);
     redraw();
 }
