@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -219,6 +220,30 @@ TEST_CASE("orvo-re keeps its one session while it sits idle", "[program][main_wi
     CHECK(run.log().find("the connection was closed") == std::string::npos);
     run.signal(SIGTERM);
     CHECK(run.exitCode() == 0);
+}
+
+TEST_CASE("orvo-re ends on SIGTERM while its server is gone", "[program][main_window]") {
+    if (!std::getenv("DISPLAY")) {
+        ORVO_PEER_MISSING("an X display");
+        return;
+    }
+    auto peer = std::make_unique<StartupPeer>();
+    LoginRun run({"-s" + peer->address(), "-nАгент", "-ualice", "-xSecret-pw1"});
+    const auto loggedIn = LoginRunClock::now() + std::chrono::seconds(60);
+    while (run.log().find("connectToServer: client v") == std::string::npos && LoginRunClock::now() < loggedIn)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    REQUIRE(run.log().find("connectToServer: client v") != std::string::npos);
+    // The server goes away; the client tries to connect again and shows its
+    // reconnect window.
+    const size_t logBefore = run.log().size();
+    peer.reset();
+    const auto reconnecting = LoginRunClock::now() + std::chrono::seconds(60);
+    while (run.log().find("ERR", logBefore) == std::string::npos && LoginRunClock::now() < reconnecting)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    REQUIRE(run.log().find("ERR", logBefore) != std::string::npos);
+    run.signal(SIGTERM);
+    CHECK(run.exitCode(30) == 0);
+    CHECK(run.log().find("Завершение приложения") != std::string::npos);
 }
 
 TEST_CASE("orvo-re in batch mode ends with the code of a failed login", "[program][main_window]") {

@@ -501,6 +501,9 @@ void MainWindow::requestExit() {
     _exitState = 1;
     Fl::frames_enabled = false;
     _exitConfirmState = 3;
+    // Without the server the outstanding requests never end: they fail now,
+    // as when the user closes the program from the reconnect question.
+    if (net::ServerConnection* c = net::ServerConnection::current(); c && !net::onlineFlag) c->drain();
 }
 
 // Closes the form tabs and cached tabs first to last; false when the

@@ -77,7 +77,9 @@ void MainWindow::process() {
         }
         _reconnectQuestion.reset();
     }
-    if (_reconnectWindow && !_reconnectWindow->visible()) {
+    // An exit under way closes the reconnect window for good: showing it
+    // again would keep the exit waiting for the server that went away.
+    if (_reconnectWindow && !_reconnectWindow->visible() && !_exitInProgress && !_closeRequested) {
         // Closed by the user: shown again with the question over it.
         const bool ask = _reconnectWindow->result() == 2 && !_closeRequested;
         _reconnectWindow->showDialog(nullptr, nullptr);
@@ -221,7 +223,7 @@ bool MainWindow::processConnection(unsigned& colour, bool& usable, bool& busyThi
             }
         } else if (!_reconnectWindow) {
             showReconnectWindow();
-        } else if (!_reconnectWindow->visible()) {
+        } else if (!_reconnectWindow->visible() && !_exitInProgress && !_closeRequested) {
             _reconnectWindow->showDialog(nullptr, nullptr);
         }
         return true;
