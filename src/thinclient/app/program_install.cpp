@@ -30,6 +30,7 @@
 #include "gui/file_dialog.h"
 #include "gui/file_save_dialog.h"
 #include "gui/fltk/Fl.h"
+#include "gui/fltk/fl_boxtype.h"
 #include "gui/font_table.h"
 #include "gui/global_image_list.h"
 #include "gui/gui_colors.h"
@@ -39,6 +40,7 @@
 #include "gui/placement_menu.h"
 #include "gui/theme_settings.h"
 #include "gui/tooltip_box.h"
+#include "gui/xpm_image.h"
 #include "js/duktape/script_context.h"
 #include "net/launchers.h"
 #include "net/metadata_services.h"
@@ -222,6 +224,9 @@ void installProgramHooks() {
     gui::installTooltipBox();
     // After every login: the server's icon collections and its theme.
     net::connectionServices().afterLogin = &loadServerLookAfterLogin;
+    // The plastic look's background tile is made from its pattern lines.
+    fl_plastic_tile_hooks.make = &gui::makeXpmImage;
+    fl_plastic_tile_hooks.release = &gui::releaseXpmImage;
     // Colour codes of the server become the toolkit's colours.
     core::setColorConverter(&colourOfCode);
     // Work waiting for the next pass, and text on the clipboard without X11.
