@@ -13,6 +13,7 @@
 #include "app/notification_hooks.h"
 #include "app/own_file_dialog_shell.h"
 #include "app/password_window_install.h"
+#include "app/request_wait_service.h"
 #include "app/script_packages_install.h"
 #include "app/shell_activation_host.h"
 #include "app/shell_errors.h"
@@ -205,6 +206,8 @@ void installProgramHooks() {
     // A caller that reads a result as a stream waits for its bytes, with the
     // progress the server reports.
     net::installRequestWait();
+    // It waits in the wait window, which the user can stop it in.
+    installRequestWaitService();
     gui::installLaunchAgentsLoader();
     installNotificationHooks();
     installPasswordWindow();
