@@ -16,6 +16,7 @@
 #include "adt/adt_exception.h"
 #include "app/main_loop.h"
 #include "app/main_loop_window.h"
+#include "app/request_wait_service.h"
 #include "app/shell_errors.h"
 #include "app/shell_hooks.h"
 #include "app/startup_settings.h"
@@ -36,6 +37,7 @@
 #include "net/sending_part.h"
 #include "net/server_connection.h"
 #include "syswin/message_dialogs.h"
+#include "syswin/wait_window.h"
 #include "test_helpers.h"
 #include "test_lifecycle_util.h"
 #include "toolkit_fixture.h"
@@ -267,6 +269,20 @@ TEST_CASE("early ends while requests are outstanding", "[main_loop]") {
         loop.frameAt(1500);
         CHECK(app::mainLoopState().earlyEndStep == 9);
         CHECK(loop.window->frames == 1);
+    }
+    SECTION("a wait window on screen lets the frame run on; the program's wait service alone does not") {
+        OutstandingRequest pending;
+        connection.trafficEachStep = true;
+        app::installRequestWaitService();
+        loop.frameAt(1100);
+        CHECK(app::mainLoopState().earlyEndStep == 3);
+        const bool savedHidden = gui::waitWindowHidden;
+        gui::waitWindowHidden = false;
+        loop.frameAt(1200);
+        gui::waitWindowHidden = savedHidden;
+        net::setWaitWindowService(nullptr);
+        CHECK(app::mainLoopState().earlyEndStep == 0);
+        CHECK(loop.window->frames == 2);
     }
     SECTION("a frame older than 2000 ms reaches the gui stage") {
         OutstandingRequest pending;

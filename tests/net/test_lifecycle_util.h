@@ -115,6 +115,26 @@ inline bool login(net::ServerConnection& c, const net::LoginParameters& p, uint3
     return c.connectionState == net::CS_CONNECTED;
 }
 
+// A request read as a stream by its owner, outside any task list.
+struct StreamRequest : core::Request {
+    explicit StreamRequest(uint32_t code, const std::string& content) : _content(content) {
+        rq = code;
+        params = reinterpret_cast<const uint8_t*>(_content.data());
+        paramsSize = uint32_t(_content.size());
+    }
+    // The whole result, or "<failed>" when a read failed.
+    std::string readAll() {
+        std::string out;
+        char buffer[64];
+        for (;;) {
+            int n = internalRead(buffer, sizeof buffer);
+            if (n <= 0) return n < 0 ? "<failed>" : out;
+            out.append(buffer, size_t(n));
+        }
+    }
+    std::string _content;
+};
+
 // Outcomes of callback tasks, in the order they came.
 struct Outcome {
     core::RequestCallbackTask* task = nullptr;

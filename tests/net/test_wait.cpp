@@ -15,26 +15,6 @@ using namespace conntest;
 
 namespace {
 
-
-// A request read as a stream by its owner, outside any task list.
-struct StreamRequest : core::Request {
-    explicit StreamRequest(uint32_t code, const std::string& content) : _content(content) {
-        rq = code;
-        params = reinterpret_cast<const uint8_t*>(_content.data());
-        paramsSize = uint32_t(_content.size());
-    }
-    std::string readAll() {
-        std::string out;
-        char buffer[64];
-        for (;;) {
-            int n = internalRead(buffer, sizeof buffer);
-            if (n <= 0) return n < 0 ? "<failed>" : out;
-            out.append(buffer, size_t(n));
-        }
-    }
-    std::string _content;
-};
-
 // A wait window that runs the main loop until the wait is over, or cancels.
 struct Window : net::WaitWindowService {
     net::ServerConnection* conn = nullptr;

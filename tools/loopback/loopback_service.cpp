@@ -618,6 +618,10 @@ void LoopbackService::answer(Session& session, const RequestItem& request, const
                 w.PutRaw(itemPartial, header.data(), 44);
                 w.PutRaw(itemContent, reply.partialItems.data(), uint32_t(reply.partialItems.size()));
             }
+            if (reply.afterPartials) {
+                w.Flush();
+                reply.afterPartials();
+            }
             const std::vector<uint8_t>& content = reply.echo ? request.content : reply.content;
             size_t sent = 0;
             for (; reply.chunkSize && !reply.compress && content.size() - sent > reply.chunkSize; sent += reply.chunkSize) {

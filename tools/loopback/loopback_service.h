@@ -88,6 +88,9 @@ struct Reply {
     // Partial results (item 18) before the result, each with these items.
     uint32_t partials = 0;
     std::vector<uint8_t> partialItems;
+    // Runs on the session's thread once the partial results went out, before
+    // the result: a test holds the result back with it.
+    std::function<void()> afterPartials;
     // Error: the texts (details and extra only when not empty).
     std::string message = "loopback: error";
     std::string details;

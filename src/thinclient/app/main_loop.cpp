@@ -28,6 +28,7 @@
 #include "net/receiving_part.h"
 #include "net/sending_part.h"
 #include "net/server_connection.h"
+#include "syswin/wait_window.h"
 
 namespace app {
 
@@ -242,7 +243,8 @@ bool runNetworkStep(bool& traffic) {
         s.lastSent = net::bytesSent;
         traffic = true;
     }
-    return !net::waitWindowExists();
+    // The network comes first unless a wait window is on screen.
+    return gui::waitWindowHidden;
 }
 
 bool isFrameYoung() {

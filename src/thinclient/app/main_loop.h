@@ -72,7 +72,7 @@ uint32_t mainLoopTicks();
 // One frame. Never lets an exception out.
 void runMainLoopIteration();
 // Steps the server connection when it iterates; true (the network-first
-// switch) unless a wait window is shown; false without an iterating
+// switch) unless a wait window is on screen; false without an iterating
 // connection.
 bool runNetworkStep(bool& traffic);
 // Less than 2000 ms since the frame start (the tick wrap handled).

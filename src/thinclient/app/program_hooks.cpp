@@ -54,6 +54,7 @@
 #include "syswin/notify_openers.h"
 #include "syswin/password_rules.h"
 #include "syswin/universal_viewer_pages.h"
+#include "syswin/wait_window.h"
 #include "tools/activation_host.h"
 #include "tools/diagnostics_report.h"
 #include "tools/node_openers.h"
@@ -210,8 +211,14 @@ const ProgramHook kProgramHooks[] = {
      HOOK_SET(gui::mainWindowServices()), nullptr},
     {"thinclient/gui/dock_window.h", "setOverFrameHost", StartUp, HOOK_SET(gui::DockWindow::overFrameHost()),
      nullptr},
+    // Each wait window installs it while it exists: in place once the wait
+    // window is the one the task stacks make.
     {"thinclient/gui/font_loaders.h", "setWaitTaskLines", StartUp,
-     HOOK_SET(FontFileType::installedWaitTaskLines()), nullptr},
+     [] {
+         return FontFileType::installedWaitTaskLines() != nullptr ||
+                gui::waitWindowFactory() == &gui::makeWaitWindow;
+     },
+     nullptr},
     {"thinclient/gui/gui_window.h", "placementMenuHook", StartUp, HOOK_SET(gui::Window::placementMenuHook),
      nullptr},
     {"thinclient/gui/image_widget.h", "setImageWarningHook", StartUp, HOOK_SET(gui::imageWarningHook()),

@@ -13,6 +13,7 @@
 #include "app/notification_hooks.h"
 #include "app/own_file_dialog_shell.h"
 #include "app/password_window_install.h"
+#include "app/request_wait_service.h"
 #include "app/script_packages_install.h"
 #include "app/shell_activation_host.h"
 #include "app/shell_errors.h"
@@ -30,6 +31,7 @@
 #include "gui/file_dialog.h"
 #include "gui/file_save_dialog.h"
 #include "gui/fltk/Fl.h"
+#include "gui/fltk/fl_boxtype.h"
 #include "gui/font_table.h"
 #include "gui/global_image_list.h"
 #include "gui/gui_colors.h"
@@ -39,6 +41,7 @@
 #include "gui/placement_menu.h"
 #include "gui/theme_settings.h"
 #include "gui/tooltip_box.h"
+#include "gui/xpm_image.h"
 #include "js/duktape/script_context.h"
 #include "net/launchers.h"
 #include "net/metadata_services.h"
@@ -217,6 +220,8 @@ void installProgramHooks() {
     // A caller that reads a result as a stream waits for its bytes, with the
     // progress the server reports.
     net::installRequestWait();
+    // It waits in the wait window, which the user can stop it in.
+    installRequestWaitService();
     gui::installLaunchAgentsLoader();
     installNotificationHooks();
     installPasswordWindow();
@@ -228,6 +233,9 @@ void installProgramHooks() {
     ImageList::instance().setLocalFolder(programIdentity().programFolder.c_str());
     // After every login: the server's icon collections and its theme.
     net::connectionServices().afterLogin = &loadServerLookAfterLogin;
+    // The plastic look's background tile is made from its pattern lines.
+    fl_plastic_tile_hooks.make = &gui::makeXpmImage;
+    fl_plastic_tile_hooks.release = &gui::releaseXpmImage;
     // Colour codes of the server become the toolkit's colours.
     core::setColorConverter(&colourOfCode);
     // Work waiting for the next pass, and text on the clipboard without X11.

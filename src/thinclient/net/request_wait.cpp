@@ -57,31 +57,6 @@ void emptyFinishedList(Request& waited) {
     }
 }
 
-// One round of the pre-wait: the connection's sides move on (its task list
-// is left alone, so no task is deleted under the waiting reader). False when
-// no link is there that could bring the result.
-bool stepConnectionForWait() {
-    net::ServerConnection* c = net::ServerConnection::current();
-    if (!c) return false;
-    switch (c->connectionState) {
-        case net::CS_DISCONNECTED:
-        case net::CS_ERROR:
-            return false;
-        case net::CS_CONNECTED:
-            if (!c->attemptUnderWay()) {
-                c->receiving.iterate();
-                c->sending.iterate();
-                if (c->connectionState == net::CS_CONNECTED && c->stream.IsOpen())
-                    c->stream.waitForRead(1);
-                return true;
-            }
-            [[fallthrough]];
-        default:
-            c->iterate();
-            return true;
-    }
-}
-
 }  // namespace
 
 void setInspectorNoteHook(InspectorNoteHook hook) {
@@ -177,10 +152,11 @@ bool waitResult(Request& r) {
             dumpWaitList(line);
             adt::WriteLog(adt::LogWarning, line.c_str());
         }
-        if (!stepConnectionForWait()) {
+        if (!net::stepConnectionForWait()) {
             linkGone = true;
             break;
         }
+        net::waitForConnectionInput(1);
     }
     if (!resultThere(r)) {
         bool complete = false;
@@ -336,6 +312,32 @@ namespace net {
 
 namespace {
 WaitWindowService* g_waitWindow = nullptr;
+}
+
+bool stepConnectionForWait() {
+    ServerConnection* c = ServerConnection::current();
+    if (!c) return false;
+    switch (c->connectionState) {
+        case CS_DISCONNECTED:
+        case CS_ERROR:
+            return false;
+        case CS_CONNECTED:
+            if (!c->attemptUnderWay()) {
+                c->receiving.iterate();
+                c->sending.iterate();
+                return true;
+            }
+            [[fallthrough]];
+        default:
+            c->iterate();
+            return true;
+    }
+}
+
+void waitForConnectionInput(uint32_t milliseconds) {
+    ServerConnection* c = ServerConnection::current();
+    if (c && c->connectionState == CS_CONNECTED && !c->attemptUnderWay() && c->stream.IsOpen())
+        c->stream.waitForRead(milliseconds);
 }
 
 void setWaitWindowService(WaitWindowService* service) {

@@ -83,6 +83,15 @@ public:
 void setWaitWindowService(WaitWindowService* service);
 WaitWindowService* waitWindowService();
 
+// One step of the connection while a reader waits for a result: its sides
+// move on, but its task list is left alone, so no task is stepped again or
+// deleted under the waiting reader. False when no link is there that could
+// bring the result.
+bool stepConnectionForWait();
+// Waits up to the time for input on the established link; returns at once
+// without one.
+void waitForConnectionInput(uint32_t milliseconds);
+
 // Installs the wait and the partial-result parser into the request code.
 void installRequestWait();
 

@@ -13,6 +13,7 @@
 #include "gui/global_image_list.h"
 #include "syswin/confirm_dialogs.h"
 #include "syswin/message_dialogs.h"
+#include "syswin/wait_window_font_lines.h"
 
 namespace gui {
 
@@ -81,9 +82,11 @@ WaitWindow::WaitWindow(TaskListener* listener) : Window(adt::LongString(), kWind
     size_limits(kMinWidth, 2 * workWidth(), kMinHeight, 2 * workHeight());
     resize(x(), y(), kFirstWidth, kMinHeight + (_toggle->visible() ? kToggleHeight + kWaitSpacerMiddle : 0));
     Fl::add_timeout(kRepaintSeconds, repaintTick, this);
+    waitWindowLinesOpened(*this);
 }
 
 WaitWindow::~WaitWindow() {
+    waitWindowLinesClosed(*this);
     if (Fl_Widget::visible()) waitWindowHidden = true;
     if (_listener->window == this) _listener->window = nullptr;
     Fl::remove_timeout(repaintTick, this);
